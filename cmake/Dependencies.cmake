@@ -1,0 +1,35 @@
+# Every outside library the project uses, found once here as an imported target.
+# Each comes from a Debian package listed in scripts/install-deps.sh.
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(glm REQUIRED)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+find_package(Protobuf REQUIRED)
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4-c++)
+
+# Header-only libraries without a CMake package of their own.
+add_library(ac_asio INTERFACE)
+target_compile_definitions(ac_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_link_libraries(ac_asio INTERFACE Threads::Threads)
+
+add_library(ac_httplib INTERFACE)
+target_compile_definitions(ac_httplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
+target_link_libraries(ac_httplib INTERFACE OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+
+add_library(ac_concurrentqueue INTERFACE)
+target_include_directories(ac_concurrentqueue SYSTEM INTERFACE /usr/include/concurrentqueue)
+
+add_library(ac_stb INTERFACE)
+target_include_directories(ac_stb SYSTEM INTERFACE /usr/include/stb)
+
+# Lua 5.4 built as C++, so a Lua error unwinds C++ frames, and the two Lua C modules that
+# Debian ships as static libraries built against it.
+add_library(ac_lua INTERFACE)
+target_link_libraries(ac_lua INTERFACE PkgConfig::LUA)
+find_library(LUA_CJSON_LIB NAMES liblua5.4-cjson.a REQUIRED)
+find_library(LUA_LPEG_LIB NAMES liblua5.4-lpeg.a REQUIRED)
