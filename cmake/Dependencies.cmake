@@ -31,5 +31,7 @@ target_include_directories(ac_stb SYSTEM INTERFACE /usr/include/stb)
 # Debian ships as static libraries built against it.
 add_library(ac_lua INTERFACE)
 target_link_libraries(ac_lua INTERFACE PkgConfig::LUA)
+# As a system directory, so the C API's cast-heavy macros do not trip our warning list.
+target_include_directories(ac_lua SYSTEM INTERFACE ${LUA_INCLUDE_DIRS})
 find_library(LUA_CJSON_LIB NAMES liblua5.4-cjson.a REQUIRED)
 find_library(LUA_LPEG_LIB NAMES liblua5.4-lpeg.a REQUIRED)
