@@ -1,0 +1,177 @@
+// The frame loop.
+#include "platform/engine/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+
+namespace ashen::engine {
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine::Engine() : scenes_(nullptr), previous_(gCurrent) {
+  gCurrent = this;
+  scenes_ = std::make_unique<SceneManager>();
+  components_.reserve(1024);
+}
+
+Engine::~Engine() {
+  scenes_->Shutdown();
+  scenes_.reset();
+  gCurrent = previous_;
+}
+
+Engine& Engine::Current() {
+  assert(gCurrent != nullptr && "no engine is running");
+  return *gCurrent;
+}
+
+bool Engine::HasCurrent() { return gCurrent != nullptr; }
+
+void Engine::RunFrames(int frames, double frameSeconds) {
+  for (int i = 0; i < frames; ++i) Step(frameSeconds);
+}
+
+void Engine::RunFor(double seconds, double frameSeconds) {
+  const double end = time_.realtimeSinceStartup() + seconds - 1e-9;
+  while (time_.realtimeSinceStartup() < end) Step(frameSeconds);
+}
+
+bool Engine::isLive(const Component* component) {
+  return component != nullptr && !component->destroyed_ && component->enabled_ &&
+         component->gameObject_->activeInHierarchy();
+}
+
+// Calls `call` on every live component that existed when the pass began. Each callee is kept
+// alive for its call, so it may destroy itself or its object at once.
+template <typename Call>
+void Engine::forEachLiveComponent(Call call) {
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* component = components_[i];
+    if (!isLive(component) || !component->started_) continue;
+    const std::shared_ptr<Component> keepAlive = component->shared_from_this();
+    call(*component);
+  }
+}
+
+void Engine::Step(double frameSeconds) {
+  time_.BeginFrame(frameSeconds);
+  scenes_->RunPendingOperations();
+  runStarts();
+  for (int steps = time_.TakeFixedSteps(); steps > 0; --steps) {
+    forEachLiveComponent([](Component& c) { c.FixedUpdate(); });
+  }
+  forEachLiveComponent([](Component& c) { c.Update(); });
+  runDelayedCalls();
+  routines_.RunFramePhase(time_.frameCount(), time_.time(), time_.realtimeSinceStartup());
+  forEachLiveComponent([](Component& c) { c.LateUpdate(); });
+  routines_.RunEndOfFramePhase();
+  runDestroys();
+  compact();
+}
+
+void Engine::runStarts() {
+  // Start may add components that start in the same pass.
+  for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* component = pendingStart_[i];
+    if (component == nullptr || component->started_ || !isLive(component)) continue;
+    const std::shared_ptr<Component> keepAlive = component->shared_from_this();
+    component->started_ = true;
+    component->Start();
+  }
+  std::erase_if(pendingStart_, [](Component* c) { return c == nullptr || c->started_; });
+}
+
+void Engine::runDelayedCalls() {
+  const double now = time_.time();
+  const std::int64_t frame = time_.frameCount();
+  // Due calls are moved out first: an action may add or cancel delayed calls.
+  dueCalls_.clear();
+  std::size_t kept = 0;
+  for (auto& call : delayed_) {
+    if (call.dueTime <= now && call.notBeforeFrame <= frame) {
+      dueCalls_.push_back(std::move(call));
+    } else {
+      delayed_[kept++] = std::move(call);
+    }
+  }
+  delayed_.resize(kept);
+  std::stable_sort(dueCalls_.begin(), dueCalls_.end(),
+                   [](const DelayedCall& a, const DelayedCall& b) { return a.dueTime < b.dueTime; });
+  for (std::size_t i = 0; i < dueCalls_.size(); ++i) {
+    const Component* host = dueCalls_[i].host;
+    if (host == nullptr || host->destroyed_) continue;
+    const auto action = std::move(dueCalls_[i].action);
+    action();
+  }
+  dueCalls_.clear();
+}
+
+void Engine::addDelayedCall(const Component* host, std::function<void()> action, double delaySeconds) {
+  delayed_.push_back(DelayedCall{std::move(action), host, time_.time() + std::max(0.0, delaySeconds),
+                                 time_.frameCount() + 1});
+}
+
+void Engine::cancelDelayedCalls(const Component* host) {
+  std::erase_if(delayed_, [host](const DelayedCall& call) { return call.host == host; });
+  for (auto& call : dueCalls_) {
+    if (call.host == host) call.host = nullptr;
+  }
+}
+
+void Engine::runDestroys() {
+  // Destruction may queue more destruction; run until none is left.
+  while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    auto objects = std::move(destroyObjects_);
+    auto components = std::move(destroyComponents_);
+    destroyObjects_.clear();
+    destroyComponents_.clear();
+    for (auto& weak : components) {
+      if (auto component = weak.lock()) GameObject::DestroyImmediate(component.get());
+    }
+    for (auto& weak : objects) {
+      if (auto object = weak.lock()) GameObject::DestroyImmediate(object.get());
+    }
+  }
+}
+
+void Engine::compact() {
+  routines_.Compact();
+  if (!registryHasHoles_) return;
+  std::erase(components_, nullptr);
+  registryHasHoles_ = false;
+}
+
+void Engine::registerComponent(Component* component) { components_.push_back(component); }
+
+void Engine::unregisterComponent(Component* component) {
+  const auto found = std::find(components_.rbegin(), components_.rend(), component);
+  if (found != components_.rend()) {
+    *found = nullptr;
+    registryHasHoles_ = true;
+  }
+  std::replace(pendingStart_.begin(), pendingStart_.end(), component, static_cast<Component*>(nullptr));
+}
+
+void Engine::queueStart(Component* component) { pendingStart_.push_back(component); }
+void Engine::queueDestroy(std::weak_ptr<GameObject> object) { destroyObjects_.push_back(std::move(object)); }
+void Engine::queueDestroy(std::weak_ptr<Component> component) { destroyComponents_.push_back(std::move(component)); }
+
+void Engine::SendApplicationFocus(bool focused) {
+  forEachLiveComponent([focused](Component& c) { c.OnApplicationFocus(focused); });
+}
+
+void Engine::SendApplicationPause(bool paused) {
+  forEachLiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+std::size_t Engine::componentCount() const {
+  return static_cast<std::size_t>(std::count_if(components_.begin(), components_.end(),
+                                                [](const Component* c) { return c != nullptr; }));
+}
+
+}  // namespace ashen::engine

@@ -1,0 +1,99 @@
+// The engine: the frame loop over every live component, the frame routines, delayed calls,
+// end-of-frame destruction and scene operations. One engine is current per process; tests make
+// their own and drive frames with an explicit frame time.
+//
+// Order of one frame: queued scene operations, Start of new components, fixed steps, Update,
+// delayed calls, frame routines, LateUpdate, routines waiting for the end of the frame,
+// end-of-frame destruction.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/routine_scheduler.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/time.h"
+
+namespace ashen::engine {
+
+class Component;
+class GameObject;
+
+class Engine {
+ public:
+  Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // Runs one frame that lasted `frameSeconds` of real time.
+  void Step(double frameSeconds);
+  void RunFrames(int frames, double frameSeconds = 1.0 / 30.0);
+  // Runs frames of `frameSeconds` until `seconds` of real time have passed.
+  void RunFor(double seconds, double frameSeconds = 1.0 / 30.0);
+
+  TimeState& time() { return time_; }
+  SceneManager& scenes() { return *scenes_; }
+  RoutineScheduler& routines() { return routines_; }
+
+  void SendApplicationFocus(bool focused);
+  void SendApplicationPause(bool paused);
+
+  // Every live component of type T, in creation order.
+  template <typename T>
+  T* FindObjectOfType() const {
+    for (Component* component : components_) {
+      if (auto* typed = dynamic_cast<T*>(component); typed != nullptr && isLive(component)) return typed;
+    }
+    return nullptr;
+  }
+
+  std::size_t componentCount() const;
+
+ private:
+  friend class Component;
+  friend class GameObject;
+
+  struct DelayedCall {
+    std::function<void()> action;
+    const Component* host;
+    double dueTime;
+    std::int64_t notBeforeFrame;
+  };
+
+  void registerComponent(Component* component);
+  void unregisterComponent(Component* component);
+  void queueStart(Component* component);
+  void queueDestroy(std::weak_ptr<GameObject> object);
+  void queueDestroy(std::weak_ptr<Component> component);
+  void addDelayedCall(const Component* host, std::function<void()> action, double delaySeconds);
+  void cancelDelayedCalls(const Component* host);
+
+  static bool isLive(const Component* component);
+  template <typename Call>
+  void forEachLiveComponent(Call call);
+  void runStarts();
+  void runDelayedCalls();
+  void runDestroys();
+  void compact();
+
+  TimeState time_;
+  std::unique_ptr<SceneManager> scenes_;
+  RoutineScheduler routines_;
+  std::vector<Component*> components_;
+  std::vector<Component*> pendingStart_;
+  std::vector<std::weak_ptr<GameObject>> destroyObjects_;
+  std::vector<std::weak_ptr<Component>> destroyComponents_;
+  std::vector<DelayedCall> delayed_;
+  std::vector<DelayedCall> dueCalls_;
+  bool registryHasHoles_ = false;
+  Engine* previous_;
+};
+
+}  // namespace ashen::engine

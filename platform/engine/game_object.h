@@ -1,0 +1,122 @@
+// Scene objects: a name, a transform, a parent and children, active flags, tag and layer, and
+// the components that give them behaviour. Objects are owned by their parent or their scene;
+// outside code keeps weak references.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/component.h"
+
+namespace ashen::engine {
+
+class Scene;
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+  glm::vec3 localPosition{0.0f};
+  glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale{1.0f};
+
+  glm::mat4 localToWorldMatrix() const;
+  glm::vec3 position() const;
+  void SetPosition(const glm::vec3& world);
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform* parent() const;
+  // A child by relative path, "a/b/c"; null when there is none.
+  Transform* Find(std::string_view path) const;
+
+ private:
+  GameObject* owner_;
+};
+
+class GameObject : public std::enable_shared_from_this<GameObject> {
+ public:
+  // Creates an object at the root of the active scene, or under `parent`.
+  static std::shared_ptr<GameObject> Create(std::string name, GameObject* parent = nullptr);
+
+  // The first active object with this name, or with this path from a root ("A/B/C").
+  static GameObject* Find(std::string_view nameOrPath);
+
+  // End-of-frame and immediate destruction of an object (with its children) or a component.
+  static void Destroy(GameObject* object);
+  static void Destroy(Component* component);
+  static void DestroyImmediate(GameObject* object);
+  static void DestroyImmediate(Component* component);
+
+  GameObject(std::string name, Scene* scene);
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject();
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  int layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  GameObject* parent() const { return parent_; }
+  const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
+  GameObject* FindChild(std::string_view name) const;
+  void SetParent(GameObject* parent);
+  Scene* scene() const { return scene_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+  bool isDestroyed() const { return destroyed_; }
+
+  template <typename T, typename... Args>
+  T* AddComponent(Args&&... args) {
+    auto component = std::make_shared<T>(std::forward<Args>(args)...);
+    T* raw = component.get();
+    attach(std::move(component));
+    return raw;
+  }
+
+  template <typename T>
+  T* GetComponent() const {
+    for (const auto& component : components_) {
+      if (auto* typed = dynamic_cast<T*>(component.get()); typed != nullptr && !typed->isDestroyed()) return typed;
+    }
+    return nullptr;
+  }
+
+  const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class Engine;
+  friend class Scene;
+  friend class SceneManager;
+
+  void attach(std::shared_ptr<Component> component);
+  void onActivationChanged(bool active);
+  void destroyNow();
+  void detachComponent(Component* component);
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  Transform transform_;
+  Scene* scene_;
+  GameObject* parent_ = nullptr;
+  std::vector<std::shared_ptr<GameObject>> children_;
+  std::vector<std::shared_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool destroyed_ = false;
+  bool destroyQueued_ = false;
+};
+
+}  // namespace ashen::engine

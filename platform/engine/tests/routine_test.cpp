@@ -1,0 +1,231 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/engine_log.h"
+#include "platform/engine/game_object.h"
+
+namespace ashen::engine {
+namespace {
+
+using ::testing::ElementsAre;
+
+class Host : public Component {};
+
+struct RoutineTest : ::testing::Test {
+  RoutineTest() {
+    engine.time().SetFixedDeltaTime(0);
+    object = GameObject::Create("Host");
+    host = object->AddComponent<Host>();
+  }
+  std::int64_t frame() { return engine.time().frameCount(); }
+
+  Engine engine;
+  std::shared_ptr<GameObject> object;
+  Host* host;
+  std::vector<std::string> log;
+};
+
+Routine Frames(std::vector<std::string>& log) {
+  log.push_back("begin");
+  co_await NextFrame();
+  log.push_back("one");
+  co_await NextFrame(2);
+  log.push_back("three");
+}
+
+TEST_F(RoutineTest, RunsToTheFirstWaitAtOnceThenOncePerFrame) {
+  host->StartCoroutine(Frames(log));
+  EXPECT_THAT(log, ElementsAre("begin"));
+  engine.Step(0.1);
+  EXPECT_THAT(log, ElementsAre("begin", "one"));
+  engine.Step(0.1);
+  EXPECT_EQ(log.size(), 2u);
+  engine.Step(0.1);
+  EXPECT_THAT(log, ElementsAre("begin", "one", "three"));
+  EXPECT_EQ(engine.routines().runningCount(), 0u);
+}
+
+Routine Seconds(std::vector<std::string>& log, bool real) {
+  if (real) {
+    co_await WaitForSecondsRealtime(1.0);
+  } else {
+    co_await WaitForSeconds(1.0);
+  }
+  log.push_back(real ? "real" : "scaled");
+}
+
+TEST_F(RoutineTest, TimeScaleZeroFreezesScaledWaitsButNotRealOnes) {
+  host->StartCoroutine(Seconds(log, false));
+  host->StartCoroutine(Seconds(log, true));
+  engine.time().SetTimeScale(0);
+  engine.RunFor(5, 0.25);
+  EXPECT_THAT(log, ElementsAre("real"));
+  engine.time().SetTimeScale(1);
+  engine.RunFrames(3, 0.25);
+  EXPECT_THAT(log, ElementsAre("real"));
+  engine.Step(0.25);
+  EXPECT_THAT(log, ElementsAre("real", "scaled"));
+}
+
+class LateRecorder : public Component {
+ public:
+  std::vector<std::string>* log = nullptr;
+ protected:
+  void LateUpdate() override { log->push_back("LateUpdate"); }
+};
+
+Routine EndOfFrame(std::vector<std::string>& log) {
+  co_await WaitForEndOfFrame();
+  log.push_back("end of frame");
+}
+
+TEST_F(RoutineTest, EndOfFrameResumesAfterLateUpdate) {
+  object->AddComponent<LateRecorder>()->log = &log;
+  engine.Step(0.1);
+  log.clear();
+  host->StartCoroutine(EndOfFrame(log));
+  engine.Step(0.1);
+  EXPECT_THAT(log, ElementsAre("LateUpdate", "end of frame"));
+}
+
+Routine Until(std::vector<std::string>& log, const bool& flag) {
+  co_await WaitUntil([&flag] { return flag; });
+  log.push_back("condition met");
+}
+
+TEST_F(RoutineTest, WaitUntilChecksOncePerFrame) {
+  bool flag = false;
+  host->StartCoroutine(Until(log, flag));
+  engine.RunFrames(3);
+  EXPECT_TRUE(log.empty());
+  flag = true;
+  engine.Step(0.1);
+  EXPECT_THAT(log, ElementsAre("condition met"));
+}
+
+Routine Child(std::vector<std::string>& log, int frames) {
+  log.push_back("child begin");
+  co_await NextFrame(frames);
+  log.push_back("child end");
+}
+
+Routine Parent(std::vector<std::string>& log) {
+  co_await Child(log, 2);
+  log.push_back("parent after child");
+  co_await Child(log, 0);
+  log.push_back("parent after instant child");
+}
+
+TEST_F(RoutineTest, NestedRoutinesRunOnTheSameHostAndResumeTheParent) {
+  host->StartCoroutine(Parent(log));
+  EXPECT_THAT(log, ElementsAre("child begin"));
+  EXPECT_EQ(engine.routines().runningCount(), 2u);
+  engine.RunFrames(2);
+  EXPECT_THAT(log, ElementsAre("child begin", "child end", "parent after child", "child begin", "child end",
+                               "parent after instant child"));
+}
+
+TEST_F(RoutineTest, AwaitingAStartedRoutineWaitsForItsEnd) {
+  const RoutineHandle child = host->StartCoroutine(Child(log, 3));
+  auto waiter = [](RoutineHandle awaited, std::vector<std::string>& out) -> Routine {
+    co_await awaited;
+    out.push_back("waiter");
+  };
+  host->StartCoroutine(waiter(child, log));
+  engine.RunFrames(3);
+  EXPECT_THAT(log, ElementsAre("child begin", "child end", "waiter"));
+  EXPECT_TRUE(child.isDone());
+}
+
+Routine Failing() {
+  co_await NextFrame();
+  throw std::runtime_error("boom");
+}
+
+Routine Catching(std::vector<std::string>& log) {
+  try {
+    co_await Failing();
+  } catch (const std::runtime_error& e) {
+    log.push_back(e.what());
+  }
+}
+
+TEST_F(RoutineTest, AnExceptionEndsTheRoutineAndReachesTheAwaitingParent) {
+  host->StartCoroutine(Catching(log));
+  std::vector<std::string> errors;
+  const auto token = EngineLog::Subscribe([&](const LogRecord& r) {
+    if (r.kind == LogKind::Error) errors.emplace_back(r.text);
+  });
+  EngineLog::SetConsoleEnabled(false);
+  engine.Step(0.1);
+  EXPECT_THAT(log, ElementsAre("boom"));
+  EXPECT_TRUE(errors.empty());
+
+  host->StartCoroutine(Failing());
+  engine.Step(0.1);
+  EngineLog::Unsubscribe(token);
+  EngineLog::SetConsoleEnabled(true);
+  EXPECT_THAT(errors, ElementsAre("Frame routine ended by an exception: boom"));
+}
+
+struct Probe {
+  explicit Probe(int& counter) : alive(counter) { ++alive; }
+  ~Probe() { --alive; }
+  int& alive;
+};
+
+Routine HoldsProbe(int& alive) {
+  Probe probe(alive);
+  for (;;) co_await NextFrame();
+}
+
+TEST_F(RoutineTest, StoppingReleasesTheRoutineFrame) {
+  int alive = 0;
+  host->StartCoroutine(HoldsProbe(alive));
+  host->StartCoroutine(HoldsProbe(alive));
+  engine.RunFrames(2);
+  EXPECT_EQ(alive, 2);
+  host->StopAllCoroutines();
+  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(engine.routines().runningCount(), 0u);
+}
+
+TEST_F(RoutineTest, DestroyingOrDisablingTheHostStopsItsRoutines) {
+  int alive = 0;
+  auto other = GameObject::Create("Other")->AddComponent<Host>();
+  other->StartCoroutine(HoldsProbe(alive));
+  host->StartCoroutine(HoldsProbe(alive));
+  engine.Step(0.1);
+  host->SetEnabled(false);
+  EXPECT_EQ(alive, 1);
+  GameObject::Destroy(other);
+  engine.Step(0.1);
+  EXPECT_EQ(alive, 0);
+  EXPECT_FALSE(host->StartCoroutine(HoldsProbe(alive)).valid()) << "a disabled host starts nothing";
+}
+
+Routine StopsItself(Host& host, std::vector<std::string>& log, int& alive) {
+  Probe probe(alive);
+  co_await NextFrame();
+  host.StopAllCoroutines();
+  log.push_back("still runs to its next wait");
+  co_await NextFrame();
+  log.push_back("never");
+}
+
+TEST_F(RoutineTest, ARoutineThatStopsItsHostEndsAtItsNextWait) {
+  int alive = 0;
+  host->StartCoroutine(StopsItself(*host, log, alive));
+  engine.RunFrames(3);
+  EXPECT_THAT(log, ElementsAre("still runs to its next wait"));
+  EXPECT_EQ(alive, 0);
+}
+
+}  // namespace
+}  // namespace ashen::engine
