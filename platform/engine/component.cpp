@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/guarded_call.h"
 
 namespace ashen::engine {
 
@@ -18,11 +19,11 @@ void Component::SetEnabled(bool enabled) {
   auto& engine = Engine::Current();
   if (enabled) {
     onEnableCalled_ = true;
-    OnEnable();
+    RunGuarded([this] { OnEnable(); });
     if (!started_) engine.queueStart(this);
   } else {
     onEnableCalled_ = false;
-    OnDisable();
+    RunGuarded([this] { OnDisable(); });
     StopAllCoroutines();
   }
 }

@@ -6,6 +6,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/guarded_call.h"
 
 namespace ashen::engine {
 namespace {
@@ -54,7 +55,7 @@ void Engine::forEachLiveComponent(Call call) {
     Component* component = components_[i];
     if (!isLive(component) || !component->started_) continue;
     const std::shared_ptr<Component> keepAlive = component->shared_from_this();
-    call(*component);
+    RunGuarded([&] { call(*component); });
   }
 }
 
@@ -81,7 +82,7 @@ void Engine::runStarts() {
     if (component == nullptr || component->started_ || !isLive(component)) continue;
     const std::shared_ptr<Component> keepAlive = component->shared_from_this();
     component->started_ = true;
-    component->Start();
+    RunGuarded([component] { component->Start(); });
   }
   std::erase_if(pendingStart_, [](Component* c) { return c == nullptr || c->started_; });
 }
@@ -106,7 +107,7 @@ void Engine::runDelayedCalls() {
     const Component* host = dueCalls_[i].host;
     if (host == nullptr || host->destroyed_) continue;
     const auto action = std::move(dueCalls_[i].action);
-    action();
+    RunGuarded(action);
   }
   dueCalls_.clear();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/guarded_call.h"
 #include "platform/engine/scene.h"
 
 namespace ashen::engine {
@@ -140,17 +141,17 @@ void GameObject::onActivationChanged(bool active) {
     if (active) {
       if (!component->awoken_) {
         component->awoken_ = true;
-        component->Awake();
+        RunGuarded([component] { component->Awake(); });
       }
       if (component->enabled_ && !component->onEnableCalled_ && !component->destroyed_) {
         component->onEnableCalled_ = true;
-        component->OnEnable();
+        RunGuarded([component] { component->OnEnable(); });
         if (!component->started_) engine.queueStart(component);
       }
     } else {
       if (component->onEnableCalled_) {
         component->onEnableCalled_ = false;
-        component->OnDisable();
+        RunGuarded([component] { component->OnDisable(); });
       }
       component->StopAllCoroutines();
     }
@@ -169,10 +170,10 @@ void GameObject::attach(std::shared_ptr<Component> component) {
   if (!activeInHierarchy()) return;
   const auto keepAlive = raw->shared_from_this();
   raw->awoken_ = true;
-  raw->Awake();
+  RunGuarded([raw] { raw->Awake(); });
   if (raw->enabled_ && !raw->destroyed_) {
     raw->onEnableCalled_ = true;
-    raw->OnEnable();
+    RunGuarded([raw] { raw->OnEnable(); });
     engine.queueStart(raw);
   }
 }
@@ -198,9 +199,9 @@ void GameObject::DestroyImmediate(Component* component) {
   component->destroyed_ = true;
   if (component->onEnableCalled_) {
     component->onEnableCalled_ = false;
-    component->OnDisable();
+    RunGuarded([component] { component->OnDisable(); });
   }
-  if (component->awoken_) component->OnDestroy();
+  if (component->awoken_) RunGuarded([component] { component->OnDestroy(); });
   component->StopAllCoroutines();
   component->CancelInvoke();
   Engine::Current().unregisterComponent(component);

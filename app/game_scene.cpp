@@ -1,0 +1,21 @@
+#include "app/game_scene.h"
+
+#include "app/game_restart.h"
+#include "app/main.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/render/camera.h"
+
+namespace ashen {
+
+void BuildGameScene(engine::Scene&) {
+  auto cameraGroup = engine::GameObject::Create("CameraGroup");
+  engine::GameObject::Create("BaseCamera", cameraGroup.get())->AddComponent<render::Camera>();
+  engine::GameObject::Create("Main")->AddComponent<Main>();
+}
+
+void RegisterGameScene() {
+  engine::Engine::Current().scenes().RegisterScene(std::string(GameRestart::lauchSceneName), BuildGameScene);
+}
+
+}  // namespace ashen

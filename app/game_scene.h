@@ -1,0 +1,12 @@
+// The first scene, "Game": the object that carries Main, and the camera group the game enters with.
+#pragma once
+
+#include "platform/engine/scene.h"
+
+namespace ashen {
+
+void BuildGameScene(engine::Scene& scene);
+// Registers "Game" with the engine's scene registry.
+void RegisterGameScene();
+
+}  // namespace ashen

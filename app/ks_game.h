@@ -1,0 +1,30 @@
+// KSGame: boots the game proper once resources are current, and drives the per-frame work of
+// the game's services from then on. Added to Main's object by doEnterGame; a restart adds a new one.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/component.h"
+
+namespace ashen {
+
+class KSGame : public engine::Component {
+ public:
+  KSGame();
+
+  static KSGame* Instance();
+  engine::Transform& KSGmaeTransform() const { return *_ksGameTrans; }
+
+  // Font resource path and alias, in registration order.
+  std::vector<std::pair<std::string, std::string>> fontDict;
+
+ protected:
+  void Awake() override;
+
+ private:
+  engine::Transform* _ksGameTrans = nullptr;
+};
+
+}  // namespace ashen

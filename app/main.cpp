@@ -1,0 +1,187 @@
+#include "app/main.h"
+
+#include <array>
+#include <locale>
+
+#include "app/ks_game.h"
+#include "app/log.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/engine_log.h"
+#include "platform/engine/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/ui/ui_root.h"
+
+namespace ashen {
+namespace {
+
+std::weak_ptr<Main> gInstance;
+std::weak_ptr<render::Camera> gBaseCamera;
+bool gIsRestarted = false;
+
+constexpr int kTargetFrameRate = 30;
+constexpr int kDesignWidth = 750;
+constexpr int kDesignHeight = 1334;
+// Wider than the design aspect matches the height, so the full design height stays visible.
+constexpr double kDesignAspect = 0.5622188905547226;
+constexpr glm::vec4 kEnteredBackground{0.5f, 0.5f, 0.5f, 1.0f};
+constexpr glm::vec4 kStoppedBackground{0.0f, 0.0f, 0.0f, 1.0f};
+
+engine::Routine EnterGame(Main& main) {
+  co_await engine::NextFrame(2);
+  Log::Debug("gotoGame!!!!!!");
+  main.doEnterGame();
+}
+
+}  // namespace
+
+std::string Main::SavaAccount;
+engine::Rect Main::sArea;
+
+Main* Main::Instance() { return gInstance.lock().get(); }
+void Main::SetInstance(Main* main) { gInstance = main != nullptr ? main->weak<Main>() : std::weak_ptr<Main>(); }
+render::Camera* Main::baseCamera() { return gBaseCamera.lock().get(); }
+bool Main::Restarted() { return gIsRestarted; }
+
+std::span<const Main::Step> Main::LaunchOrder() {
+  static constexpr std::array<Step, 5> kSteps{{
+      {"SetInstance", &Main::becomeInstance},
+      {"SetFrameRate", &Main::setFrameRate},
+      {"setScreenMatch", &Main::matchScreen},
+      {"InitMain", &Main::InitMain},
+      {"InvariantCulture", &Main::useInvariantCulture},
+  }};
+  return kSteps;
+}
+
+std::span<const Main::Step> Main::InitOrder() {
+  static constexpr std::array<Step, 3> kSteps{{
+      {"setScreenMatch", &Main::matchScreen},
+      {"SetLogLevel", &Main::setLogLevel},
+      {"StartCheckUpdate", &Main::StartCheckUpdate},
+  }};
+  return kSteps;
+}
+
+std::span<const Main::Step> Main::StopOrder() {
+  static constexpr std::array<Step, 5> kSteps{{
+      {"FreezeTime", &Main::freezeTime},
+      {"BlackenCamera", &Main::blackenCamera},
+      {"MarkRestarted", &Main::markRestarted},
+      {"StopAllCoroutines", &Main::stopRoutines},
+      {"DestroyKSGame", &Main::destroyGame},
+  }};
+  return kSteps;
+}
+
+std::span<const Main::Step> Main::StartAgainOrder() {
+  static constexpr std::array<Step, 3> kSteps{{
+      {"LogRestartStage", &Main::logRestartStage},
+      {"ResumeTime", &Main::resumeTime},
+      {"ScheduleDelayCheckUpdate", &Main::scheduleUpdateCheck},
+  }};
+  return kSteps;
+}
+
+void Main::runSteps(std::span<const Step> steps) {
+  for (const Step& step : steps) (this->*step.run)();
+}
+
+void Main::Start() { runSteps(LaunchOrder()); }
+
+void Main::becomeInstance() { SetInstance(this); }
+
+void Main::setFrameRate() {
+  engine::Application::SetTargetFrameRate(kTargetFrameRate);
+  engine::Application::SetNeverSleep(true);
+}
+
+void Main::matchScreen() { setScreenMatch(); }
+
+// Number and date formatting must never depend on the device locale.
+void Main::useInvariantCulture() { std::locale::global(std::locale::classic()); }
+
+void Main::setScreenMatch() {
+  sArea = engine::Screen::safeArea();
+  auto& root = ui::UIRoot::Instance();
+  const double aspect = static_cast<double>(root.width()) / static_cast<double>(root.height());
+  root.SetContentScaleFactor(kDesignWidth, kDesignHeight,
+                             aspect > kDesignAspect ? ui::ScreenMatchMode::MatchHeight : ui::ScreenMatchMode::MatchWidth);
+}
+
+void Main::InitMain() { runSteps(InitOrder()); }
+
+void Main::setLogLevel() {
+  Log::SetLogLevel(engine::Application::isDebugBuild() ? LogLevel::Debug : LogLevel::Info);
+}
+
+void Main::StartCheckUpdate() {}
+
+void Main::GotoGame() { StartCoroutine(EnterGame(*this)); }
+
+void Main::doEnterGame() {
+  if (engine::GameObject* cameraObject = engine::GameObject::Find("CameraGroup/BaseCamera")) {
+    if (auto* camera = cameraObject->GetComponent<render::Camera>()) {
+      gBaseCamera = camera->weak<render::Camera>();
+      camera->backgroundColor = kEnteredBackground;
+    }
+  }
+  if (gameObject().GetComponent<KSGame>() == nullptr) gameObject().AddComponent<KSGame>();
+}
+
+void Main::FinishHotUpdate() {
+  Log::Warning("FinishHotUpdate1111111111111111111111111111111111111111111111111");
+  doEnterGame();
+}
+
+void Main::PreRestart() {
+  if (auto gesture = GestureInput.lock()) gesture->SetEnabled(false);
+}
+
+void Main::Restart() {
+  Invoke([this] { executeRestart(); }, 0.0);
+}
+
+void Main::executeRestart() {
+  StopGameService();
+  doStartGame();
+}
+
+void Main::StopGameService() { runSteps(StopOrder()); }
+
+void Main::freezeTime() { engine::Engine::Current().time().SetTimeScale(0); }
+
+void Main::blackenCamera() {
+  if (auto* camera = baseCamera()) camera->backgroundColor = kStoppedBackground;
+}
+
+void Main::markRestarted() {
+  gIsRestarted = true;
+  isRestart = true;
+}
+
+void Main::stopRoutines() { StopAllCoroutines(); }
+
+void Main::destroyGame() {
+  if (auto* game = gameObject().GetComponent<KSGame>()) engine::GameObject::DestroyImmediate(game);
+}
+
+void Main::doStartGame() {
+  Log::Debug("doStartGame    ==========================={0}", isRestart);
+  if (!isRestart) return;
+  runSteps(StartAgainOrder());
+}
+
+void Main::logRestartStage() { Log::Warning("进入重启环节"); }
+
+void Main::resumeTime() { engine::Engine::Current().time().SetTimeScale(1); }
+
+void Main::scheduleUpdateCheck() {
+  Invoke([this] { DelayCheckUpdate(); }, 1.0);
+}
+
+void Main::DelayCheckUpdate() { isRestart = false; }
+
+void Main::OnDestroy() { engine::EngineLog::Write(engine::LogKind::Message, "Main destroyed"); }
+
+}  // namespace ashen

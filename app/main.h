@@ -1,0 +1,96 @@
+// Main: the component the first scene carries and where the client begins. It runs the launch
+// order, hands over to the update check, enters the game, restarts it in place when Lua asks,
+// and hosts the frame routines of the hot-update code, so stopping its routines stops them all.
+//
+// Each order (launch, stopping the game service, starting again) is a table of named steps run
+// in sequence: the table is the order, and the services of later subsystems join it as rows.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/component.h"
+#include "platform/engine/screen.h"
+
+namespace ashen::render {
+class Camera;
+}
+
+namespace ashen {
+
+class Main : public engine::Component {
+ public:
+  struct Step {
+    std::string_view name;
+    void (Main::*run)();
+  };
+
+  static Main* Instance();
+  static void SetInstance(Main* main);
+
+  // A text slot only the Lua scripts read and write.
+  static std::string SavaAccount;
+  // The device safe area in screen pixels, as last stored by setScreenMatch.
+  static engine::Rect sArea;
+  // The camera of "CameraGroup/BaseCamera", found when the game is entered.
+  static render::Camera* baseCamera();
+
+  // True once the game service has been stopped in this process; never cleared.
+  static bool Restarted();
+  static void setScreenMatch();
+
+  void InitMain();
+  void StartCheckUpdate();
+  void GotoGame();
+  void doEnterGame();
+  void FinishHotUpdate();
+  void PreRestart();
+  // Schedules executeRestart on the next frame: never runs inside the caller.
+  void Restart();
+  void executeRestart();
+  void StopGameService();
+  void doStartGame();
+  void DelayCheckUpdate();
+
+  static std::span<const Step> LaunchOrder();
+  static std::span<const Step> InitOrder();
+  static std::span<const Step> StopOrder();
+  static std::span<const Step> StartAgainOrder();
+
+  // True from StopGameService until DelayCheckUpdate has run.
+  bool isRestart = false;
+  // The touch-gesture input of the scene; PreRestart switches it off.
+  std::weak_ptr<engine::Component> GestureInput;
+  std::string Splash = "Splash";
+  std::string SplashCanvas = "SplashCanvas";
+  std::string SplashRT = "SplashRT";
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void runSteps(std::span<const Step> steps);
+
+  // Launch steps.
+  void becomeInstance();
+  void setFrameRate();
+  void matchScreen();
+  void useInvariantCulture();
+  // Init steps.
+  void setLogLevel();
+  // Stop steps.
+  void freezeTime();
+  void blackenCamera();
+  void markRestarted();
+  void stopRoutines();
+  void destroyGame();
+  // Start-again steps.
+  void logRestartStage();
+  void resumeTime();
+  void scheduleUpdateCheck();
+};
+
+}  // namespace ashen
