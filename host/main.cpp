@@ -1,7 +1,86 @@
-// The desktop player.
-#include "app/log.h"
+// The desktop player: builds the first scene "Game" and runs frames until the client quits,
+// in real time at the target frame rate or, with --fast, back to back.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <thread>
 
-int main() {
-  ashen::Log::Info("Ashen Crowns client");
-  return 0;
+#include "app/game_client_services.h"
+#include "app/game_scene.h"
+#include "app/log.h"
+#include "host/player_options.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/screen.h"
+
+namespace {
+
+using namespace ashen;
+
+std::atomic<bool> gInterrupted{false};
+
+void onInterrupt(int) { gInterrupted.store(true); }
+
+void configure(const host::PlayerOptions& options) {
+  std::error_code ec;
+  std::filesystem::create_directories(options.documentsPath, ec);
+  engine::Application::SetPersistentDataPath(std::filesystem::absolute(options.documentsPath));
+  engine::Application::SetStreamingAssetsPath(std::filesystem::absolute(options.inAppPath));
+  engine::Application::SetPlatformName(options.platform);
+  engine::Screen::SetSize(options.screenWidth, options.screenHeight);
+  Log::SetIsLogFile(options.logFile);
+}
+
+double nominalFrameSeconds() {
+  const int rate = engine::Application::targetFrameRate();
+  return rate > 0 ? 1.0 / rate : 1.0 / 30.0;
+}
+
+int run(const host::PlayerOptions& options) {
+  engine::Engine engine;
+  std::optional<int> exitStatus;
+  engine::Application::SetQuitHook([&exitStatus](int status) { exitStatus = status; });
+  RegisterGameScene();
+
+  Log::Info("Player starting: in-app {0}, documents {1}, platform {2}", engine::Application::streamingAssetsPath().string(),
+            engine::Application::persistentDataPath().string(), options.platform);
+  engine.scenes().LoadScene("Game");
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  bool quitRequested = false;
+  while (!exitStatus) {
+    const auto frameStart = Clock::now();
+    const double frameSeconds =
+        options.fast ? nominalFrameSeconds() : std::chrono::duration<double>(frameStart - last).count();
+    last = frameStart;
+    engine.Step(frameSeconds);
+
+    const bool timeUp = options.quitAfterSeconds && engine.time().unscaledTime() >= *options.quitAfterSeconds;
+    if (!quitRequested && (gInterrupted.load() || timeUp)) {
+      quitRequested = true;
+      Log::Info("Player quitting");
+      GameClientServices::Quit();
+    }
+    if (!options.fast) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(nominalFrameSeconds()));
+  }
+  Log::Info("Player stopped after {0} frames", engine.time().frameCount());
+  return *exitStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto parsed = host::ParsePlayerOptions(argc, argv);
+  if (const auto* failure = std::get_if<host::ParseFailure>(&parsed)) {
+    std::fputs(failure->message.c_str(), failure->status == 0 ? stdout : stderr);
+    return failure->status;
+  }
+  const auto& options = std::get<host::PlayerOptions>(parsed);
+  std::signal(SIGINT, onInterrupt);
+  std::signal(SIGTERM, onInterrupt);
+  configure(options);
+  return run(options);
 }

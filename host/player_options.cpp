@@ -1,0 +1,74 @@
+#include "host/player_options.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+namespace ashen::host {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ashen-client --in-app PATH --documents PATH [options]\n"
+    "  --in-app PATH       the in-app content: an application package (zip with assets/) or a folder\n"
+    "  --documents PATH    the writable document folder (downloads, player data, logs)\n"
+    "  --platform NAME     the build platform of the content: Android (default), Windows or MacOS\n"
+    "  --fast              run frames back to back instead of in real time\n"
+    "  --quit-after SECS   quit through the client's quit path after SECS seconds of game time\n"
+    "  --screen WxH        the screen size in pixels (default 1080x1920)\n"
+    "  --log-file          also append the log to the daily file under the document folder\n";
+
+bool parseDouble(std::string_view text, double& out) {
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && ptr == text.data() + text.size() && out >= 0;
+}
+
+bool parseScreen(std::string_view text, int& width, int& height) {
+  const auto x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  const auto [p1, e1] = std::from_chars(text.data(), text.data() + x, width);
+  const auto [p2, e2] = std::from_chars(text.data() + x + 1, text.data() + text.size(), height);
+  return e1 == std::errc() && e2 == std::errc() && p1 == text.data() + x && p2 == text.data() + text.size() &&
+         width > 0 && height > 0;
+}
+
+ParseFailure failure(const std::string& what) { return {what + "\n" + kUsage, 2}; }
+
+}  // namespace
+
+std::variant<PlayerOptions, ParseFailure> ParsePlayerOptions(int argc, const char* const* argv) {
+  PlayerOptions options;
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (arg == "--help" || arg == "-h") return ParseFailure{kUsage, 0};
+    if (arg == "--fast") {
+      options.fast = true;
+    } else if (arg == "--log-file") {
+      options.logFile = true;
+    } else if (!hasValue) {
+      return failure("missing value for " + std::string(arg));
+    } else if (arg == "--in-app") {
+      options.inAppPath = args[++i];
+    } else if (arg == "--documents") {
+      options.documentsPath = args[++i];
+    } else if (arg == "--platform") {
+      options.platform = args[++i];
+      if (options.platform != "Android" && options.platform != "Windows" && options.platform != "MacOS")
+        return failure("unknown platform " + options.platform);
+    } else if (arg == "--quit-after") {
+      double seconds = 0;
+      if (!parseDouble(args[++i], seconds)) return failure("--quit-after takes a number of seconds");
+      options.quitAfterSeconds = seconds;
+    } else if (arg == "--screen") {
+      if (!parseScreen(args[++i], options.screenWidth, options.screenHeight)) return failure("--screen takes WxH");
+    } else {
+      return failure("unknown option " + std::string(arg));
+    }
+  }
+  if (options.inAppPath.empty() || options.documentsPath.empty()) return failure("--in-app and --documents are required");
+  return options;
+}
+
+}  // namespace ashen::host

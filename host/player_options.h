@@ -1,0 +1,32 @@
+// Command-line options of the desktop player.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace ashen::host {
+
+struct PlayerOptions {
+  std::filesystem::path inAppPath;
+  std::filesystem::path documentsPath;
+  std::string platform = "Android";
+  // Frames back to back, each one nominal frame long, instead of real time at the frame cap.
+  bool fast = false;
+  // Quit through the client's quit path after this much engine time.
+  std::optional<double> quitAfterSeconds;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  bool logFile = false;
+};
+
+// The options, or the text to print (help or an error) and the exit status.
+struct ParseFailure {
+  std::string message;
+  int status;
+};
+
+std::variant<PlayerOptions, ParseFailure> ParsePlayerOptions(int argc, const char* const* argv);
+
+}  // namespace ashen::host

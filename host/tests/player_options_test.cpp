@@ -1,0 +1,49 @@
+#include "host/player_options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ashen::host {
+namespace {
+
+std::variant<PlayerOptions, ParseFailure> parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "ashen-client");
+  return ParsePlayerOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(PlayerOptions, ReadsEveryOption) {
+  const auto parsed = parse({"--in-app", "pkg.apk", "--documents", "docs", "--fast", "--quit-after", "2.5", "--screen",
+                             "720x1280", "--platform", "Windows", "--log-file"});
+  ASSERT_TRUE(std::holds_alternative<PlayerOptions>(parsed));
+  const auto& options = std::get<PlayerOptions>(parsed);
+  EXPECT_EQ(options.inAppPath, "pkg.apk");
+  EXPECT_EQ(options.documentsPath, "docs");
+  EXPECT_TRUE(options.fast);
+  EXPECT_EQ(options.quitAfterSeconds, 2.5);
+  EXPECT_EQ(options.screenWidth, 720);
+  EXPECT_EQ(options.screenHeight, 1280);
+  EXPECT_EQ(options.platform, "Windows");
+  EXPECT_TRUE(options.logFile);
+}
+
+TEST(PlayerOptions, RefusesBadInputWithStatusTwo) {
+  const std::vector<std::vector<const char*>> bad = {
+      {},
+      {"--in-app", "a"},
+      {"--in-app", "a", "--documents"},
+      {"--in-app", "a", "--documents", "d", "--quit-after", "soon"},
+      {"--in-app", "a", "--documents", "d", "--screen", "720"},
+      {"--in-app", "a", "--documents", "d", "--platform", "Amiga"},
+      {"--in-app", "a", "--documents", "d", "--frobnicate"},
+  };
+  for (const auto& args : bad) {
+    const auto parsed = parse(args);
+    ASSERT_TRUE(std::holds_alternative<ParseFailure>(parsed)) << args.size();
+    EXPECT_EQ(std::get<ParseFailure>(parsed).status, 2);
+  }
+  EXPECT_EQ(std::get<ParseFailure>(parse({"--help"})).status, 0);
+}
+
+}  // namespace
+}  // namespace ashen::host
