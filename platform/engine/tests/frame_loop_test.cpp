@@ -12,8 +12,8 @@ using ::testing::ElementsAre;
 using testing::RecordingComponent;
 
 TEST(FrameLoop, CallsLifecycleInTheEngineOrder) {
-  Engine engine;
   std::vector<std::string> log;
+  Engine engine;
   auto object = GameObject::Create("A");
   object->AddComponent<RecordingComponent>(&log);
   EXPECT_THAT(log, ElementsAre("c.Awake", "c.OnEnable"));
@@ -31,9 +31,9 @@ TEST(FrameLoop, CallsLifecycleInTheEngineOrder) {
 }
 
 TEST(FrameLoop, InactiveObjectsDeferAwakeUntilActivated) {
+  std::vector<std::string> log;
   Engine engine;
   engine.time().SetFixedDeltaTime(0);
-  std::vector<std::string> log;
   auto object = GameObject::Create("A");
   object->SetActive(false);
   object->AddComponent<RecordingComponent>(&log);
@@ -46,8 +46,8 @@ TEST(FrameLoop, InactiveObjectsDeferAwakeUntilActivated) {
 }
 
 TEST(FrameLoop, DisabledComponentsGetNoUpdates) {
-  Engine engine;
   std::vector<std::string> log;
+  Engine engine;
   auto object = GameObject::Create("A");
   auto* component = object->AddComponent<RecordingComponent>(&log);
   engine.time().SetFixedDeltaTime(0);
@@ -60,9 +60,9 @@ TEST(FrameLoop, DisabledComponentsGetNoUpdates) {
 }
 
 TEST(FrameLoop, DestroyWaitsForTheEndOfTheFrame) {
+  std::vector<std::string> log;
   Engine engine;
   engine.time().SetFixedDeltaTime(0);
-  std::vector<std::string> log;
   auto parent = GameObject::Create("Parent");
   auto child = GameObject::Create("Child", parent.get());
   child->AddComponent<RecordingComponent>(&log, "child");
@@ -123,8 +123,8 @@ class Invoker : public Component {
 };
 
 TEST(FrameLoop, DelayedCallsRunInDueOrderAndNeverInsideTheCaller) {
-  Engine engine;
   std::vector<std::string> log;
+  Engine engine;
   auto object = GameObject::Create("A");
   auto* invoker = object->AddComponent<Invoker>();
   invoker->log = &log;
@@ -139,8 +139,8 @@ TEST(FrameLoop, DelayedCallsRunInDueOrderAndNeverInsideTheCaller) {
 }
 
 TEST(FrameLoop, DelayedCallsDieWithTheirHost) {
-  Engine engine;
   std::vector<std::string> log;
+  Engine engine;
   auto object = GameObject::Create("A");
   auto* invoker = object->AddComponent<Invoker>();
   invoker->log = &log;

@@ -31,8 +31,8 @@ TEST(Scenes, FindsObjectsByPathAndByName) {
 }
 
 TEST(Scenes, SingleLoadReplacesScenesButKeepsSurvivors) {
-  Engine engine;
   std::vector<std::string> log;
+  Engine engine;
   engine.scenes().RegisterScene("Game", buildGame);
   engine.scenes().LoadScene("Game");
   auto survivor = GameObject::Create("Survivor");
@@ -51,8 +51,8 @@ TEST(Scenes, SingleLoadReplacesScenesButKeepsSurvivors) {
 }
 
 TEST(Scenes, FindObjectOfTypeSkipsDestroyedComponents) {
-  Engine engine;
   std::vector<std::string> log;
+  Engine engine;
   auto object = GameObject::Create("A");
   auto* first = object->AddComponent<RecordingComponent>(&log);
   EXPECT_EQ(engine.FindObjectOfType<RecordingComponent>(), first);
