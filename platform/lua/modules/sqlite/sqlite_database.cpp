@@ -341,10 +341,11 @@ std::optional<bool> SqliteDatabase::RunHook(const LuaCallback& callback, const c
 
 int SqliteDatabase::OnBusy(void* database, int tries) {
   auto* self = static_cast<SqliteDatabase*>(database);
-  const std::optional<bool> retry = self->RunHook(self->busy_, "busy handler", [tries](lua_State* L) {
-    lua_pushinteger(L, tries);
-    return 1;
-  });
+  const std::optional<bool> retry =
+      self->RunHook(self->busy_, "busy handler", [tries](lua_State* L) {
+        lua_pushinteger(L, tries);
+        return 1;
+      });
   return retry.value_or(false) ? 1 : 0;
 }
 

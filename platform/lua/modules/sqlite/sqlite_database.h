@@ -31,9 +31,6 @@ class SqliteDatabase {
   static SqliteDatabase* CheckOpen(lua_State* L, int index);
 
   sqlite3* Handle() const { return handle_; }
-  // Every callback runs on this thread: it lives as long as the Lua state, unlike the coroutine
-  // that may have opened the database.
-  lua_State* MainThread() const { return mainThread_; }
 
   void Attach(SqliteStatement* statement);
   void Detach(SqliteStatement* statement);
@@ -45,7 +42,9 @@ class SqliteDatabase {
   // from inside one of those callbacks would pull it from under SQLite.
   class ActiveCall {
    public:
-    explicit ActiveCall(SqliteDatabase& database) : database_(database) { ++database_.activeCalls_; }
+    explicit ActiveCall(SqliteDatabase& database) : database_(database) {
+      ++database_.activeCalls_;
+    }
     ~ActiveCall() { --database_.activeCalls_; }
     ActiveCall(const ActiveCall&) = delete;
     ActiveCall& operator=(const ActiveCall&) = delete;
@@ -121,6 +120,8 @@ class SqliteDatabase {
                               PushExtra&& pushExtra);
 
   sqlite3* handle_ = nullptr;
+  // Hooks and handlers run on this thread: it lives as long as the Lua state, unlike the
+  // coroutine that may have opened the database.
   lua_State* mainThread_;
   bool ownsHandle_ = true;
   int activeCalls_ = 0;

@@ -325,9 +325,11 @@ int SqliteStatement::PushColumnTexts(lua_State* L, RowShape shape,
     PushOptionalText(L, columnText(column));
     if (shape == RowShape::Array) {
       lua_rawseti(L, -2, column + 1);
-    } else {
-      lua_setfield(L, -2, sqlite3_column_name(handle_, column));
+      continue;
     }
+    const char* name = sqlite3_column_name(handle_, column);
+    if (name == nullptr) return luaL_error(L, "out of memory");
+    lua_setfield(L, -2, name);
   }
   return 1;
 }

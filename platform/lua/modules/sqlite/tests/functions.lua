@@ -79,7 +79,8 @@ case("aggregates keep per-group data and count their rows", function()
       ctx:set_aggregate_data(data)
     end,
     function(ctx)
-      ctx:result(ctx:user_data() .. ctx:aggregate_count() .. ":" .. table.concat(ctx:get_aggregate_data() or {}, ","))
+      local values = table.concat(ctx:get_aggregate_data() or {}, ",")
+      ctx:result(ctx:user_data() .. ctx:aggregate_count() .. ":" .. values)
     end, "n="), true)
   local groups = {}
   for g, p, s in db:urows("SELECT g, product(x), summary(x) FROM s GROUP BY g ORDER BY g") do

@@ -57,7 +57,8 @@ end)
 
 case("the progress handler interrupts on any truthy result or an error", function()
   local db = sqlite3.open_memory()
-  local long = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) SELECT count(*) FROM c"
+  local long = [[WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000)
+                 SELECT count(*) FROM c]]
   local cases = {
     {"false continues", function() return false end, sqlite3.ROW},
     {"nil continues", function() end, sqlite3.ROW},
@@ -67,7 +68,11 @@ case("the progress handler interrupts on any truthy result or an error", functio
   }
   for _, c in ipairs(cases) do
     local calls = 0
-    db:progress_handler(100, function(udata) eq(udata, "p"); calls = calls + 1; return c[2]() end, "p")
+    db:progress_handler(100, function(udata)
+      eq(udata, "p")
+      calls = calls + 1
+      return c[2]()
+    end, "p")
     local stmt = db:prepare(long)
     eq(stmt:step(), c[3], c[1])
     assert(calls > 0, c[1] .. " was called")
@@ -120,4 +125,15 @@ case("the busy handler decides whether to retry; busy_timeout replaces it", func
   eq(waiter:exec("INSERT INTO t VALUES (1)"), sqlite3.OK)
   waiter:close()
   holder:close()
+end)
+
+case("interrupt from inside a callback stops the running statement", function()
+  local db = sqlite3.open_memory()
+  db:create_function("stop", 0, function(ctx) db:interrupt(); ctx:result(1) end)
+  local stmt = db:prepare([[WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)
+                            SELECT stop() FROM c]])
+  eq(stmt:step(), sqlite3.ROW, "the row being computed still comes out")
+  eq(stmt:step(), sqlite3.INTERRUPT)
+  stmt:finalize()
+  db:close()
 end)
