@@ -114,7 +114,7 @@ void SqliteDatabase::FinalizeStatements(lua_State* L, bool internalOnly) {
   for (SqliteStatement* statement = FirstStatement(internalOnly); statement != nullptr;
        statement = statement->next_) {
     if (statement->IsRunning() && (!internalOnly || statement->IsInternal())) {
-      luaL_error(L, "cannot finalize a statement from inside its own step");
+      luaL_error(L, "cannot use a statement from inside its own step");
     }
   }
   // Finalizing may run an aggregate's final function, which may finalize others: start over

@@ -61,11 +61,14 @@ int SqliteStatement::Finalize() {
   return code;
 }
 
+// SQLite must not see a statement stepped, reset or finalized while it is running it (from a
+// function or hook called by that very step); that would pull the statement from under it.
 void SqliteStatement::CheckIdle(lua_State* L) const {
-  if (running_) luaL_error(L, "cannot finalize or reset a statement from inside its own step");
+  if (running_) luaL_error(L, "cannot use a statement from inside its own step");
 }
 
 void SqliteStatement::CheckRow(lua_State* L) const {
+  CheckIdle(L);
   if (sqlite3_data_count(handle_) == 0) luaL_error(L, "misuse of function: no current row");
 }
 
@@ -177,6 +180,7 @@ int SqliteStatement::LuaBindParameterName(lua_State* L) {
 
 int SqliteStatement::LuaStep(lua_State* L) {
   SqliteStatement* statement = CheckOpen(L, 1);
+  statement->CheckIdle(L);
   int code = SQLITE_OK;
   {
     RunningScope running(*statement);
@@ -372,6 +376,7 @@ int SqliteStatement::LuaGetNamedTypes(lua_State* L) {
 // ---- iterators ----------------------------------------------------------------------------
 
 bool SqliteStatement::StepForIterator(lua_State* L) {
+  CheckIdle(L);
   int code = SQLITE_OK;
   {
     RunningScope running(*this);

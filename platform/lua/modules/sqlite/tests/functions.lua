@@ -176,3 +176,22 @@ case("functions replaced or dropped with the connection release their Lua values
   eq(next(weak), nil, "released when replaced")
   db:close()
 end)
+
+case("aggregate data is released when a query stops midway", function()
+  local db = sqlite3.open_memory()
+  db:exec("CREATE TABLE s(x); INSERT INTO s VALUES (1), (2), (3)")
+  local weak = setmetatable({}, {__mode = "k"})
+  db:create_aggregate("collect", 1,
+    function(ctx, x)
+      if x == 3 then error("stop at three") end
+      local data = ctx:get_aggregate_data() or {}
+      weak[data] = true
+      data[#data + 1] = x
+      ctx:set_aggregate_data(data)
+    end,
+    function(ctx) ctx:result(#(ctx:get_aggregate_data() or {})) end)
+  raises("stop at three", function() for _ in db:rows("SELECT collect(x) FROM s") do end end)
+  collectgarbage()
+  eq(next(weak), nil, "the group's table was let go")
+  db:close()
+end)

@@ -72,7 +72,7 @@ case("to-be-closed variables close databases and statements", function()
   eq(inner:isopen(), false)
 end)
 
-case("a callback cannot close its database or finalize its own statement", function()
+case("a callback cannot close its database or touch its own running statement", function()
   local db = sqlite3.open_memory()
   local stmt
   db:create_function("close_db", 0, function(ctx) ctx:result(select(2, pcall(db.close, db))) end)
@@ -81,11 +81,21 @@ case("a callback cannot close its database or finalize its own statement", funct
   end)
   db:create_function("reset_self", 0, function(ctx) ctx:result(select(2, pcall(stmt.reset, stmt))) end)
   db:create_function("close_vm", 0, function(ctx) ctx:result(select(2, pcall(db.close_vm, db))) end)
+  db:create_function("step_self", 0, function(ctx) ctx:result(select(2, pcall(stmt.step, stmt))) end)
+  db:create_function("read_self", 0, function(ctx)
+    ctx:result(select(2, pcall(stmt.get_value, stmt, 0)))
+  end)
+  db:create_function("iterate_self", 0, function(ctx)
+    ctx:result(select(2, pcall(function() for _ in stmt:rows() do end end)))
+  end)
   local cases = {
     {"SELECT close_db()", "from inside one of its callbacks"},
     {"SELECT finalize_self()", "from inside its own step"},
     {"SELECT reset_self()", "from inside its own step"},
     {"SELECT close_vm()", "from inside its own step"},
+    {"SELECT step_self()", "from inside its own step"},
+    {"SELECT read_self()", "from inside its own step"},
+    {"SELECT iterate_self()", "from inside its own step"},
   }
   for _, c in ipairs(cases) do
     stmt = db:prepare(c[1])
