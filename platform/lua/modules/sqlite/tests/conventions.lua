@@ -105,6 +105,17 @@ case("module table refuses new keys but keeps existing ones writable", function(
   eq(rawget(_G, "sqlite3"), nil, "no global")
 end)
 
+case("objects carry the registered metatables", function()
+  local registry = debug.getregistry()
+  local db = sqlite3.open_memory()
+  local stmt = db:prepare("SELECT 1")
+  eq(getmetatable(db), registry[":sqlite3"])
+  eq(getmetatable(stmt), registry[":sqlite3:vm"])
+  eq(registry[":sqlite3"].__index, registry[":sqlite3"])
+  assert(registry[":sqlite3:ctx"] and registry[":sqlite3:bu"], "context and backup tables")
+  db:close()
+end)
+
 case("constants carry SQLite's values", function()
   local expected = {
     OK = 0, ERROR = 1, INTERNAL = 2, PERM = 3, ABORT = 4, BUSY = 5, LOCKED = 6, NOMEM = 7,

@@ -65,20 +65,29 @@ class TemporaryFolder {
   fs::path path_;
 };
 
-class SqliteScript : public testing::TestWithParam<const char*> {};
-
-TEST_P(SqliteScript, AllCasesPass) {
-  TemporaryFolder folder;
+lua_State* NewStateWithModule() {
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
   luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_PRELOAD_TABLE);
   lua_pushcfunction(L, luaopen_lsqlite3);
   lua_setfield(L, -2, "sqlite");
   lua_pop(L, 1);
+  return L;
+}
+
+void RunChunk(lua_State* L, const char* chunk) {
+  ASSERT_EQ(luaL_dostring(L, chunk), LUA_OK) << lua_tostring(L, -1);
+}
+
+class SqliteScript : public testing::TestWithParam<const char*> {};
+
+TEST_P(SqliteScript, AllCasesPass) {
+  TemporaryFolder folder;
+  lua_State* L = NewStateWithModule();
   lua_pushstring(L, (folder.Path().string() + "/").c_str());
   lua_setglobal(L, "TEMP_DIR");
 
-  ASSERT_EQ(luaL_dostring(L, kPrelude), LUA_OK) << lua_tostring(L, -1);
+  RunChunk(L, kPrelude);
   const fs::path script = ScriptDirectory() / (std::string(GetParam()) + ".lua");
   ASSERT_EQ(luaL_dofile(L, script.string().c_str()), LUA_OK) << lua_tostring(L, -1);
 
@@ -98,5 +107,37 @@ INSTANTIATE_TEST_SUITE_P(Scripts, SqliteScript,
                          [](const testing::TestParamInfo<const char*>& script) {
                            return std::string(script.param);
                          });
+
+// Another Lua state borrows the connection, hooks into it and goes away: the owner's
+// connection must not call into the dead state afterwards.
+TEST(SqliteBorrowedConnection, OutlivesTheStateThatBorrowedIt) {
+  lua_State* owner = NewStateWithModule();
+  RunChunk(owner, "db = require('sqlite').open_memory() ptr = db:get_ptr()");
+  lua_getglobal(owner, "ptr");
+  void* handle = lua_touserdata(owner, -1);
+  lua_pop(owner, 1);
+
+  lua_State* borrower = NewStateWithModule();
+  lua_pushlightuserdata(borrower, handle);
+  lua_setglobal(borrower, "ptr");
+  RunChunk(borrower, R"lua(
+    local db = require('sqlite').open_ptr(ptr)
+    assert(db:create_function('f', 0, function(ctx) ctx:result(1) end))
+    db:create_collation('c', function() return 0 end)
+    db:update_hook(function() end)
+    db:commit_hook(function() end)
+    db:trace(function() end)
+    local stmt = db:prepare('SELECT f()')
+  )lua");
+  lua_close(borrower);
+
+  RunChunk(owner, R"lua(
+    assert(db:prepare('SELECT f()') == nil, 'function gone')
+    assert(db:prepare("SELECT 'a' = 'b' COLLATE c") == nil, 'collation gone')
+    assert(db:exec('CREATE TABLE t(x); INSERT INTO t VALUES (1)') == 0, db:errmsg())
+    assert(db:close() == 0, 'the borrower left no statement behind')
+  )lua");
+  lua_close(owner);
+}
 
 }  // namespace
