@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <new>
 #include <string>
-#include <utility>
 
 #include "platform/engine/engine_log.h"
 #include "platform/lua/modules/sqlite/sqlite_collation.h"
