@@ -238,9 +238,15 @@ std::vector<std::string> FileTool::FindFile(const std::string& folder, std::stri
 }
 
 std::optional<Bytes> FileTool::ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  return Bytes(std::istreambuf_iterator<char>(in), {});
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  Bytes bytes(static_cast<std::size_t>(size));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), size);
+  if (in.gcount() != size) return std::nullopt;
+  return bytes;
 }
 
 Bytes FileTool::GetBytes(std::string_view text) { return codec::ToBytes(text); }

@@ -24,6 +24,7 @@
 #include "platform/engine/application.h"
 #include "platform/store/player_prefs.h"
 #include "platform/transform/byte_transform.h"
+#include "resource/file_tool.h"
 
 namespace ashen {
 namespace {
@@ -278,8 +279,8 @@ std::int64_t Util::fileSize(const fs::path& path) {
 }
 
 std::string Util::GetFileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  const auto bytes = FileTool::ReadFile(path.string());
+  return bytes ? std::string(codec::AsText(*bytes)) : std::string();
 }
 
 std::optional<Bytes> Util::FromBase64String(std::string_view text) { return codec::Base64Decode(text); }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,9 @@ class FolderTest : public ::testing::Test {
 
   std::string read(const std::string& relative) const {
     std::ifstream in(root_ / relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
   }
 
   bool exists(const std::string& relative) const { return std::filesystem::exists(root_ / relative); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <random>
 
 #include "platform/codec/zip_reader.h"
@@ -30,7 +31,9 @@ class ZipTest : public ::testing::Test {
 
   static Bytes readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ToBytes(text.str());
   }
 
   // An application package: a loose file, a nested asset and one written from disk.

@@ -89,23 +89,26 @@ TEST_F(TransformTest, InputWithoutTheMagicPassesThroughSilently) {
 
 TEST_F(TransformTest, CorruptWrappedInputPassesThroughWithOneWarningEach) {
   const Bytes good = *Wrap(randomBytes(500, 1));
-  auto changed = [&](auto edit) {
+  // A copy of the good file with the byte at `index` replaced by `value` (XORed when `flip`).
+  const auto edited = [&good](std::size_t index, std::uint8_t value, bool flip) {
     Bytes bytes = good;
-    edit(bytes);
+    bytes.at(index) = flip ? static_cast<std::uint8_t>(bytes.at(index) ^ value) : value;
     return bytes;
   };
+  Bytes longer = good;
+  longer.push_back(0);
   struct Case {
     const char* problem;
     Bytes input;
   };
   const Case cases[] = {
       {"short header", Bytes(good.begin(), good.begin() + 10)},
-      {"unknown format version", changed([](Bytes& b) { b[4] = 2; })},
-      {"reserved header bytes set", changed([](Bytes& b) { b[6] = 1; })},
+      {"unknown format version", edited(4, 2, false)},
+      {"reserved header bytes set", edited(6, 1, false)},
       {"length mismatch", Bytes(good.begin(), good.end() - 1)},
-      {"length mismatch", changed([](Bytes& b) { b.push_back(0); })},
-      {"length mismatch", changed([](Bytes& b) { b[8] ^= 1; })},
-      {"checksum mismatch", changed([](Bytes& b) { b[300] ^= 0x10; })},
+      {"length mismatch", longer},
+      {"length mismatch", edited(8, 1, true)},
+      {"checksum mismatch", edited(300, 0x10, true)},
   };
   for (const Case& c : cases) {
     lines_.clear();
