@@ -10,7 +10,6 @@
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <regex>
 #include <system_error>
 
 #include "app/log.h"
@@ -45,9 +44,18 @@ Md5Buffers& md5Buffers() {
   return instance;
 }
 
-const std::regex& localizationReg() {
-  static const std::regex instance("\\{.*?:.*?\\|.*?\\}");
-  return instance;
+// The first match of the localisation placeholder pattern "{.*?:.*?\|.*?}", where '.' is any
+// character but a line break: from the leftmost '{' that can start one, the nearest ':', then the
+// nearest '|', then the nearest '}', all on the same line. Gives the text between the braces.
+std::optional<std::string_view> findPlaceholder(std::string_view text) {
+  for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
+    const std::string_view line = text.substr(open + 1, text.find('\n', open) - open - 1);
+    const std::size_t colon = line.find(':');
+    const std::size_t bar = colon == std::string_view::npos ? colon : line.find('|', colon + 1);
+    const std::size_t close = bar == std::string_view::npos ? bar : line.find('}', bar + 1);
+    if (close != std::string_view::npos) return line.substr(0, close);
+  }
+  return std::nullopt;
 }
 
 using NativeTransform = std::uint8_t* (*)(const std::uint8_t*, std::int32_t, std::int32_t*);
@@ -387,11 +395,10 @@ std::string Util::GetBaseVersion(std::string_view version) {
 }
 
 std::optional<std::vector<std::string>> Util::SinglePattern(std::string_view text) {
-  std::match_results<std::string_view::const_iterator> match;
-  if (!std::regex_search(text.begin(), text.end(), match, localizationReg())) return std::nullopt;
-  const std::string inner = match.str().substr(1, static_cast<std::size_t>(match.length()) - 2);
+  const auto inner = findPlaceholder(text);
+  if (!inner) return std::nullopt;
   std::vector<std::string> parts(1);
-  for (const char c : inner) {
+  for (const char c : *inner) {
     if (c == ':' || c == '|') {
       parts.emplace_back();
     } else {

@@ -113,6 +113,9 @@ TEST(UtilValues, SinglePatternSplitsTheFirstPlaceholder) {
   EXPECT_EQ(Util::SinglePattern("Hello {name:first|second}!"), (Parts{"name", "first", "second"}));
   EXPECT_EQ(Util::SinglePattern("{a:b:c|d|e} then {x:y|z}"), (Parts{"a", "b", "c", "d", "e"}));
   EXPECT_EQ(Util::SinglePattern("{:|}"), (Parts{"", "", ""}));
+  // The lazy pattern still runs on to the first '|' and '}' after the first ':'.
+  EXPECT_EQ(Util::SinglePattern("x{a:b} {c:d|e}"), (Parts{"a", "b} {c", "d", "e"}));
+  EXPECT_EQ(Util::SinglePattern("{x\n{a:b|c}"), (Parts{"a", "b", "c"}));
   EXPECT_FALSE(Util::SinglePattern("no placeholder").has_value());
   EXPECT_FALSE(Util::SinglePattern("{a:b} only a colon").has_value());
   EXPECT_FALSE(Util::SinglePattern("{a:b\n|c}").has_value());  // a placeholder stays on one line
