@@ -52,7 +52,9 @@ bool isTraditional(std::string_view rest) {
 }  // namespace
 
 std::string_view SystemLanguage::FromLocale(std::string_view locale) {
-  const auto [language, rest] = split(locale);
+  const auto parts = split(locale);
+  const std::string& language = parts.first;
+  const std::string& rest = parts.second;
   if (language == "c" || language == "posix") return "English";
   if (language == "zh" && isTraditional(rest)) return "ChineseTraditional";
   const auto* found = std::find_if(std::begin(kLanguages), std::end(kLanguages),
