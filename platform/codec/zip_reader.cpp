@@ -28,11 +28,13 @@ ZipReader& ZipReader::operator=(ZipReader&&) noexcept = default;
 ZipReader::~ZipReader() = default;
 
 // libzip reads an empty file as an archive without entries; for us it is no archive at all.
+// Local headers are not cross-checked on open (packages aligned by build tools pad them); each
+// entry's CRC is still checked when it is read.
 std::optional<ZipReader> ZipReader::OpenFile(const std::filesystem::path& path) {
   std::error_code ec;
   if (std::filesystem::file_size(path, ec) == 0 || ec) return std::nullopt;
   int error = 0;
-  zip* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  zip* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
   if (archive == nullptr) return std::nullopt;
   return ZipReader(std::unique_ptr<zip, ArchiveCloser>(archive), nullptr);
 }
@@ -47,7 +49,7 @@ std::optional<ZipReader> ZipReader::OpenMemory(ByteView bytes) {
     zip_error_fini(&error);
     return std::nullopt;
   }
-  zip* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  zip* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
   zip_error_fini(&error);
   if (archive == nullptr) {
     zip_source_free(source);  // still ours when the open fails
