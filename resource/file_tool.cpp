@@ -1,0 +1,306 @@
+#include "resource/file_tool.h"
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+#include "app/log.h"
+#include "platform/codec/base64.h"
+#include "platform/codec/gzip.h"
+#include "platform/engine/application.h"
+#include "resource/util.h"
+
+namespace ashen {
+namespace {
+
+namespace fs = std::filesystem;
+using codec::Bytes;
+
+// A file-name pattern with '*' (any run) and '?' (any one character).
+bool matchesPattern(std::string_view name, std::string_view pattern) {
+  std::size_t n = 0, p = 0, starAt = std::string_view::npos, resumeAt = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++n;
+      ++p;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starAt = p++;
+      resumeAt = n;
+    } else if (starAt != std::string_view::npos) {
+      p = starAt + 1;
+      n = ++resumeAt;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::vector<fs::path> sortedEntries(const fs::path& folder, bool directories) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (directories ? entry.is_directory() : entry.is_regular_file()) found.push_back(entry.path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::vector<fs::path> matchingFiles(const fs::path& folder, std::string_view pattern, bool allDepths) {
+  std::vector<fs::path> files;
+  for (const fs::path& file : sortedEntries(folder, false)) {
+    if (matchesPattern(file.filename().string(), pattern)) files.push_back(file);
+  }
+  if (allDepths) {
+    for (const fs::path& sub : sortedEntries(folder, true)) {
+      auto inner = matchingFiles(sub, pattern, true);
+      files.insert(files.end(), inner.begin(), inner.end());
+    }
+  }
+  return files;
+}
+
+// The part of `path` after the text of `prefix`, as the copy operations place files.
+std::string afterPrefix(const fs::path& path, const std::string& prefix) {
+  const std::string text = path.string();
+  return text.starts_with(prefix) ? text.substr(prefix.size()) : path.filename().string();
+}
+
+bool writeBytes(const fs::path& path, codec::ByteView bytes, std::ios::openmode mode) {
+  std::ofstream out(path, std::ios::binary | mode);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out.fail()) return true;
+  Log::Error("Could not write {0}", path.string());
+  return false;
+}
+
+bool isSafePictureName(std::string_view name) {
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
+         name.find("..") == std::string_view::npos;
+}
+
+// The picture is kept as it was sent; the avatar views read it back by this path.
+std::optional<std::string> savePicture(const Bytes& bytes, std::string_view name) {
+  const std::string path = engine::Application::persistentDataPath().string() + "/Avatar/" + std::string(name) + ".jpg";
+  if (!Util::WriteFile(path, bytes)) return std::nullopt;
+  return path;
+}
+
+}  // namespace
+
+void FileTool::CreateEmptyPath(const std::string& folder) {
+  if (IsFolderExist(folder)) {
+    CleanFolder(folder);
+  } else {
+    CreateDirectory(folder);
+  }
+}
+
+void FileTool::CleanFolder(const std::string& folder) {
+  DeletePathFiles(folder);
+  std::error_code ec;
+  for (const fs::path& sub : sortedEntries(folder, true)) fs::remove_all(sub, ec);
+}
+
+void FileTool::DeletePathFiles(const std::string& folder) {
+  Log::Info("DeletePathFiles = " + folder);
+  std::error_code ec;
+  for (const fs::path& file : sortedEntries(folder, false)) fs::remove(file, ec);
+  Log::Info("DeletePathFiles finish !");
+}
+
+void FileTool::CreateFileDirectory(const std::string& filePath) { Util::EnsureHaveDir(filePath); }
+
+void FileTool::CreateDirectory(const std::string& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+}
+
+void FileTool::EnsureDirExist(const std::string& folder) { CreateDirectory(folder); }
+
+std::int64_t FileTool::GetFileSize(const std::string& path) { return Util::fileSize(path); }
+
+std::string FileTool::CombinePath(std::string_view a, std::string_view b) {
+  std::string left(a);
+  std::string right(b);
+  std::replace(left.begin(), left.end(), '\\', '/');
+  std::replace(right.begin(), right.end(), '\\', '/');
+  if (!left.ends_with('/')) left.push_back('/');
+  if (right.starts_with('/')) right.erase(0, 1);
+  return left + right;
+}
+
+bool FileTool::AppendFile(const std::string& folder, const std::string& name, codec::ByteView bytes) {
+  CreateDirectory(folder);
+  return writeBytes(folder + name, bytes, std::ios::app);
+}
+
+bool FileTool::CreateFile(const std::string& folder, const std::string& name, codec::ByteView bytes) {
+  const std::string path = folder + name;
+  SafeDeleteFile(path);
+  const auto slash = path.rfind('/');
+  if (slash != std::string::npos) CreateDirectory(path.substr(0, slash));
+  return writeBytes(path, bytes, std::ios::trunc);
+}
+
+void FileTool::CopyFileOrDirectory(const std::string& source, const std::string& targetFolder) {
+  CreateDirectory(targetFolder);
+  std::error_code ec;
+  const fs::path from(source);
+  if (fs::is_regular_file(from)) {
+    fs::copy_file(from, fs::path(targetFolder) / from.filename(), fs::copy_options::overwrite_existing, ec);
+    return;
+  }
+  for (const fs::path& file : sortedEntries(from, false)) {
+    fs::copy_file(file, fs::path(targetFolder) / file.filename(), fs::copy_options::overwrite_existing, ec);
+  }
+  for (const fs::path& sub : sortedEntries(from, true)) {
+    CopyFileOrDirectory(sub.string(), (fs::path(targetFolder) / sub.filename()).string());
+  }
+}
+
+bool FileTool::CopyFile(const std::string& source, const std::string& target) {
+  if (!IsFileExist(source)) {
+    Log::Error("sourceFile " + source + " is not exist");
+    return false;
+  }
+  SafeDeleteFile(target);
+  CreateFileDirectory(target);
+  std::error_code ec;
+  fs::copy_file(source, target, ec);
+  if (ec) Log::Error("CopyFile {0} -> {1}: {2}", source, target, ec.message());
+  return !ec;
+}
+
+void FileTool::CopyFolder(const std::string& source, const std::string& target, std::string_view pattern,
+                          bool allDepths) {
+  DeleteFolder(target);
+  std::error_code ec;
+  for (const fs::path& file : matchingFiles(source, pattern, allDepths)) {
+    const fs::path destination = target + "/" + afterPrefix(file, source);
+    fs::create_directories(destination.parent_path(), ec);
+    fs::copy_file(file, destination, fs::copy_options::overwrite_existing, ec);
+  }
+}
+
+void FileTool::CopyFloder2(const std::string& source, const std::string& target) {
+  Log::Info(source + "=\ndest" + target);
+  for (const fs::path& file : matchingFiles(source, "*", true)) MoveFile(file.string(), target + "/" + afterPrefix(file, source));
+}
+
+bool FileTool::MoveFile(const std::string& source, const std::string& target) {
+  SafeDeleteFile(target);
+  CreateFileDirectory(target);
+  std::error_code ec;
+  fs::rename(source, target, ec);
+  if (ec) {
+    // Across file systems a rename cannot work; copy, then let the source go below.
+    ec.clear();
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+  }
+  if (ec) Log::Error("MoveFile {0} -> {1}: {2}", source, target, ec.message());
+  SafeDeleteFile(source);
+  return !ec;
+}
+
+void FileTool::SafeDeleteFile(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec)) fs::remove(path, ec);
+}
+
+void FileTool::DeleteFile(const std::string& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+}
+
+void FileTool::DeleteFolder(const std::string& folder) { Util::DeleteDir(folder); }
+
+bool FileTool::IsFileExist(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+bool FileTool::IsFolderExist(const std::string& folder) {
+  std::error_code ec;
+  return fs::is_directory(folder, ec);
+}
+
+std::vector<std::string> FileTool::FindFile(const std::string& folder, std::string_view filter) {
+  std::vector<std::string> found;
+  for (const fs::path& sub : sortedEntries(folder, true)) {
+    auto inner = FindFile(sub.string(), filter);
+    found.insert(found.end(), inner.begin(), inner.end());
+  }
+  for (const fs::path& file : matchingFiles(folder, filter, false)) found.push_back(file.string());
+  return found;
+}
+
+std::optional<Bytes> FileTool::ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  Bytes bytes(static_cast<std::size_t>(size));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), size);
+  if (in.gcount() != size) return std::nullopt;
+  return bytes;
+}
+
+Bytes FileTool::GetBytes(std::string_view text) { return codec::ToBytes(text); }
+
+std::string FileTool::GetToBase64String(std::string_view text) { return codec::Base64Encode(codec::AsBytes(text)); }
+
+std::optional<Bytes> FileTool::GetFromBase64String(std::string_view text) { return codec::Base64Decode(text); }
+
+std::optional<std::string> FileTool::GetStrFromBase64String(std::string_view text) {
+  auto bytes = codec::Base64Decode(text);
+  if (!bytes) return std::nullopt;
+  return std::string(codec::AsText(*bytes));
+}
+
+std::optional<std::string> FileTool::CompressString(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  return codec::Base64Encode(codec::GzipCompress(codec::AsBytes(text)));
+}
+
+std::optional<std::string> FileTool::DeCompressString(std::string_view text) {
+  const auto packed = codec::Base64Decode(text);
+  if (!packed) return std::nullopt;
+  const auto plain = codec::GzipDecompress(*packed);
+  if (!plain) return std::nullopt;
+  return std::string(codec::AsText(*plain));
+}
+
+std::optional<Bytes> FileTool::GetImgData(std::string_view base64, std::string_view name) {
+  if (auto bytes = codec::Base64Decode(base64)) return bytes;
+  Log::Error("Decode {0} Error: {1} ", name, "The input is not a valid Base-64 string.");
+  std::string repaired;
+  repaired.reserve(base64.size() + 2);
+  std::copy_if(base64.begin(), base64.end(), std::back_inserter(repaired), [](char c) { return c != '\r' && c != '\n'; });
+  if (repaired.size() % 4 == 2) repaired += "==";
+  if (repaired.size() % 4 == 3) repaired += "=";
+  return codec::Base64Decode(repaired);
+}
+
+std::optional<std::string> FileTool::Base64ToImg(std::string_view base64, std::string_view name) {
+  if (!isSafePictureName(name)) {
+    Log::Error("Base64ToImg: refused the picture name {0}: it must not contain a path", name);
+    return std::nullopt;
+  }
+  const auto bytes = GetImgData(base64, name);
+  if (!bytes || bytes->empty()) return std::nullopt;
+  return savePicture(*bytes, name);
+}
+
+std::optional<std::string> FileTool::Base64ToImg(std::string_view base64) {
+  const auto bytes = GetImgData(base64, "");
+  if (!bytes || bytes->empty()) return std::nullopt;
+  std::string name = Util::md5bytes(*bytes);
+  if (!savePicture(*bytes, name)) return std::nullopt;
+  return name;
+}
+
+}  // namespace ashen

@@ -1,0 +1,130 @@
+#include "resource/file_tool.h"
+
+#include "platform/codec/base64.h"
+#include "resource/tests/test_support.h"
+#include "resource/util.h"
+
+namespace ashen {
+namespace {
+
+using FileToolTest = testing::FolderTest;
+
+TEST(FileToolPaths, CombinePathJoinsWithOneSeparator) {
+  const std::tuple<std::string_view, std::string_view, std::string_view> cases[] = {
+      {"a/", "/b", "a/b"},         {"a", "b", "a/b"},        {"a/", "b", "a/b"},
+      {"a\\x", "\\b\\c", "a/x/b/c"}, {"a/", "//b", "a//b"},  {"", "b", "/b"},
+  };
+  for (const auto& [a, b, joined] : cases) EXPECT_EQ(FileTool::CombinePath(a, b), joined) << a << " + " << b;
+}
+
+TEST_F(FileToolTest, MoveFileReplacesAnExistingTarget) {
+  write("tmp/file.part", "downloaded");
+  write("save/file", "stale");
+  ASSERT_TRUE(FileTool::MoveFile(path("tmp/file.part"), path("save/file")));
+  EXPECT_EQ(read("save/file"), "downloaded");
+  EXPECT_FALSE(exists("tmp/file.part"));
+  write("tmp/other", "x");
+  ASSERT_TRUE(FileTool::MoveFile(path("tmp/other"), path("new/folder/other")));
+  EXPECT_EQ(read("new/folder/other"), "x");
+  EXPECT_FALSE(FileTool::MoveFile(path("tmp/missing"), path("save/file2")));
+}
+
+TEST_F(FileToolTest, CompressedTextRoundTrips) {
+  for (const std::string& text : std::vector<std::string>{"a", "Ashen Crowns 灰烬王冠", std::string(5000, 'z')}) {
+    const auto packed = FileTool::CompressString(text);
+    ASSERT_TRUE(packed.has_value());
+    EXPECT_TRUE(codec::Base64Decode(*packed).has_value());
+    EXPECT_EQ(FileTool::DeCompressString(*packed), text);
+  }
+  EXPECT_FALSE(FileTool::CompressString("").has_value());
+  EXPECT_FALSE(FileTool::DeCompressString("not base64!").has_value());
+  EXPECT_FALSE(FileTool::DeCompressString(FileTool::GetToBase64String("not gzip")).has_value());
+  EXPECT_EQ(FileTool::GetStrFromBase64String(FileTool::GetToBase64String("王")), "王");
+}
+
+TEST_F(FileToolTest, GetImgDataRepairsLostPaddingAndLineBreaks) {
+  const std::pair<std::string_view, std::optional<std::string_view>> cases[] = {
+      {"Zm9vYg==", "foob"}, {"Zm9vYg", "foob"}, {"Zm9vYmE", "fooba"}, {"Zm9v\r\nYg", "foob"}, {"Zm9vY", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    const auto bytes = FileTool::GetImgData(text, "avatar");
+    ASSERT_EQ(bytes.has_value(), expected.has_value()) << text;
+    if (bytes) {
+      EXPECT_EQ(codec::AsText(*bytes), *expected) << text;
+    }
+  }
+  EXPECT_EQ(linesContaining("Decode avatar Error: "), 4u);  // every text the first decoding refused
+}
+
+TEST_F(FileToolTest, Base64ToImgSavesUnderTheAvatarFolder) {
+  const std::string picture = "\xFF\xD8\xFF\xE0 jpeg bytes";
+  const std::string text = codec::Base64Encode(codec::AsBytes(picture));
+  EXPECT_EQ(FileTool::Base64ToImg(text, "head_42"), path("data/Avatar/head_42.jpg"));
+  EXPECT_EQ(read("data/Avatar/head_42.jpg"), picture);
+  const auto name = FileTool::Base64ToImg(text);
+  EXPECT_EQ(name, Util::md5str(picture));
+  EXPECT_EQ(read("data/Avatar/" + *name + ".jpg"), picture);
+  EXPECT_FALSE(FileTool::Base64ToImg("", "empty").has_value());
+}
+
+TEST_F(FileToolTest, Base64ToImgRefusesNamesThatLeaveTheFolder) {
+  const std::string text = codec::Base64Encode(codec::AsBytes("picture"));
+  for (const std::string_view name : std::vector<std::string_view>{"../escape", "a/b", "..", "a\\b", std::string_view("a\0b", 3)}) {
+    lines_.clear();
+    EXPECT_FALSE(FileTool::Base64ToImg(text, name).has_value()) << name;
+    EXPECT_EQ(linesContaining("Base64ToImg"), 1u) << name;
+  }
+  EXPECT_FALSE(exists("data/Avatar"));
+  EXPECT_FALSE(exists("data/escape.jpg"));
+}
+
+TEST_F(FileToolTest, FolderOperations) {
+  for (const char* file : {"src/a.lua", "src/b.txt", "src/sub/c.lua", "src/sub/deep/d.lua"}) write(file, file);
+
+  FileTool::CopyFolder(path("src"), path("lua"), "*.lua", true);
+  EXPECT_EQ(read("lua/a.lua"), "src/a.lua");
+  EXPECT_EQ(read("lua/sub/deep/d.lua"), "src/sub/deep/d.lua");
+  EXPECT_FALSE(exists("lua/b.txt"));
+  FileTool::CopyFolder(path("src"), path("lua"), "*.lua", false);
+  EXPECT_FALSE(exists("lua/sub")) << "the target is emptied first";
+
+  EXPECT_EQ(FileTool::FindFile(path("src"), "*.lua"),
+            (std::vector<std::string>{path("src/sub/deep/d.lua"), path("src/sub/c.lua"), path("src/a.lua")}));
+
+  FileTool::CopyFileOrDirectory(path("src"), path("copy"));
+  EXPECT_EQ(read("copy/sub/deep/d.lua"), "src/sub/deep/d.lua");
+  FileTool::CopyFileOrDirectory(path("src/b.txt"), path("single"));
+  EXPECT_EQ(read("single/b.txt"), "src/b.txt");
+
+  FileTool::CopyFloder2(path("copy"), path("moved"));
+  EXPECT_EQ(read("moved/sub/c.lua"), "src/sub/c.lua");
+  EXPECT_FALSE(exists("copy/sub/c.lua"));
+
+  FileTool::CreateEmptyPath(path("src"));
+  EXPECT_TRUE(FileTool::IsFolderExist(path("src")));
+  EXPECT_TRUE(FileTool::FindFile(path("src"), "*").empty());
+  EXPECT_FALSE(exists("src/sub"));
+  EXPECT_EQ(linesContaining("DeletePathFiles = " + path("src")), 1u);
+  EXPECT_EQ(linesContaining("DeletePathFiles finish !"), 1u);
+}
+
+TEST_F(FileToolTest, FileWritingAndCopying) {
+  const std::string folder = path("out") + "/";
+  ASSERT_TRUE(FileTool::AppendFile(folder, "log.txt", codec::AsBytes("one ")));
+  ASSERT_TRUE(FileTool::AppendFile(folder, "log.txt", codec::AsBytes("two")));
+  EXPECT_EQ(read("out/log.txt"), "one two");
+  ASSERT_TRUE(FileTool::CreateFile(folder, "nested/f.bin", codec::AsBytes("long first version")));
+  ASSERT_TRUE(FileTool::CreateFile(folder, "nested/f.bin", codec::AsBytes("v2")));
+  EXPECT_EQ(read("out/nested/f.bin"), "v2");
+  EXPECT_EQ(FileTool::GetFileSize(path("out/nested/f.bin")), 2);
+  EXPECT_EQ(FileTool::ReadFile(path("out/nested/f.bin")), codec::ToBytes("v2"));
+  EXPECT_FALSE(FileTool::ReadFile(path("nope")).has_value());
+
+  ASSERT_TRUE(FileTool::CopyFile(path("out/log.txt"), path("elsewhere/log.txt")));
+  EXPECT_EQ(read("elsewhere/log.txt"), "one two");
+  EXPECT_FALSE(FileTool::CopyFile(path("nope"), path("x")));
+  EXPECT_EQ(linesContaining("sourceFile " + path("nope") + " is not exist"), 1u);
+}
+
+}  // namespace
+}  // namespace ashen

@@ -1,0 +1,69 @@
+// Fixtures shared by the resource tests: a fresh folder per test and a capture of log lines.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/application.h"
+#include "platform/engine/engine_log.h"
+
+namespace ashen::testing {
+
+class FolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("ashen-resource-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+    savedDataPath_ = engine::Application::persistentDataPath();
+    engine::Application::SetPersistentDataPath(root_ / "data");
+    token_ = engine::EngineLog::Subscribe([this](const engine::LogRecord& record) { lines_.emplace_back(record.text); });
+  }
+
+  void TearDown() override {
+    engine::EngineLog::Unsubscribe(token_);
+    engine::Application::SetPersistentDataPath(savedDataPath_);
+    std::filesystem::remove_all(root_);
+  }
+
+  std::string path(const std::string& relative) const { return (root_ / relative).string(); }
+
+  void write(const std::string& relative, const std::string& text) const {
+    const auto file = root_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+
+  std::string read(const std::string& relative) const {
+    std::ifstream in(root_ / relative, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  bool exists(const std::string& relative) const { return std::filesystem::exists(root_ / relative); }
+
+  std::size_t linesContaining(const std::string& text) const {
+    return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    }));
+  }
+
+  std::filesystem::path root_;
+  std::vector<std::string> lines_;
+
+ private:
+  std::filesystem::path savedDataPath_;
+  engine::EngineLog::Token token_ = 0;
+};
+
+}  // namespace ashen::testing
