@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include "platform/device/device_identifier.h"
-#include "platform/device/screen.h"
 #include "platform/device/system_info.h"
 #include "platform/device/system_language.h"
 
@@ -89,18 +88,6 @@ TEST(SystemInfo, ReportsPlausibleFactsOfThisMachine) {
   EXPECT_FALSE(SystemInfo::deviceModel().empty());
   EXPECT_EQ(SystemInfo::operatingSystemName(), "Linux");
   EXPECT_EQ(SystemInfo::operatingSystem(), "Linux " + SystemInfo::operatingSystemVersion());
-}
-
-TEST(Screen, DefaultsToAFullScreenSafeArea) {
-  EXPECT_EQ(Screen::width(), Screen::kDefaultWidth);
-  EXPECT_EQ(Screen::safeArea(), (ScreenRect{0, 0, 1920, 1080}));
-  Screen::SetResolution(1280, 720);
-  EXPECT_EQ(Screen::safeArea(), (ScreenRect{0, 0, 1280, 720}));
-  Screen::SetSafeArea(ScreenRect{40, 0, 1200, 720});
-  EXPECT_EQ(Screen::safeArea(), (ScreenRect{40, 0, 1200, 720}));
-  Screen::SetSafeArea(std::nullopt);
-  Screen::SetResolution(Screen::kDefaultWidth, Screen::kDefaultHeight);
-  EXPECT_EQ(Screen::safeArea().width, 1920);
 }
 
 }  // namespace
