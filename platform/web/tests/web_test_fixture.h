@@ -1,0 +1,61 @@
+// Shared set-up of the web tests: a scratch folder, and a way to run frames until a request is
+// done without sleeping (the client wakes the loop as soon as a transfer finishes).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "platform/web/web_client.h"
+#include "platform/web/web_request.h"
+
+namespace ashen::web::testing {
+
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::random_device seed;
+    path_ = std::filesystem::temp_directory_path() /
+            ("ashen-web-" + std::to_string(seed()) + "-" + std::to_string(seed()));
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+  // A file of pseudo-random bytes; returns its content.
+  std::string WriteFile(const std::string& name, std::size_t size, unsigned seed = 1) const {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+      byte = static_cast<char>(random() & 0xFF);
+    }
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+    return bytes;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs frames until the request is done; fails the test after a generous bound.
+inline void RunUntilDone(WebClient& client, const WebRequest& request) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!request.isDone() && std::chrono::steady_clock::now() < giveUp) {
+    client.WaitForCompletion(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(request.isDone());
+}
+
+}  // namespace ashen::web::testing
