@@ -1,9 +1,30 @@
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer does not model the queues' standalone fences, and GCC says so at each one;
+// the hand-offs are ordered by the queues' atomics and semaphore, which it does see.
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
+
 #include "platform/web/web_io_thread.h"
 
 #include <algorithm>
+#include <future>
 #include <vector>
 
+#include "blockingconcurrentqueue.h"
+#include "concurrentqueue.h"
+
 namespace ashen::web {
+
+struct WebIoThread::Queues {
+  struct Command {
+    std::uint64_t id = 0;
+    std::unique_ptr<WebTransfer> transfer;  // set to start, empty to abort
+    std::shared_ptr<std::promise<void>> aborted;
+  };
+  moodycamel::ConcurrentQueue<Command> commands;
+  moodycamel::BlockingConcurrentQueue<WebCompletion> completions;
+};
+
 namespace {
 
 // The longest sleep of the loop when nothing else wakes it; stall checks run at least this
@@ -17,7 +38,8 @@ void InitialiseCurlOnce() {
 
 }  // namespace
 
-WebIoThread::WebIoThread(const ExtraCertificates& extraTrust) : extraTrust_(extraTrust) {
+WebIoThread::WebIoThread(const ExtraCertificates& extraTrust)
+    : extraTrust_(extraTrust), queues_(std::make_unique<Queues>()) {
   InitialiseCurlOnce();
   multi_ = curl_multi_init();
   thread_ = std::thread([this] { Run(); });
@@ -32,24 +54,24 @@ WebIoThread::~WebIoThread() {
 }
 
 void WebIoThread::Start(std::uint64_t id, std::unique_ptr<WebTransfer> transfer) {
-  commands_.enqueue(Command{id, std::move(transfer), nullptr});
+  queues_->commands.enqueue(Queues::Command{id, std::move(transfer), nullptr});
   curl_multi_wakeup(multi_);
 }
 
 void WebIoThread::Abort(std::uint64_t id) {
   auto aborted = std::make_shared<std::promise<void>>();
   std::future<void> done = aborted->get_future();
-  commands_.enqueue(Command{id, nullptr, std::move(aborted)});
+  queues_->commands.enqueue(Queues::Command{id, nullptr, std::move(aborted)});
   curl_multi_wakeup(multi_);
   done.wait();
 }
 
 bool WebIoThread::TryTakeCompletion(WebCompletion& completion) {
-  return completions_.try_dequeue(completion);
+  return queues_->completions.try_dequeue(completion);
 }
 
 bool WebIoThread::WaitForCompletion(WebCompletion& completion, std::chrono::milliseconds limit) {
-  return completions_.wait_dequeue_timed(completion, limit);
+  return queues_->completions.wait_dequeue_timed(completion, limit);
 }
 
 void WebIoThread::Run() {
@@ -65,8 +87,8 @@ void WebIoThread::Run() {
 }
 
 void WebIoThread::RunCommands() {
-  Command command;
-  while (commands_.try_dequeue(command)) {
+  Queues::Command command;
+  while (queues_->commands.try_dequeue(command)) {
     if (command.transfer) {
       BeginTransfer(command.id, std::move(command.transfer));
     } else {
@@ -82,7 +104,7 @@ void WebIoThread::BeginTransfer(std::uint64_t id, std::unique_ptr<WebTransfer> t
     if (easy != nullptr) {
       transfer->Finish(CURLE_FAILED_INIT);
     }
-    completions_.enqueue(WebCompletion{id, std::move(transfer)});
+    queues_->completions.enqueue(WebCompletion{id, std::move(transfer)});
     return;
   }
   running_.emplace(id, std::move(transfer));
@@ -110,7 +132,9 @@ void WebIoThread::CollectFinished() {
     const auto found = std::find_if(running_.begin(), running_.end(), [owner](const auto& entry) {
       return entry.second.get() == owner;
     });
-    Complete(found->first, code);
+    if (found != running_.end()) {
+      Complete(found->first, code);
+    }
   }
 }
 
@@ -145,7 +169,7 @@ void WebIoThread::Complete(std::uint64_t id, CURLcode code) {
   running_.erase(found);
   curl_multi_remove_handle(multi_, transfer->easy());
   transfer->Finish(code);
-  completions_.enqueue(WebCompletion{id, std::move(transfer)});
+  queues_->completions.enqueue(WebCompletion{id, std::move(transfer)});
 }
 
 void WebIoThread::DiscardAll() {
@@ -155,7 +179,7 @@ void WebIoThread::DiscardAll() {
   }
   running_.clear();
   WebCompletion completion;
-  while (completions_.try_dequeue(completion)) {
+  while (queues_->completions.try_dequeue(completion)) {
     completion.transfer->handler().Discard();
   }
 }

@@ -5,15 +5,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <thread>
 #include <unordered_map>
 
 #include <curl/curl.h>
 
-#include "blockingconcurrentqueue.h"
-#include "concurrentqueue.h"
 #include "platform/web/extra_certificates.h"
 #include "platform/web/web_transfer.h"
 
@@ -41,11 +38,7 @@ class WebIoThread {
   bool WaitForCompletion(WebCompletion& completion, std::chrono::milliseconds limit);
 
  private:
-  struct Command {
-    std::uint64_t id = 0;
-    std::unique_ptr<WebTransfer> transfer;  // set to start, empty to abort
-    std::shared_ptr<std::promise<void>> aborted;
-  };
+  struct Queues;
 
   void Run();
   void RunCommands();
@@ -59,8 +52,7 @@ class WebIoThread {
 
   const ExtraCertificates& extraTrust_;
   CURLM* multi_ = nullptr;
-  moodycamel::ConcurrentQueue<Command> commands_;
-  moodycamel::BlockingConcurrentQueue<WebCompletion> completions_;
+  std::unique_ptr<Queues> queues_;
   std::atomic<bool> stopping_{false};
   // I/O thread only.
   std::unordered_map<std::uint64_t, std::unique_ptr<WebTransfer>> running_;

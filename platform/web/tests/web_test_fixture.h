@@ -45,8 +45,10 @@ class ScratchFolder {
 };
 
 inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::error_code error;
+  std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(path, error)), '\0');
+  std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return error ? std::string() : bytes;
 }
 
 // Runs frames until the request is done; fails the test after a generous bound.

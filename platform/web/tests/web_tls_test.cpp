@@ -1,8 +1,9 @@
 // HTTPS on loopback with a CA made for the test as the only trust beyond the system store.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
+#include <string_view>
 
 #include "platform/web/tests/web_test_fixture.h"
 #include "tools/servers/file_server.h"
@@ -115,11 +116,41 @@ TEST(TlsTest, MissingCaFileLeavesOnlyTheSystemStore) {
   EXPECT_EQ(request.result(), WebRequestResult::ConnectionError);
 }
 
+// Whether the text sets CURLOPT_SSL_VERIFYPEER or CURLOPT_SSL_VERIFYHOST to 0 or false.
+bool SwitchesVerificationOff(std::string_view text) {
+  for (const std::string_view option : {"CURLOPT_SSL_VERIFYPEER", "CURLOPT_SSL_VERIFYHOST"}) {
+    for (std::size_t at = text.find(option); at != std::string_view::npos;
+         at = text.find(option, at + 1)) {
+      std::string_view rest = text.substr(at + option.size());
+      const auto skipSpaces = [&rest] {
+        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front())) != 0) {
+          rest.remove_prefix(1);
+        }
+      };
+      skipSpaces();
+      if (rest.empty() || rest.front() != ',') {
+        continue;
+      }
+      rest.remove_prefix(1);
+      skipSpaces();
+      if (rest.starts_with("0") || rest.starts_with("false")) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+TEST(TlsTest, VerificationOffIsRecognised) {
+  EXPECT_TRUE(SwitchesVerificationOff("curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 0L);"));
+  EXPECT_TRUE(SwitchesVerificationOff("set(CURLOPT_SSL_VERIFYHOST,\n    false);"));
+  EXPECT_FALSE(SwitchesVerificationOff("set(CURLOPT_SSL_VERIFYHOST, 2L);"));
+}
+
 // No source outside the tests may switch certificate verification off.
 TEST(TlsTest, NoSourceTurnsVerificationOff) {
   const char* root = std::getenv("ASHEN_SOURCE_DIR");
   ASSERT_NE(root, nullptr);
-  const std::regex switchedOff(R"(CURLOPT_SSL_VERIFY(PEER|HOST)\s*,\s*(0|false|0L)\b)");
   std::vector<std::string> offenders;
   std::size_t scanned = 0;
   for (auto it = std::filesystem::recursive_directory_iterator(root);
@@ -134,9 +165,8 @@ TEST(TlsTest, NoSourceTurnsVerificationOff) {
       continue;
     }
     ++scanned;
-    std::ifstream in(it->path());
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (std::regex_search(text, switchedOff)) {
+    const std::string text = testing::ReadFile(it->path());
+    if (SwitchesVerificationOff(text)) {
       offenders.push_back(it->path().string());
     }
   }
