@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/web/download_handler_file.h"
+#include "platform/web/download_handler_stream.h"
 #include "platform/web/web_client.h"
 #include "platform/web/web_request.h"
 #include "tools/servers/file_server.h"
@@ -83,20 +84,28 @@ ServedFiles& Files() {
 }
 
 struct Throughput {
-  double webClient = 0;
+  double discarded = 0;
+  double inMemory = 0;
   double curl = 0;
 };
 Throughput g_throughput;
 
+enum class Bodies { Discarded, InMemory };
+
 // Runs frames as a headless player in fast mode does: wait for a completion, publish, refill.
-bool FetchAll(WebClient& client, const ServedFiles& files) {
+bool FetchAll(WebClient& client, const ServedFiles& files, Bodies bodies) {
   std::vector<std::unique_ptr<WebRequest>> inFlight;
   std::size_t next = 0;
   bool allSucceeded = true;
   while (next < files.names().size() || !inFlight.empty()) {
     while (inFlight.size() < kInFlight && next < files.names().size()) {
-      inFlight.push_back(std::make_unique<WebRequest>(WebMethod::Get, files.Url(files.names()[next++])));
-      client.Send(*inFlight.back());
+      auto request = std::make_unique<WebRequest>(WebMethod::Get, files.Url(files.names()[next++]));
+      if (bodies == Bodies::Discarded) {
+        request->SetDownloadHandler(std::make_unique<ashen::web::DownloadHandlerStream>(
+            std::span<std::byte>(), [](std::span<const std::byte>) { return true; }));
+      }
+      client.Send(*request);
+      inFlight.push_back(std::move(request));
     }
     client.WaitForCompletion(std::chrono::milliseconds(100));
     std::erase_if(inFlight, [&](const std::unique_ptr<WebRequest>& request) {
@@ -110,11 +119,13 @@ bool FetchAll(WebClient& client, const ServedFiles& files) {
   return allSucceeded;
 }
 
-void BM_WebClientFiveInFlight(benchmark::State& state) {
+// Bodies dropped as they arrive, as curl's "-o /dev/null" does: the like-for-like figure.
+// With `Bodies::InMemory` each body is kept in memory until its request is released.
+void BM_WebClientFiveInFlight(benchmark::State& state, Bodies bodies) {
   const ServedFiles& files = Files();
   WebClient client;
   for (auto _ : state) {
-    if (!FetchAll(client, files)) {
+    if (!FetchAll(client, files, bodies)) {
       state.SkipWithError("a request failed");
       return;
     }
@@ -133,8 +144,8 @@ void BM_CurlParallelFive(benchmark::State& state) {
       out << "url = \"" << files.Url(name) << "\"\noutput = \"/dev/null\"\n";
     }
   }
-  const std::string command = "curl --silent --fail --parallel --parallel-max " +
-                              std::to_string(kInFlight) + " --config " + config.string();
+  const std::string command = "curl --silent --no-progress-meter --fail --parallel --parallel-max " +
+                              std::to_string(kInFlight) + " --config " + config.string() + " 2>/dev/null";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) {
       state.SkipWithError("curl failed");
@@ -187,7 +198,10 @@ void BM_LargeBodyToFile(benchmark::State& state) {
 
 // Runs first, before the many-files benchmarks raise the process's peak.
 BENCHMARK(BM_LargeBodyToFile)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_WebClientFiveInFlight)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WebClientFiveInFlight, discarded, Bodies::Discarded)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WebClientFiveInFlight, in_memory, Bodies::InMemory)
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CurlParallelFive)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -197,7 +211,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       const double seconds = run.GetAdjustedRealTime() / 1e3;
       const std::string name = run.benchmark_name();
-      if (name.starts_with("BM_WebClientFiveInFlight")) g_throughput.webClient = 1.0 / seconds;
+      if (name.starts_with("BM_WebClientFiveInFlight/discarded")) g_throughput.discarded = 1.0 / seconds;
+      if (name.starts_with("BM_WebClientFiveInFlight/in_memory")) g_throughput.inMemory = 1.0 / seconds;
       if (name.starts_with("BM_CurlParallelFive")) g_throughput.curl = 1.0 / seconds;
     }
   }
@@ -209,9 +224,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (g_throughput.webClient > 0 && g_throughput.curl > 0) {
-    std::printf("WebClient / curl throughput ratio: %.3f (goal >= 0.8)\n",
-                g_throughput.webClient / g_throughput.curl);
+  if (g_throughput.curl > 0) {
+    std::printf("WebClient / curl throughput, bodies discarded by both: %.3f (goal >= 0.8)\n",
+                g_throughput.discarded / g_throughput.curl);
+    std::printf("WebClient with bodies in memory / curl: %.3f\n",
+                g_throughput.inMemory / g_throughput.curl);
   }
   benchmark::Shutdown();
   return 0;

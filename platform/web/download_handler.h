@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -15,6 +16,9 @@ class DownloadHandler {
   DownloadHandler& operator=(const DownloadHandler&) = delete;
   virtual ~DownloadHandler() = default;
 
+  // Called once before the first piece with the length the server declared, or -1. Only a
+  // hint: the server may send more or less.
+  virtual void BeginBody(std::int64_t /*declaredLength*/) {}
   // One piece of the body as it arrives. Returning false fails the request as a
   // data-processing error.
   virtual bool ReceiveData(std::span<const std::byte> piece) = 0;

@@ -9,6 +9,7 @@ namespace ashen::web {
 
 class DownloadHandlerBuffer final : public DownloadHandler {
  public:
+  void BeginBody(std::int64_t declaredLength) override;
   bool ReceiveData(std::span<const std::byte> piece) override;
   bool Complete(bool accepted) override;
   void Discard() override;

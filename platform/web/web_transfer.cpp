@@ -127,6 +127,7 @@ std::size_t WebTransfer::ReceiveBody(const char* data, std::size_t size) {
     if (curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK) {
       progress_->expectedBytes.store(declared, std::memory_order_relaxed);
     }
+    handler_->BeginBody(declared);
   }
   receivedBytes_ += size;
   progress_->receivedBytes.store(receivedBytes_, std::memory_order_relaxed);

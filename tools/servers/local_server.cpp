@@ -18,6 +18,9 @@ std::unique_ptr<httplib::Server> MakeServer(const ServerIdentity* tlsIdentity) {
 LocalServer::LocalServer(const ServerIdentity* tlsIdentity)
     : server_(MakeServer(tlsIdentity)), tls_(tlsIdentity != nullptr) {
   server_->set_keep_alive_max_count(kKeepAliveRequests);
+  // Without it a response's last small write waits for the client's delayed ACK, tens of
+  // milliseconds per request.
+  server_->set_tcp_nodelay(true);
 }
 
 LocalServer::~LocalServer() { Stop(); }
