@@ -27,6 +27,8 @@ FileServer::FileServer(std::filesystem::path root, const ServerIdentity* tlsIden
   });
 }
 
+FileServer::~FileServer() { Stop(); }
+
 void FileServer::SetFault(const std::string& path, FileFault fault) {
   std::lock_guard lock(mutex_);
   faults_[path] = std::move(fault);

@@ -50,6 +50,8 @@ struct FileRequestRecord {
 class FileServer : public LocalServer {
  public:
   explicit FileServer(std::filesystem::path root, const ServerIdentity* tlsIdentity = nullptr);
+  // Stops serving before the members the handlers use are gone.
+  ~FileServer() override;
 
   // `path` is the request path, e.g. "/Bundles/Android/ui.ab".
   void SetFault(const std::string& path, FileFault fault);

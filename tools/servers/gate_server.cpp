@@ -25,6 +25,8 @@ GateServer::GateServer(const ServerIdentity* tlsIdentity) : LocalServer(tlsIdent
   });
 }
 
+GateServer::~GateServer() { Stop(); }
+
 void GateServer::Script(std::vector<GateAnswer> answers) {
   std::lock_guard lock(mutex_);
   script_.assign(std::make_move_iterator(answers.begin()), std::make_move_iterator(answers.end()));

@@ -35,6 +35,8 @@ class GateServer : public LocalServer {
   static constexpr const char* kDotLogPath = "/sulog/dotlog";
 
   explicit GateServer(const ServerIdentity* tlsIdentity = nullptr);
+  // Stops serving before the members the handlers use are gone.
+  ~GateServer() override;
 
   // Answers update checks in this order; the last answer repeats. Without a script the gate
   // answers 503.

@@ -25,7 +25,8 @@ class LocalServer {
 
   // Binds 127.0.0.1 on a free port and starts serving; false when no port could be bound.
   bool Start();
-  // Releases every held answer, then stops serving and waits for the server's threads.
+  // Releases every held answer, then stops serving and waits for the server's threads. A
+  // derived server calls it from its own destructor, while its handlers' state still exists.
   void Stop();
 
   int port() const { return port_; }
