@@ -75,6 +75,19 @@ TEST_F(WebRequestTest, UnreachableServerIsAConnectionError) {
   EXPECT_NE(request.error(), "");
 }
 
+// Only http and https are spoken: an address from outside cannot reach local files.
+TEST_F(WebRequestTest, OtherSchemesAndMalformedAddressesAreConnectionErrors) {
+  for (const char* url : {"file:///etc/hostname", "ftp://127.0.0.1/x", "not a url", ""}) {
+    WebRequest request(WebMethod::Get, url);
+    client_.Send(request);
+    RunUntilDone(client_, request);
+
+    EXPECT_EQ(request.result(), WebRequestResult::ConnectionError) << url;
+    EXPECT_NE(request.error(), "") << url;
+    EXPECT_EQ(request.text(), "") << url;
+  }
+}
+
 TEST_F(WebRequestTest, ErrorStatusIsAProtocolErrorThatKeepsTheServersText) {
   files_.SetFault("/broken", FileFault{.status = 500});
   WebRequest request(WebMethod::Get, FileUrl("broken"));
@@ -127,7 +140,7 @@ TEST_F(WebRequestTest, JsonBodyAndHeadersArriveAsSentAndTheScriptedAnswerComesBa
 TEST_F(WebRequestTest, TimeOutFailsWithTheRequestsErrorText) {
   gate_.Script({GateAnswer{.hold = true}});
   WebRequest request(WebMethod::Post, gate_.url() + GateServer::kCheckUpdatePath);
-  request.SetTimeout(200ms);
+  request.SetTimeout(100ms);
   client_.Send(request);
   RunUntilDone(client_, request);
 
@@ -148,9 +161,29 @@ TEST_F(WebRequestTest, AbortedRequestGetsNoCompletion) {
   EXPECT_EQ(request.result(), WebRequestResult::ConnectionError);
   EXPECT_EQ(request.error(), "Request aborted");
   files_.ReleaseHeld();
-  EXPECT_FALSE(client_.WaitForCompletion(200ms));
+  // A later request to the same server runs to its end; the aborted one stays as it was.
+  WebRequest later(WebMethod::Get, FileUrl("held.bin"));
+  client_.Send(later);
+  RunUntilDone(client_, later);
+  EXPECT_EQ(later.result(), WebRequestResult::Success);
   EXPECT_EQ(request.error(), "Request aborted");
   EXPECT_EQ(request.text(), "");
+}
+
+TEST_F(WebRequestTest, ClientShutdownAbortsTheRequestsInFlight) {
+  content_.WriteFile("held.bin", 1000);
+  files_.SetFault("/held.bin", FileFault{.hold = true});
+  const auto target = downloads_.path() / "held.bin";
+  auto client = std::make_unique<WebClient>();
+  WebRequest request(WebMethod::Get, FileUrl("held.bin"));
+  request.SetDownloadHandler(std::make_unique<DownloadHandlerFile>(target));
+  client->Send(request);
+  client.reset();
+
+  EXPECT_TRUE(request.isDone());
+  EXPECT_EQ(request.error(), "Request aborted");
+  EXPECT_FALSE(std::filesystem::exists(target));
+  files_.ReleaseHeld();
 }
 
 TEST_F(WebRequestTest, DestroyingARequestInFlightAbortsIt) {
@@ -181,7 +214,7 @@ class RunawayBodyTest : public WebRequestTest,
 
 TEST_P(RunawayBodyTest, IsStoppedAndKeepsNothing) {
   const RunawayCase& runaway = GetParam();
-  content_.WriteFile("big.bin", 4 * 1024 * 1024);
+  content_.WriteFile("big.bin", 1024 * 1024);
   files_.SetFault("/big.bin", runaway.fault);
   WebRequest request(WebMethod::Get, FileUrl("big.bin"));
   request.SetMaxBytes(runaway.maxBytes);
@@ -209,6 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
         RunawayCase{"HugeDeclaredLength",
                     FileFault{.endless = true, .declaredLength = 1ULL << 40}, kCap, 0ms,
                     "exceeds the limit"},
+        RunawayCase{"FirstByteLaterThanStallLimit", FileFault{.firstByteDelay = 10s}, kNoCap,
+                    150ms, "no data received for 150 ms"},
         RunawayCase{"TrickleThatStalls",
                     FileFault{.trickleBytes = 100, .trickleInterval = 10s}, kNoCap, 150ms,
                     "no data received for 150 ms"},

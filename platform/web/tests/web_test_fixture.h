@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -33,8 +36,9 @@ class ScratchFolder {
   std::string WriteFile(const std::string& name, std::size_t size, unsigned seed = 1) const {
     std::mt19937 random(seed);
     std::string bytes(size, '\0');
-    for (char& byte : bytes) {
-      byte = static_cast<char>(random() & 0xFF);
+    for (std::size_t i = 0; i < size; i += sizeof(std::uint32_t)) {
+      const auto word = static_cast<std::uint32_t>(random());
+      std::memcpy(bytes.data() + i, &word, std::min(sizeof word, size - i));
     }
     std::ofstream(path_ / name, std::ios::binary) << bytes;
     return bytes;

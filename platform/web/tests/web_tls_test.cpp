@@ -150,7 +150,7 @@ TEST(TlsTest, VerificationOffIsRecognised) {
 // No source outside the tests may switch certificate verification off.
 TEST(TlsTest, NoSourceTurnsVerificationOff) {
   const char* root = std::getenv("ASHEN_SOURCE_DIR");
-  ASSERT_NE(root, nullptr);
+  ASSERT_NE(root, nullptr) << "ASHEN_SOURCE_DIR is set when the tests run through ctest";
   std::vector<std::string> offenders;
   std::size_t scanned = 0;
   for (auto it = std::filesystem::recursive_directory_iterator(root);
