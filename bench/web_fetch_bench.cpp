@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,8 +45,8 @@ class ServedFiles {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
     std::mt19937 random(7);
-    std::uniform_real_distribution<double> logSize(std::log(double(kMinFileBytes)),
-                                                   std::log(double(kMaxFileBytes)));
+    std::uniform_real_distribution<double> logSize(std::log(static_cast<double>(kMinFileBytes)),
+                                                   std::log(static_cast<double>(kMaxFileBytes)));
     std::string bytes(kMaxFileBytes, '\0');
     for (char& byte : bytes) {
       byte = static_cast<char>(random() & 0xFF);

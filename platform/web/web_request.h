@@ -29,6 +29,7 @@ class WebRequest {
 
   // Setters apply to a request that has not been sent yet.
   void SetRequestHeader(std::string name, std::string value);
+  // The body of a POST, sent as it is, with its Content-Type header.
   void SetBody(std::string bytes, std::string_view contentType);
   void SetTimeout(std::chrono::milliseconds timeout);
   void SetMaxBytes(std::uint64_t maxBytes);
@@ -46,7 +47,7 @@ class WebRequest {
   // The final response's status code; 0 when no response arrived.
   long responseCode() const { return responseCode_; }
   const std::string& error() const { return error_; }
-  // The fraction of the body received: 0 while the length is unknown, 1 once done.
+  // The fraction of the body received: 0 while the length is unknown, 1 once succeeded.
   float downloadProgress() const;
   std::uint64_t downloadedBytes() const { return downloadedBytes_; }
   // The body when it is kept in memory (the default handler); empty while in flight.
