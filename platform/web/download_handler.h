@@ -30,7 +30,7 @@ class DownloadHandler {
   virtual void Discard() = 0;
 
   // The body kept in memory, if this handler keeps one.
-  virtual std::string_view text() const { return {}; }
+  virtual std::string_view body() const { return {}; }
 };
 
 }  // namespace ashen::web

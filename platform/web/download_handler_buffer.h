@@ -13,7 +13,7 @@ class DownloadHandlerBuffer final : public DownloadHandler {
   bool ReceiveData(std::span<const std::byte> piece) override;
   bool Complete(bool accepted) override;
   void Discard() override;
-  std::string_view text() const override { return body_; }
+  std::string_view body() const override { return body_; }
 
  private:
   std::string body_;

@@ -75,8 +75,8 @@ float WebRequest::downloadProgress() const {
   return static_cast<float>(std::min(fraction, 1.0));
 }
 
-std::string_view WebRequest::text() const {
-  return transfer_ ? transfer_->handler().text() : std::string_view();
+std::string_view WebRequest::body() const {
+  return transfer_ ? transfer_->handler().body() : std::string_view();
 }
 
 DownloadHandler* WebRequest::downloadHandler() const {

@@ -51,7 +51,7 @@ class WebRequest {
   float downloadProgress() const;
   std::uint64_t downloadedBytes() const { return downloadedBytes_; }
   // The body when it is kept in memory (the default handler); empty while in flight.
-  std::string_view text() const;
+  std::string_view body() const;
   // The handler while the request is unsent or done; nullptr while in flight.
   DownloadHandler* downloadHandler() const;
 

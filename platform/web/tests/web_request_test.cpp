@@ -52,7 +52,7 @@ TEST_F(WebRequestTest, GetKeepsTheBodyInMemory) {
   EXPECT_EQ(request.result(), WebRequestResult::Success);
   EXPECT_EQ(request.responseCode(), 200);
   EXPECT_EQ(request.error(), "");
-  EXPECT_EQ(request.text(), bytes);
+  EXPECT_EQ(request.body(), bytes);
   EXPECT_EQ(request.downloadedBytes(), bytes.size());
   EXPECT_EQ(request.downloadProgress(), 1.0F);
   EXPECT_EQ(client_.inFlightCount(), 0U);
@@ -84,7 +84,7 @@ TEST_F(WebRequestTest, OtherSchemesAndMalformedAddressesAreConnectionErrors) {
 
     EXPECT_EQ(request.result(), WebRequestResult::ConnectionError) << url;
     EXPECT_NE(request.error(), "") << url;
-    EXPECT_EQ(request.text(), "") << url;
+    EXPECT_EQ(request.body(), "") << url;
   }
 }
 
@@ -97,7 +97,7 @@ TEST_F(WebRequestTest, ErrorStatusIsAProtocolErrorThatKeepsTheServersText) {
   EXPECT_EQ(request.result(), WebRequestResult::ProtocolError);
   EXPECT_EQ(request.responseCode(), 500);
   EXPECT_EQ(request.error(), "HTTP/1.1 500 Internal Server Error");
-  EXPECT_EQ(request.text(), "fault 500");
+  EXPECT_EQ(request.body(), "fault 500");
 }
 
 TEST_F(WebRequestTest, FormFieldsArriveAsSent) {
@@ -129,7 +129,7 @@ TEST_F(WebRequestTest, JsonBodyAndHeadersArriveAsSentAndTheScriptedAnswerComesBa
   RunUntilDone(client_, request);
 
   ASSERT_EQ(request.result(), WebRequestResult::Success);
-  EXPECT_EQ(request.text(), R"({"update":0})");
+  EXPECT_EQ(request.body(), R"({"update":0})");
   const auto posts = gate_.checkUpdateRequests();
   ASSERT_EQ(posts.size(), 1U);
   EXPECT_EQ(posts[0].body, json);
@@ -167,7 +167,7 @@ TEST_F(WebRequestTest, AbortedRequestGetsNoCompletion) {
   RunUntilDone(client_, later);
   EXPECT_EQ(later.result(), WebRequestResult::Success);
   EXPECT_EQ(request.error(), "Request aborted");
-  EXPECT_EQ(request.text(), "");
+  EXPECT_EQ(request.body(), "");
 }
 
 TEST_F(WebRequestTest, ClientShutdownAbortsTheRequestsInFlight) {
@@ -224,7 +224,7 @@ TEST_P(RunawayBodyTest, IsStoppedAndKeepsNothing) {
 
   EXPECT_EQ(request.result(), WebRequestResult::ConnectionError);
   EXPECT_NE(request.error().find(runaway.errorPart), std::string::npos) << request.error();
-  EXPECT_EQ(request.text(), "");
+  EXPECT_EQ(request.body(), "");
   EXPECT_LE(request.downloadedBytes(), runaway.maxBytes + CURL_MAX_WRITE_SIZE);
 }
 
@@ -262,7 +262,7 @@ TEST_F(WebRequestTest, FileTargetGetsTheWholeBodyAndNoLeftovers) {
 
   ASSERT_EQ(request.result(), WebRequestResult::Success);
   EXPECT_EQ(ReadFile(target), bytes);
-  EXPECT_EQ(request.text(), "");
+  EXPECT_EQ(request.body(), "");
   EXPECT_FALSE(std::filesystem::exists(target.string() + ".download"));
 }
 

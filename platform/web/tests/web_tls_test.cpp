@@ -58,13 +58,13 @@ TEST_P(TlsGridTest, OnlyAValidCertificateForTheHostIsAccepted) {
 
   if (grid.succeeds) {
     EXPECT_EQ(request.result(), WebRequestResult::Success) << request.error();
-    EXPECT_EQ(request.text(), bytes);
+    EXPECT_EQ(request.body(), bytes);
     EXPECT_EQ(server.requestCount("/f.bin"), 1U);
   } else {
     EXPECT_EQ(request.result(), WebRequestResult::ConnectionError);
     EXPECT_NE(request.error(), "");
     EXPECT_EQ(request.downloadedBytes(), 0U);
-    EXPECT_EQ(request.text(), "");
+    EXPECT_EQ(request.body(), "");
     EXPECT_EQ(server.requestCount("/f.bin"), 0U);
   }
 }
@@ -97,7 +97,7 @@ TEST(TlsTest, RedirectFromHttpsToPlainHttpIsRefused) {
   RunUntilDone(client, request);
 
   EXPECT_EQ(request.result(), WebRequestResult::ConnectionError);
-  EXPECT_EQ(request.text(), "");
+  EXPECT_EQ(request.body(), "");
   EXPECT_EQ(plain.requestCount("/f.bin"), 0U);
 }
 
