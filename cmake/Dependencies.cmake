@@ -17,9 +17,11 @@ add_library(ac_asio INTERFACE)
 target_compile_definitions(ac_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(ac_asio INTERFACE Threads::Threads)
 
+# Debian's cpp-httplib is a compiled library beside its header.
+find_library(CPP_HTTPLIB_LIB NAMES cpp-httplib REQUIRED)
 add_library(ac_httplib INTERFACE)
 target_compile_definitions(ac_httplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
-target_link_libraries(ac_httplib INTERFACE OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
+target_link_libraries(ac_httplib INTERFACE ${CPP_HTTPLIB_LIB} OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
 
 add_library(ac_concurrentqueue INTERFACE)
 target_include_directories(ac_concurrentqueue SYSTEM INTERFACE /usr/include/concurrentqueue)
