@@ -32,33 +32,48 @@ void InsertSearcher(lua_State* state, lua_CFunction searcher, void* context) {
   lua_pop(state, 2);
 }
 
-// The name under which a module table of package.loaded holds the function at index, or "".
-std::string FindLoadedName(lua_State* state, int function) {
-  StackGuard guard(state);
+// The dotted path of string keys under which the table at index holds the function at
+// function, searching depth levels deep, or "".
+std::string FindPath(lua_State* state, int table, int function, int depth) {
   std::string found;
-  luaL_getsubtable(state, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
   lua_pushnil(state);
-  while (found.empty() && lua_next(state, -2) != 0) {
-    if (lua_type(state, -2) == LUA_TSTRING && lua_istable(state, -1)) {
-      const std::string module = lua_tostring(state, -2);
-      lua_pushnil(state);
-      while (lua_next(state, -2) != 0) {
-        if (lua_type(state, -2) == LUA_TSTRING && lua_rawequal(state, -1, function) != 0) {
-          const std::string field = lua_tostring(state, -2);
-          found = module == LUA_GNAME ? field : module + "." + field;
-          lua_pop(state, 2);
-          break;
+  while (lua_next(state, table) != 0) {
+    if (lua_type(state, -2) == LUA_TSTRING) {
+      if (lua_rawequal(state, -1, function) != 0) {
+        found = lua_tostring(state, -2);
+      } else if (depth > 1 && lua_istable(state, -1)) {
+        const std::string inner = FindPath(state, lua_gettop(state), function, depth - 1);
+        if (!inner.empty()) {
+          found = std::string(lua_tostring(state, -2)) + "." + inner;
         }
-        lua_pop(state, 1);
       }
     }
     lua_pop(state, 1);
+    if (!found.empty()) {
+      lua_pop(state, 1);  // the key lua_next would have taken
+      break;
+    }
   }
-  if (!found.empty()) {
-    lua_pop(state, 1);  // the key lua_next left when the search stopped early
+  return found;
+}
+
+// A global name for the function at index: a global or a field of a global table, else a
+// field of a loaded module, as "module.field".
+std::string FindGlobalName(lua_State* state, int function) {
+  StackGuard guard(state);
+  lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  // Plain globals first, so that OnUpdate is not found as _G.OnUpdate.
+  std::string name = FindPath(state, lua_gettop(state), function, 1);
+  if (name.empty()) {
+    name = FindPath(state, lua_gettop(state), function, 2);
   }
   lua_pop(state, 1);
-  return found;
+  if (name.empty()) {
+    luaL_getsubtable(state, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+    name = FindPath(state, lua_gettop(state), function, 2);
+    lua_pop(state, 1);
+  }
+  return name;
 }
 
 std::string DescribeFunction(lua_State* state, int function) {
@@ -67,7 +82,7 @@ std::string DescribeFunction(lua_State* state, int function) {
   lua_getinfo(state, ">S", &info);
   std::string where = info.what[0] == 'C' ? std::string("[C]")
                                           : std::string(info.short_src) + ":" + std::to_string(info.linedefined);
-  const std::string name = FindLoadedName(state, function);
+  const std::string name = FindGlobalName(state, function);
   return name.empty() ? "function (" + where + ")" : "function '" + name + "' (" + where + ")";
 }
 
