@@ -33,6 +33,8 @@
 
 #include "platform/lua/call_boundary.h"
 #include "platform/lua/class_info.h"
+#include "platform/lua/lua_function.h"
+#include "platform/lua/lua_table.h"
 #include "platform/lua/stack.h"
 
 namespace ashen::lua {
@@ -149,6 +151,17 @@ void PushResult(lua_State* state, R&& result) {
   }
 }
 
+// Out parameters are returned after the result, in parameter order.
+template <typename P, typename Storage>
+int PushIfOut(lua_State* state, const Storage& value) {
+  if constexpr (Param<P>::kFromLua) {
+    return 0;
+  } else {
+    Push(state, value);
+    return 1;
+  }
+}
+
 template <auto F, typename Params, std::size_t... I>
 int InvokeEach(lua_State* state, std::index_sequence<I...>) {
   using L [[maybe_unused]] = Layout<Params>;
@@ -162,10 +175,7 @@ int InvokeEach(lua_State* state, std::index_sequence<I...>) {
     PushResult<R>(state, std::invoke(F, Param<std::tuple_element_t<I, Params>>::Pass(std::get<I>(values))...));
     pushed = 1;
   }
-  ((Param<std::tuple_element_t<I, Params>>::kFromLua
-        ? void()
-        : (Push(state, std::get<I>(values)), void(++pushed))),
-   ...);
+  ((pushed += PushIfOut<std::tuple_element_t<I, Params>>(state, std::get<I>(values))), ...);
   return pushed;
 }
 

@@ -1,6 +1,7 @@
 // Unit: a small framework-like class for the binding tests, with every kind of member.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,7 @@ class Unit : public std::enable_shared_from_this<Unit> {
   std::shared_ptr<Unit> Clone() const;
   Unit& Self() { return *this; }
   bool Is(const Unit& other) const { return this == &other; }
+  int Apply(const std::function<int(int)>& rule) const { return rule(hp); }
 
  private:
   std::string name_;

@@ -60,6 +60,7 @@ const ClassInfo& LuaClassOf(const Unit*) {
       Method<&Unit::Clone>("Clone"),
       Method<&Unit::Self>("Self"),
       Method<&Unit::Is>("Is"),
+      Method<&Unit::Apply>("Apply"),
   };
   static constexpr ClassInfo kClass{"Unit", kMembers};
   return kClass;
