@@ -172,7 +172,7 @@ std::vector<LuaRef> LuaEnv::RunChunk(std::string_view chunk, std::string_view ch
   lua_State* state = State();
   StackGuard guard(state);
   TopRestorer restore(state);
-  const int handler = lua_gettop(state) + 1;
+  const int handler = restore.Top() + 1;
   lua_pushcfunction(state, MessageHandler);
   const std::string name(chunkName);
   if (luaL_loadbufferx(state, chunk.data(), chunk.size(), name.c_str(), mode) != LUA_OK ||

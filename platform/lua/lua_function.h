@@ -89,7 +89,7 @@ R LuaFunction::Call(const Args&... args) const {
   lua_State* state = OpenState();
   StackGuard guard(state);
   TopRestorer restore(state);
-  const int handler = lua_gettop(state) + 1;
+  const int handler = restore.Top() + 1;
   lua_pushcfunction(state, MessageHandler);
   PushOnto(state);
   (lua::Push(state, args), ...);
@@ -107,7 +107,7 @@ std::vector<LuaRef> LuaFunction::CallMulti(const Args&... args) const {
   lua_State* state = OpenState();
   StackGuard guard(state);
   TopRestorer restore(state);
-  const int handler = lua_gettop(state) + 1;
+  const int handler = restore.Top() + 1;
   lua_pushcfunction(state, MessageHandler);
   PushOnto(state);
   (lua::Push(state, args), ...);

@@ -55,12 +55,7 @@ int LuaRef::Type() const {
   return type;
 }
 
-lua_State* LuaRef::OpenState() const {
-  if (!env_) {
-    throw LuaException("empty Lua reference");
-  }
-  return env_->Open();
-}
+void LuaRef::ThrowEmpty() { throw LuaException("empty Lua reference"); }
 
 lua_State* LuaRef::Push() const {
   lua_State* state = OpenState();

@@ -10,9 +10,9 @@
 
 #include <lua.hpp>
 
-namespace ashen::lua {
+#include "platform/lua/env_state.h"
 
-class EnvState;
+namespace ashen::lua {
 
 class LuaRef {
  public:
@@ -45,9 +45,17 @@ class LuaRef {
   T As() const;
 
  protected:
-  lua_State* OpenState() const;
+  // The environment's main stack; throws when the reference is empty or the environment gone.
+  lua_State* OpenState() const {
+    if (!env_) {
+      ThrowEmpty();
+    }
+    return env_->Open();
+  }
 
  private:
+  [[noreturn]] static void ThrowEmpty();
+
   std::shared_ptr<EnvState> env_;
   int ref_ = LUA_NOREF;
 };

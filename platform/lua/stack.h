@@ -120,6 +120,7 @@ class TopRestorer {
  public:
   explicit TopRestorer(lua_State* state) noexcept : state_(state), top_(lua_gettop(state)) {}
   ~TopRestorer() { lua_settop(state_, top_); }
+  int Top() const noexcept { return top_; }
   TopRestorer(const TopRestorer&) = delete;
   TopRestorer& operator=(const TopRestorer&) = delete;
 
@@ -162,14 +163,13 @@ struct Stack<T> {
   static bool Is(lua_State* state, int index) {
     int isInteger = 0;
     static_cast<void>(lua_tointegerx(state, index, &isInteger));
-    return lua_type(state, index) == LUA_TNUMBER && isInteger != 0;
+    return isInteger != 0 && lua_type(state, index) == LUA_TNUMBER;
   }
   static std::optional<T> Get(lua_State* state, int index) {
-    if (!Is(state, index)) {
-      return std::nullopt;
-    }
-    const lua_Integer value = lua_tointeger(state, index);
-    if (!std::in_range<T>(value)) {
+    int isInteger = 0;
+    const lua_Integer value = lua_tointegerx(state, index, &isInteger);
+    // lua_tointegerx also converts numeric strings, which are refused here.
+    if (isInteger == 0 || lua_type(state, index) != LUA_TNUMBER || !std::in_range<T>(value)) {
       return std::nullopt;
     }
     return static_cast<T>(value);

@@ -157,7 +157,9 @@ TEST_F(ClassBinding, DestroyedObjectIsNullAndEveryUseIsAClearError) {
 TEST_F(ClassBinding, TickReleasesDestroyedObjectsAtMostTheLimitPerTick) {
   std::vector<std::shared_ptr<Unit>> units;
   for (int i = 0; i < 6; ++i) {
-    units.push_back(Unit::Spawn("u" + std::to_string(i), i));
+    std::string name = "u";
+    name += std::to_string(i);
+    units.push_back(Unit::Spawn(name, i));
   }
   auto list = env_.DoString("list = {}; return list")[0].As<LuaTable>();
   for (std::size_t i = 0; i < units.size(); ++i) {
