@@ -22,6 +22,7 @@
 #include <lua.hpp>
 
 #include "platform/lua/env_state.h"
+#include "platform/lua/lua_exception.h"
 
 namespace ashen::lua {
 
@@ -29,6 +30,10 @@ template <typename Body>
 int RunAtBoundary(lua_State* state, Body&& body) {
   try {
     return body();
+  } catch (const LuaException& failure) {
+    // A Lua error that came through C++ goes on as the same error; its traceback is rebuilt
+    // where it is finally caught.
+    lua_pushlstring(state, failure.Message().data(), failure.Message().size());
   } catch (const std::exception& failure) {
     lua_pushstring(state, failure.what());
   }

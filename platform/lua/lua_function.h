@@ -3,9 +3,13 @@
 // environment is alive, the environment refuses to be disposed (LuaEnv::Dispose).
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -25,6 +29,15 @@ class LuaFunction : public LuaRef {
   // Every result, however many.
   template <typename... Args>
   std::vector<LuaRef> CallMulti(const Args&... args) const;
+  // The elements of args as separate arguments (as table.unpack would pass them); every result.
+  template <typename T>
+  std::vector<LuaRef> CallUnpacked(std::span<const T> args) const;
+
+ private:
+  // Calls with the nargs arguments that pushArgs pushes; the results follow handler's slot.
+  template <typename PushArgs>
+  void PushAndCall(lua_State* state, int handler, int nargs, int nresults, const PushArgs& pushArgs) const;
+  static std::vector<LuaRef> CollectResults(lua_State* state, int first);
 };
 
 }  // namespace ashen::lua
@@ -84,19 +97,25 @@ struct Results<std::tuple<T...>> {
 
 }  // namespace detail
 
+template <typename PushArgs>
+void LuaFunction::PushAndCall(lua_State* state, int handler, int nargs, int nresults,
+                              const PushArgs& pushArgs) const {
+  lua_pushcfunction(state, MessageHandler);
+  PushOnto(state);
+  pushArgs(state);
+  if (lua_pcall(state, nargs, nresults, handler) != LUA_OK) {
+    throw EnvState::Of(state).TakeError(state);
+  }
+}
+
 template <typename R, typename... Args>
 R LuaFunction::Call(const Args&... args) const {
   lua_State* state = OpenState();
   StackGuard guard(state);
   TopRestorer restore(state);
   const int handler = restore.Top() + 1;
-  lua_pushcfunction(state, MessageHandler);
-  PushOnto(state);
-  (lua::Push(state, args), ...);
-  constexpr int kResults = detail::Results<R>::kCount;
-  if (lua_pcall(state, static_cast<int>(sizeof...(Args)), kResults, handler) != LUA_OK) {
-    throw EnvState::Of(state).TakeError(state);
-  }
+  PushAndCall(state, handler, static_cast<int>(sizeof...(Args)), detail::Results<R>::kCount,
+              [&]([[maybe_unused]] lua_State* target) { (lua::Push(target, args), ...); });
   if constexpr (!std::is_void_v<R>) {
     return detail::Results<R>::Read(state, handler + 1);
   }
@@ -108,17 +127,27 @@ std::vector<LuaRef> LuaFunction::CallMulti(const Args&... args) const {
   StackGuard guard(state);
   TopRestorer restore(state);
   const int handler = restore.Top() + 1;
-  lua_pushcfunction(state, MessageHandler);
-  PushOnto(state);
-  (lua::Push(state, args), ...);
-  if (lua_pcall(state, static_cast<int>(sizeof...(Args)), LUA_MULTRET, handler) != LUA_OK) {
-    throw EnvState::Of(state).TakeError(state);
+  PushAndCall(state, handler, static_cast<int>(sizeof...(Args)), LUA_MULTRET,
+              [&]([[maybe_unused]] lua_State* target) { (lua::Push(target, args), ...); });
+  return CollectResults(state, handler + 1);
+}
+
+template <typename T>
+std::vector<LuaRef> LuaFunction::CallUnpacked(std::span<const T> args) const {
+  lua_State* state = OpenState();
+  StackGuard guard(state);
+  TopRestorer restore(state);
+  if (args.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() - 2) ||
+      lua_checkstack(state, static_cast<int>(args.size()) + 2) == 0) {
+    throw LuaException("too many arguments for a Lua call: " + std::to_string(args.size()));
   }
-  std::vector<LuaRef> results;
-  for (int index = handler + 1; index <= lua_gettop(state); ++index) {
-    results.emplace_back(state, index);
-  }
-  return results;
+  const int handler = restore.Top() + 1;
+  PushAndCall(state, handler, static_cast<int>(args.size()), LUA_MULTRET, [&](lua_State* target) {
+    for (const T& arg : args) {
+      lua::Push(target, arg);
+    }
+  });
+  return CollectResults(state, handler + 1);
 }
 
 }  // namespace ashen::lua

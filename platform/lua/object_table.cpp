@@ -56,7 +56,7 @@ void ObjectTable::Push(lua_State* state, void* object, const ClassInfo& type,
 ObjectTable::Found ObjectTable::Find(lua_State* state, int index) const noexcept {
   const auto* handle = static_cast<const ObjectHandle*>(lua_touserdata(state, index));
   if (handle == nullptr || lua_rawlen(state, index) != sizeof(ObjectHandle) ||
-      handle->tag != HandleTag()) {
+      handle->tag != HandleTag() || handle->index >= slots_.size()) {
     return {Lookup::NotAnObject, nullptr, nullptr, nullptr};
   }
   const Slot& slot = slots_[handle->index];

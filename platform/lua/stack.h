@@ -18,6 +18,8 @@
 //   std::optional<T>                   nil or T
 //   std::vector<T>                     array table 1..n
 //   std::map, std::unordered_map       table
+//   std::variant<T...>                 the first alternative the value converts to;
+//   std::monostate                     nil
 //   LuaRef, LuaTable, LuaFunction      any value, table, function (a new reference)
 //   std::function<R(Args...)>          Lua function (or nil) callable from C++
 //   std::shared_ptr<T>, T* (T bound)   object handle; shared_ptr shares ownership with Lua,
@@ -40,6 +42,7 @@
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <lua.hpp>
@@ -392,6 +395,65 @@ struct MapStack {
     return values;
   }
   static const char* Name() { return "table"; }
+  static std::string Mismatch(lua_State* state, int index) {
+    if (!Is(state, index)) {
+      return DescribeTypeMismatch(state, index, Name());
+    }
+    index = lua_absindex(state, index);
+    std::string why = "table expected";
+    lua_pushnil(state);
+    while (lua_next(state, index) != 0) {
+      if (!Stack<Key>::Get(state, -2)) {
+        why = "key: " + DescribeMismatch<Key>(state, -2);
+      } else if (!Stack<Value>::Get(state, -1)) {
+        why = "value: " + DescribeMismatch<Value>(state, -1);
+      } else {
+        lua_pop(state, 1);
+        continue;
+      }
+      lua_pop(state, 2);
+      break;
+    }
+    return why;
+  }
+};
+
+template <typename... T>
+struct Stack<std::variant<T...>> {
+  static void Push(lua_State* state, const std::variant<T...>& value) {
+    std::visit([state](const auto& alternative) { lua::Push(state, alternative); }, value);
+  }
+  static bool Is(lua_State* state, int index) { return (... || Stack<T>::Is(state, index)); }
+  // The first alternative, in declaration order, that the value converts to.
+  static std::optional<std::variant<T...>> Get(lua_State* state, int index) {
+    std::optional<std::variant<T...>> value;
+    static_cast<void>((... || (Stack<T>::Is(state, index) && Assign<T>(state, index, value))));
+    return value;
+  }
+  static const char* Name() { return "value"; }
+
+ private:
+  template <typename Alternative>
+  static bool Assign(lua_State* state, int index, std::optional<std::variant<T...>>& value) {
+    std::optional<Alternative> alternative = Stack<Alternative>::Get(state, index);
+    if (alternative) {
+      value.emplace(std::in_place_type<Alternative>, std::move(*alternative));
+    }
+    return alternative.has_value();
+  }
+};
+
+template <>
+struct Stack<std::monostate> {
+  static void Push(lua_State* state, std::monostate) { lua_pushnil(state); }
+  static bool Is(lua_State* state, int index) { return lua_isnoneornil(state, index); }
+  static std::optional<std::monostate> Get(lua_State* state, int index) {
+    if (!Is(state, index)) {
+      return std::nullopt;
+    }
+    return std::monostate();
+  }
+  static const char* Name() { return "nil"; }
 };
 
 template <typename K, typename V>

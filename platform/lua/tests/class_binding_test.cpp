@@ -116,6 +116,13 @@ TEST_F(ClassBinding, CppExceptionInAMethodIsCatchableInLua) {
   EXPECT_EQ(results[1].As<std::string>(), "unit failure");
 }
 
+TEST_F(ClassBinding, LuaErrorInACallbackCrossesTheBindingAsTheSameError) {
+  env_.DoString("u = Client.Unit.Spawn('a', 1)");
+  const auto results = env_.DoString("return pcall(u.Apply, u, function() error('inner') end)", "cb");
+  EXPECT_FALSE(results[0].As<bool>());
+  EXPECT_EQ(results[1].As<std::string>(), "[string \"cb\"]:1: inner");
+}
+
 TEST_F(ClassBinding, OneObjectIsOneUserdataSoEqualityAndKeysWork) {
   env_.DoString("u = Client.Unit.Spawn('a', 1)");
   EXPECT_TRUE(Eval<bool>("rawequal(u:Self(), u) and u:Is(u:Self())"));

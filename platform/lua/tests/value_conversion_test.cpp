@@ -7,7 +7,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <span>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "platform/lua/lua_env.h"
@@ -65,6 +67,20 @@ TEST_F(ValueConversion, LuaSeesContainersAndBytesAsTables) {
   EXPECT_EQ(env_.DoString("return 7")[0].As<double>(), 7.0);
 }
 
+TEST_F(ValueConversion, VariantsTakeTheFirstFittingAlternativeAndSpreadAsArguments) {
+  using Arg = std::variant<std::monostate, bool, std::int64_t, double, std::string>;
+  const std::vector<Arg> args = {Arg(std::string("SDK")), Arg(std::int64_t{3}), Arg(0.5), Arg(true), Arg()};
+  const auto echo = env_.DoString("return function(...) return select('#', ...), ... end")[0].As<LuaFunction>();
+  const auto results = echo.CallUnpacked(std::span<const Arg>(args));
+  ASSERT_EQ(results.size(), 6u);
+  EXPECT_EQ(results[0].As<int>(), 5);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    EXPECT_EQ(results[i + 1].As<Arg>(), args[i]) << i;
+  }
+  EXPECT_EQ(env_.DoString("return 2.0")[0].As<Arg>(), Arg(std::int64_t{2}));  // integer comes first
+  EXPECT_THROW(env_.DoString("return {}")[0].As<Arg>(), LuaException);
+}
+
 TEST_F(ValueConversion, LuaFunctionsBecomeCppCallables) {
   const auto twice = env_.DoString("return function(n) return n * 2 end")[0].As<std::function<int(int)>>();
   EXPECT_EQ(twice(21), 42);
@@ -90,7 +106,9 @@ TEST_F(ValueConversion, RefusesValuesThatDoNotFitWithAClearMessage) {
       {"nil", [](const LuaRef& v) { v.As<bool>(); }, "boolean expected, got nil"},
       {"{1, 'x'}", [](const LuaRef& v) { v.As<std::vector<int>>(); }, "element 2: integer expected, got string"},
       {"'t'", [](const LuaRef& v) { v.As<std::vector<int>>(); }, "array expected, got string"},
-      {"{a = 1, [2] = 2}", [](const LuaRef& v) { v.As<std::map<std::string, int>>(); }, "table expected"},
+      {"{a = 1, [2] = 2}", [](const LuaRef& v) { v.As<std::map<std::string, int>>(); },
+       "key: string expected, got number"},
+      {"{a = 'x'}", [](const LuaRef& v) { v.As<std::map<std::string, int>>(); }, "value: integer expected, got string"},
       {"{}", [](const LuaRef& v) { v.As<LuaFunction>(); }, "function expected, got table"},
       {"5", [](const LuaRef& v) { v.As<std::optional<std::string>>(); }, "string expected, got number"},
   };
