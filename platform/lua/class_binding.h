@@ -17,14 +17,17 @@
 // non-const lvalue-reference parameters of value types are out parameters (not read from Lua,
 // returned after the result), and a C++ exception becomes a Lua error (call_boundary.h).
 // Several pointers under one name are overloads, tried in order by argument count and types;
-// lua::Pick<Signature>(&C::F) names one of a set of C++ overloads.
+// lua::Pick<Signature>(&C::F) names one of a set of C++ overloads. A class deriving from a
+// bound class uses lua::DerivedClass<Derived, Base>(name, members) for its ClassInfo.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -277,7 +280,35 @@ int CallSetter(lua_State* state) {
   return 0;
 }
 
+template <typename Derived, typename Base>
+void* Upcast(void* object) {
+  return static_cast<Base*>(static_cast<Derived*>(object));
+}
+
+// Metamethods the binding itself needs on every object.
+constexpr bool IsReservedMetamethod(std::string_view name) {
+  return name == "__index" || name == "__newindex" || name == "__gc" || name == "__name" ||
+         name == "__metatable" || name == "__mode";
+}
+
 }  // namespace detail
+
+// The ClassInfo of a class deriving from another bound class.
+template <typename Derived, BoundClass Base>
+constexpr ClassInfo DerivedClass(const char* name, std::span<const Member> members) {
+  static_assert(std::is_base_of_v<Base, Derived>, "not a base class");
+  return {name, members, &ClassOf<Base>, &detail::Upcast<Derived, Base>};
+}
+
+// An operator on objects ("__len", "__lt", "__add", "__call", "__eq", "__tostring"...); the
+// binding's own metamethods (__index, __newindex, __gc, __name) cannot be replaced.
+template <auto... F>
+constexpr Member Metamethod(const char* name) {
+  if (detail::IsReservedMetamethod(name)) {
+    throw "a class cannot replace the binding's own metamethods";  // refused at compile time
+  }
+  return {name, MemberKind::Metamethod, &detail::Guarded<&detail::Dispatch<F...>>, nullptr};
+}
 
 // Client.Class.name(...): a static member or free function; several are overloads.
 template <auto... F>

@@ -15,6 +15,7 @@ enum class MemberKind : std::uint8_t {
   Method,          // obj:F(...)
   Property,        // obj.P, obj.P = v
   StaticProperty,  // Client.Name.P, Client.Name.P = v
+  Metamethod,      // __len, __lt, __add...: operators on objects
 };
 
 // get is the function, method or property getter; set is the property setter or null when the
@@ -29,6 +30,30 @@ struct Member {
 struct ClassInfo {
   const char* name;  // the field of Client, and the type name in error messages
   std::span<const Member> members;
+  // A derived class: its objects also have the base's methods, properties and metamethods
+  // (not its static members), and convert to the base where a base object is expected.
+  const ClassInfo& (*base)() = nullptr;
+  void* (*toBase)(void* object) = nullptr;
 };
+
+// Whether type is wanted or derives from it.
+constexpr bool IsA(const ClassInfo* type, const ClassInfo& wanted) {
+  while (type != nullptr && type != &wanted) {
+    type = type->base == nullptr ? nullptr : &type->base();
+  }
+  return type != nullptr;
+}
+
+// object, of class type, as a pointer to its wanted base (or itself); null when unrelated.
+inline void* ConvertObject(void* object, const ClassInfo* type, const ClassInfo& wanted) {
+  while (type != nullptr && type != &wanted) {
+    if (type->base == nullptr) {
+      return nullptr;
+    }
+    object = type->toBase(object);
+    type = &type->base();
+  }
+  return type == nullptr ? nullptr : object;
+}
 
 }  // namespace ashen::lua

@@ -100,6 +100,7 @@ struct ClassTables {
   int methods;
   int getters;
   int setters;
+  int metamethods;
   int staticGetters;
   int staticSetters;
   int classTable;
@@ -107,10 +108,10 @@ struct ClassTables {
 
 ClassTables CreateClassTables(lua_State* state) {
   const int base = lua_gettop(state);
-  for (int table = 0; table < 6; ++table) {
+  for (int table = 0; table < 7; ++table) {
     lua_createtable(state, 0, 0);
   }
-  return {base + 1, base + 2, base + 3, base + 4, base + 5, base + 6};
+  return {base + 1, base + 2, base + 3, base + 4, base + 5, base + 6, base + 7};
 }
 
 void SetFunction(lua_State* state, int table, const char* name, lua_CFunction function) {
@@ -118,12 +119,13 @@ void SetFunction(lua_State* state, int table, const char* name, lua_CFunction fu
   lua_setfield(state, table, name);
 }
 
-void FillMembers(lua_State* state, const ClassInfo& type, const ClassTables& tables) {
+// The members objects of type have: its base's first, so that its own replace them.
+void FillInstanceMembers(lua_State* state, const ClassInfo& type, const ClassTables& tables) {
+  if (type.base != nullptr) {
+    FillInstanceMembers(state, type.base(), tables);
+  }
   for (const Member& member : type.members) {
     switch (member.kind) {
-      case MemberKind::Function:
-        SetFunction(state, tables.classTable, member.name, member.get);
-        break;
       case MemberKind::Method:
         SetFunction(state, tables.methods, member.name, member.get);
         break;
@@ -133,12 +135,25 @@ void FillMembers(lua_State* state, const ClassInfo& type, const ClassTables& tab
           SetFunction(state, tables.setters, member.name, member.set);
         }
         break;
-      case MemberKind::StaticProperty:
-        SetFunction(state, tables.staticGetters, member.name, member.get);
-        if (member.set != nullptr) {
-          SetFunction(state, tables.staticSetters, member.name, member.set);
-        }
+      case MemberKind::Metamethod:
+        SetFunction(state, tables.metamethods, member.name, member.get);
         break;
+      case MemberKind::Function:
+      case MemberKind::StaticProperty:
+        break;
+    }
+  }
+}
+
+void FillStaticMembers(lua_State* state, const ClassInfo& type, const ClassTables& tables) {
+  for (const Member& member : type.members) {
+    if (member.kind == MemberKind::Function) {
+      SetFunction(state, tables.classTable, member.name, member.get);
+    } else if (member.kind == MemberKind::StaticProperty) {
+      SetFunction(state, tables.staticGetters, member.name, member.get);
+      if (member.set != nullptr) {
+        SetFunction(state, tables.staticSetters, member.name, member.set);
+      }
     }
   }
 }
@@ -164,6 +179,13 @@ void CreateObjectMetatable(lua_State* state, const ClassInfo& type, const ClassT
   SetFunction(state, metatable, "__gc", CollectObject);
   SetFunction(state, metatable, "__eq", EqualObjects);
   SetFunction(state, metatable, "__tostring", ObjectToString);
+  // The class's own operators, which may replace __eq and __tostring.
+  lua_pushnil(state);
+  while (lua_next(state, tables.metamethods) != 0) {
+    lua_pushvalue(state, -2);
+    lua_insert(state, -2);
+    lua_rawset(state, metatable);
+  }
   lua_rawsetp(state, LUA_REGISTRYINDEX, &type);
 }
 
@@ -199,9 +221,13 @@ void ClassRegistry::Register(lua_State* state, const ClassInfo& type) {
   if (known) {
     return;
   }
+  if (type.base != nullptr) {
+    Register(state, type.base());
+  }
   const int base = lua_gettop(state);
   const ClassTables tables = CreateClassTables(state);
-  FillMembers(state, type, tables);
+  FillInstanceMembers(state, type, tables);
+  FillStaticMembers(state, type, tables);
   CreateObjectMetatable(state, type, tables);
   SetClassMetatable(state, type, tables);
   lua_rawgetp(state, LUA_REGISTRYINDEX, &kClientKey);
@@ -223,7 +249,7 @@ std::string DescribeObjectMismatch(lua_State* state, int index, const ClassInfo&
     case ObjectTable::Lookup::NotAnObject:
       return DescribeTypeMismatch(state, index, type.name);
     case ObjectTable::Lookup::Destroyed:
-      if (found.type == nullptr || found.type == &type) {
+      if (found.type == nullptr || IsA(found.type, type)) {
         return std::string("attempt to use a destroyed ") + type.name;
       }
       return std::string(type.name) + " expected, got a destroyed " + found.type->name;

@@ -138,10 +138,13 @@ template <BoundClass T>
 T& CheckObject(lua_State* state, int index) {
   const ClassInfo& type = ClassOf<T>();
   const ObjectTable::Found found = EnvState::Of(state).Objects().Find(state, index);
-  if (found.lookup != ObjectTable::Lookup::Alive || found.type != &type) {
+  void* object = found.lookup != ObjectTable::Lookup::Alive ? nullptr
+                 : found.type == &type                     ? found.object
+                                                           : ConvertObject(found.object, found.type, type);
+  if (object == nullptr) {
     RaiseArgError(state, index, DescribeObjectMismatch(state, index, type));
   }
-  return *static_cast<T*>(found.object);
+  return *static_cast<T*>(object);
 }
 
 // --- scalars ---------------------------------------------------------------------------------
@@ -468,19 +471,19 @@ struct ObjectStack {
   static bool Is(lua_State* state, int index) {
     const auto found = EnvState::Of(state).Objects().Find(state, index);
     return found.lookup != ObjectTable::Lookup::NotAnObject &&
-           (found.type == nullptr || found.type == &ClassOf<T>());
+           (found.type == nullptr || IsA(found.type, ClassOf<T>()));
   }
   static const char* Name() { return ClassOf<T>().name; }
   static std::string Mismatch(lua_State* state, int index) {
     return DescribeObjectMismatch(state, index, ClassOf<T>());
   }
-  // The live object at index, or null.
+  // The live object at index as a T, or null.
   static T* Find(lua_State* state, int index) {
     const auto found = EnvState::Of(state).Objects().Find(state, index);
-    if (found.lookup != ObjectTable::Lookup::Alive || found.type != &ClassOf<T>()) {
+    if (found.lookup != ObjectTable::Lookup::Alive) {
       return nullptr;
     }
-    return static_cast<T*>(found.object);
+    return static_cast<T*>(ConvertObject(found.object, found.type, ClassOf<T>()));
   }
 };
 
@@ -501,10 +504,13 @@ struct Stack<std::shared_ptr<T>> : ObjectStack<T> {
       return std::shared_ptr<T>();
     }
     const auto found = EnvState::Of(state).Objects().Find(state, index);
-    if (found.lookup != ObjectTable::Lookup::Alive || found.type != &ClassOf<T>()) {
+    T* object = found.lookup == ObjectTable::Lookup::Alive
+                    ? static_cast<T*>(ConvertObject(found.object, found.type, ClassOf<T>()))
+                    : nullptr;
+    if (object == nullptr) {
       return std::nullopt;
     }
-    return std::shared_ptr<T>(found.lifetime->lock(), static_cast<T*>(found.object));
+    return std::shared_ptr<T>(found.lifetime->lock(), object);
   }
 };
 

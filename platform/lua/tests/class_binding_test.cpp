@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/lua/lua_env.h"
+#include "platform/lua/tests/hero.h"
 #include "platform/lua/tests/unit.h"
 
 namespace ashen::lua::testing {
@@ -97,6 +98,26 @@ TEST_F(ClassBinding, OverloadsChosenByArgumentCountAndTypes) {
   EXPECT_EQ(Eval<std::string>("u:Describe(1.5, true)"), "ab!15");
   EXPECT_THAT(ErrorOf("u:Describe(true)"), HasSubstr("no overload of 'Describe' takes (Unit, boolean)"));
   EXPECT_THAT(ErrorOf("u:Describe(1, true, 3)"), HasSubstr("no overload of 'Describe' takes (Unit, number, boolean, number)"));
+}
+
+TEST_F(ClassBinding, MetamethodsDeclaredByTheClass) {
+  env_.DoString("weak = Client.Unit.Spawn('w', 2); strong = Client.Unit.Spawn('s', 9)");
+  EXPECT_EQ(Eval<int>("#strong"), 9);
+  EXPECT_TRUE(Eval<bool>("weak < strong and not (strong < weak)"));
+}
+
+TEST_F(ClassBinding, DerivedClassHasTheBaseMembersAndPassesAsTheBase) {
+  env_.RegisterClass<Hero>();
+  env_.DoString("h = Client.Hero.Recruit('arthur'); u = Client.Unit.Spawn('footman', 1)");
+  EXPECT_EQ(Eval<std::string>("h:Rally()"), "arthur rallies");
+  env_.DoString("h:Heal(5); h.banners = 3; h.Name = 'king'");
+  EXPECT_EQ(Eval<int>("h.hp + h.banners"), 28);
+  EXPECT_EQ(Eval<std::string>("h.Name"), "king");
+  EXPECT_TRUE(Eval<bool>("h:Is(h) and not u:Is(h) and u < h and #h == 25"));
+  EXPECT_TRUE(Eval<bool>("Client.Hero.Spawn == nil"));  // static members stay with their class
+  EXPECT_THAT(ErrorOf("h.Rally(u)"), HasSubstr("Hero expected, got Unit"));
+  EXPECT_EQ(env_.Globals().Get<std::shared_ptr<Unit>>("h")->hp, 25);
+  EXPECT_EQ(env_.Globals().Get<Unit*>("h")->Name(), "king");
 }
 
 TEST_F(ClassBinding, OutParametersComeBackAsExtraResults) {

@@ -38,6 +38,7 @@ class Unit : public std::enable_shared_from_this<Unit> {
   Unit& Self() { return *this; }
   bool Is(const Unit& other) const { return this == &other; }
   int Apply(const std::function<int(int)>& rule) const { return rule(hp); }
+  static bool WeakerThan(const Unit& left, const Unit& right) { return left.hp < right.hp; }
 
  private:
   std::string name_;

@@ -61,6 +61,8 @@ const ClassInfo& LuaClassOf(const Unit*) {
       Method<&Unit::Self>("Self"),
       Method<&Unit::Is>("Is"),
       Method<&Unit::Apply>("Apply"),
+      Metamethod<&Unit::Hp>("__len"),
+      Metamethod<&Unit::WeakerThan>("__lt"),
   };
   static constexpr ClassInfo kClass{"Unit", kMembers};
   return kClass;
