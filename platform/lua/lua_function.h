@@ -72,6 +72,19 @@ struct Stack<std::function<R(Args...)>> {
 
 namespace detail {
 
+// Pops count values when the scope ends, however it ends.
+class PopOnExit {
+ public:
+  PopOnExit(lua_State* state, int count) noexcept : state_(state), count_(count) {}
+  ~PopOnExit() { lua_pop(state_, count_); }
+  PopOnExit(const PopOnExit&) = delete;
+  PopOnExit& operator=(const PopOnExit&) = delete;
+
+ private:
+  lua_State* state_;
+  int count_;
+};
+
 template <typename R>
 struct Results {
   static constexpr int kCount = 1;
@@ -108,16 +121,24 @@ void LuaFunction::PushAndCall(lua_State* state, int handler, int nargs, int nres
   }
 }
 
+// The hot path of calls from C++ into Lua: relative indices only, no stack-top queries.
 template <typename R, typename... Args>
 R LuaFunction::Call(const Args&... args) const {
   lua_State* state = OpenState();
   StackGuard guard(state);
-  TopRestorer restore(state);
-  const int handler = restore.Top() + 1;
-  PushAndCall(state, handler, static_cast<int>(sizeof...(Args)), detail::Results<R>::kCount,
-              [&]([[maybe_unused]] lua_State* target) { (lua::Push(target, args), ...); });
+  constexpr int kArgs = static_cast<int>(sizeof...(Args));
+  constexpr int kResults = detail::Results<R>::kCount;
+  lua_pushcfunction(state, MessageHandler);
+  PushOnto(state);
+  (lua::Push(state, args), ...);
+  if (lua_pcall(state, kArgs, kResults, -(kArgs + 2)) != LUA_OK) {
+    LuaException error = EnvState::Of(state).TakeError(state);
+    lua_pop(state, 1);
+    throw error;
+  }
+  const detail::PopOnExit pop(state, kResults + 1);
   if constexpr (!std::is_void_v<R>) {
-    return detail::Results<R>::Read(state, handler + 1);
+    return detail::Results<R>::Read(state, -kResults);
   }
 }
 

@@ -76,6 +76,7 @@ struct Stack<LuaRef> {
 
 // The typed references: a table, a function.
 template <typename R, int Type>
+  requires(Type == LUA_TTABLE || Type == LUA_TFUNCTION)
 struct TypedRefStack {
   static void Push(lua_State* state, const R& value) { value.PushOnto(state); }
   static bool Is(lua_State* state, int index) { return lua_type(state, index) == Type; }
@@ -85,7 +86,7 @@ struct TypedRefStack {
     }
     return R(state, index);
   }
-  static const char* Name() { return lua_typename(nullptr, Type); }
+  static const char* Name() { return Type == LUA_TTABLE ? "table" : "function"; }
 };
 
 template <typename T>

@@ -9,10 +9,6 @@ namespace {
 
 constexpr char kHandleTag = 0;
 
-bool SameOwner(const std::weak_ptr<const void>& a, const std::weak_ptr<const void>& b) noexcept {
-  return !a.owner_before(b) && !b.owner_before(a);
-}
-
 }  // namespace
 
 const void* ObjectTable::HandleTag() noexcept { return &kHandleTag; }
@@ -34,13 +30,12 @@ void ObjectTable::Push(lua_State* state, void* object, const ClassInfo& type,
                        std::weak_ptr<const void> lifetime, std::shared_ptr<const void> owner) {
   std::uint32_t index = 0;
   const auto known = byObject_.find(Key{object, &type});
-  if (known != byObject_.end() && SameOwner(slots_[known->second].lifetime, lifetime) &&
-      !lifetime.expired()) {
+  if (known == byObject_.end()) {
+    index = Acquire(object, type, std::move(lifetime));
+  } else if (!slots_[known->second].lifetime.expired()) {
     index = known->second;
   } else {
-    if (known != byObject_.end()) {
-      Release(state, known->second);  // a destroyed object's address, now used by another one
-    }
+    Release(state, known->second);  // a destroyed object's address, now used by another one
     index = Acquire(object, type, std::move(lifetime));
   }
   if (owner) {

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,22 @@ TEST_F(ClassBinding, DestroyedObjectIsNullAndEveryUseIsAClearError) {
   EXPECT_TRUE(Eval<bool>("u == v"));  // both read as null
   EXPECT_TRUE(Eval<bool>("Client.IsNull(nil) and not Client.IsNull(false) and not Client.IsNull(Client.Unit.Spawn('x', 1))"));
   EXPECT_THROW(env_.Globals().Get<Unit*>("u"), LuaException);
+}
+
+TEST_F(ClassBinding, NewObjectAtADestroyedObjectsAddressGetsItsOwnHandle) {
+  alignas(Unit) std::byte storage[sizeof(Unit)];
+  const auto place = [&storage](const char* name) {
+    std::shared_ptr<Unit> unit(new (storage) Unit(), [](Unit* placed) { placed->~Unit(); });
+    unit->SetName(name);
+    return unit;
+  };
+  auto first = place("first");
+  env_.Globals().Set("old", first.get());
+  first.reset();
+  auto second = place("second");  // same address, before any tick
+  env_.Globals().Set("new", second.get());
+  EXPECT_TRUE(Eval<bool>("Client.IsNull(old) and not Client.IsNull(new) and not rawequal(old, new)"));
+  EXPECT_EQ(Eval<std::string>("new.Name"), "second");
 }
 
 TEST_F(ClassBinding, TickReleasesDestroyedObjectsAtMostTheLimitPerTick) {
