@@ -26,6 +26,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -305,7 +306,8 @@ constexpr ClassInfo DerivedClass(const char* name, std::span<const Member> membe
 template <auto... F>
 constexpr Member Metamethod(const char* name) {
   if (detail::IsReservedMetamethod(name)) {
-    throw "a class cannot replace the binding's own metamethods";  // refused at compile time
+    // Reached in a constant expression (the member tables are constexpr): a compile error.
+    throw std::invalid_argument("a class cannot replace the binding's own metamethods");
   }
   return {name, MemberKind::Metamethod, &detail::Guarded<&detail::Dispatch<F...>>, nullptr};
 }

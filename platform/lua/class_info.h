@@ -37,7 +37,7 @@ struct ClassInfo {
 };
 
 // Whether type is wanted or derives from it.
-constexpr bool IsA(const ClassInfo* type, const ClassInfo& wanted) {
+inline bool IsA(const ClassInfo* type, const ClassInfo& wanted) {
   while (type != nullptr && type != &wanted) {
     type = type->base == nullptr ? nullptr : &type->base();
   }
