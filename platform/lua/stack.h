@@ -23,7 +23,9 @@
 //   LuaRef, LuaTable, LuaFunction      any value, table, function (a new reference)
 //   std::function<R(Args...)>          Lua function (or nil) callable from C++
 //   std::shared_ptr<T>, T* (T bound)   object handle; shared_ptr shares ownership with Lua,
-//                                      T* (T deriving enable_shared_from_this) only watches
+//                                      T* and T& only watch the object's lifetime, which
+//                                      T::weak_from_this() gives (enable_shared_from_this, or
+//                                      a class's own lifetime token)
 //   T (bound, by value)                object handle owning a copy
 #pragma once
 
@@ -531,8 +533,9 @@ struct Stack<T*> : ObjectStack<T> {
   // Lua watches the object's lifetime; C++ keeps owning it.
   static void Push(lua_State* state, T* object) {
     static_assert(requires { object->weak_from_this(); },
-                  "a framework object passed by pointer or reference must derive from "
-                  "std::enable_shared_from_this, so that Lua can tell when it is destroyed");
+                  "a framework object passed by pointer or reference needs weak_from_this() "
+                  "(std::enable_shared_from_this or a lifetime token of its own), so that Lua "
+                  "can tell when it is destroyed");
     if (object == nullptr) {
       lua_pushnil(state);
       return;

@@ -146,6 +146,19 @@ TEST_F(ClassBinding, LuaErrorInACallbackCrossesTheBindingAsTheSameError) {
   EXPECT_EQ(results[1].As<std::string>(), "[string \"cb\"]:1: inner");
 }
 
+TEST_F(ClassBinding, BindingsWorkInsideCoroutines) {
+  const auto results = env_.DoString(
+      "local co = coroutine.wrap(function()\n"
+      "  local u = Client.Unit.Spawn('c', 1)\n"
+      "  coroutine.yield(u:Describe(2))\n"
+      "  u:Heal(4)\n"
+      "  return u:Apply(function(hp) return hp + 1 end)\n"
+      "end)\n"
+      "return co(), co()");
+  EXPECT_EQ(results.at(0).As<std::string>(), "cc");
+  EXPECT_EQ(results.at(1).As<int>(), 6);
+}
+
 TEST_F(ClassBinding, OneObjectIsOneUserdataSoEqualityAndKeysWork) {
   env_.DoString("u = Client.Unit.Spawn('a', 1)");
   EXPECT_TRUE(Eval<bool>("rawequal(u:Self(), u) and u:Is(u:Self())"));
