@@ -74,7 +74,9 @@ void WaitForEndOfFrame::await_suspend(Routine::Handle routine) const {
   routine.promise().wait.kind = RoutineWait::Kind::EndOfFrame;
 }
 
-RoutineScheduler::~RoutineScheduler() {
+RoutineScheduler::~RoutineScheduler() { StopAllRoutines(); }
+
+void RoutineScheduler::StopAllRoutines() {
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     if (slots_[i].handle) stopSlot(i);
   }
