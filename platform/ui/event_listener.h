@@ -1,0 +1,47 @@
+// A list of handlers for one event of a UI object. Handlers are identified by the token that Add
+// returns, so a caller can remove exactly the one it added; a handler may remove itself or add
+// others while the event is being delivered.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace ashen::ui {
+
+class EventListener {
+ public:
+  using Handler = std::function<void()>;
+  using Token = std::uint64_t;
+
+  Token Add(Handler handler) {
+    const Token token = nextToken_++;
+    handlers_.push_back({token, std::move(handler)});
+    return token;
+  }
+  void Remove(Token token) { std::erase_if(handlers_, [token](const Entry& entry) { return entry.token == token; }); }
+  // Replaces every handler with this one.
+  Token Set(Handler handler) {
+    Clear();
+    return Add(std::move(handler));
+  }
+  void Clear() { handlers_.clear(); }
+  bool isEmpty() const { return handlers_.empty(); }
+
+  // Calls the handlers present when the call began, in the order they were added.
+  void Call() const {
+    const std::vector<Entry> snapshot = handlers_;
+    for (const Entry& entry : snapshot) entry.handler();
+  }
+
+ private:
+  struct Entry {
+    Token token;
+    Handler handler;
+  };
+  std::vector<Entry> handlers_;
+  Token nextToken_ = 1;
+};
+
+}  // namespace ashen::ui
