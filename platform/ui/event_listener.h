@@ -1,6 +1,6 @@
 // A list of handlers for one event of a UI object. Handlers are identified by the token that Add
-// returns, so a caller can remove exactly the one it added; a handler may remove itself or add
-// others while the event is being delivered.
+// returns, so a caller can remove exactly the one it added. Handlers may be added and removed
+// while the event is delivered; the change counts from the next delivery.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +21,7 @@ class EventListener {
     return token;
   }
   void Remove(Token token) { std::erase_if(handlers_, [token](const Entry& entry) { return entry.token == token; }); }
-  // Replaces every handler with this one.
-  Token Set(Handler handler) {
-    Clear();
-    return Add(std::move(handler));
-  }
   void Clear() { handlers_.clear(); }
-  bool isEmpty() const { return handlers_.empty(); }
 
   // Calls the handlers present when the call began, in the order they were added.
   void Call() const {

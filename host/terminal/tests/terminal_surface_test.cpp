@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <thread>
 
 #include "host/terminal/terminal_log_console.h"
 #include "host/terminal/terminal_text.h"
@@ -67,6 +69,23 @@ TEST(TerminalSurfaceTest, LogLinesArePrintedAboveTheViewWhichIsDrawnAgain) {
   engine::EngineLog::Write(engine::LogKind::Message, "after the console");
   engine::EngineLog::SetConsoleEnabled(true);
   EXPECT_EQ(streams.takeOut(), "");
+}
+
+// Lines logged on another thread while the main thread draws are each printed whole.
+TEST(TerminalSurfaceTest, LogLinesFromAnotherThreadDoNotTearTheView) {
+  Streams streams;
+  auto surface = std::make_shared<TerminalSurface>(streams.out, streams.err, SurfaceMode::InPlace);
+  {
+    TerminalLogConsole console(surface);
+    std::thread writer([] {
+      for (int i = 0; i < 50; ++i) engine::EngineLog::Write(engine::LogKind::Message, "line " + std::to_string(i));
+    });
+    for (int i = 0; i < 50; ++i) surface->Draw({{1, "progress " + std::to_string(i)}});
+    writer.join();
+  }
+  const std::string out = streams.out.str();
+  for (int i = 0; i < 50; ++i) EXPECT_NE(out.find("line " + std::to_string(i) + "\n"), std::string::npos) << i;
+  EXPECT_TRUE(out.ends_with("progress 49\n"));
 }
 
 TEST(TerminalTextTest, ControlCharactersNeverReachTheTerminal) {
