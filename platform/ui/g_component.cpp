@@ -6,7 +6,7 @@
 namespace ashen::ui {
 
 void GComponent::AddChild(std::shared_ptr<GObject> child) {
-  if (child == nullptr || child.get() == this) return;
+  if (child == nullptr || isSelfOrAncestor(*child)) return;
   child->RemoveFromParent();
   child->parent_ = this;
   children_.push_back(std::move(child));
@@ -25,6 +25,14 @@ void GComponent::RemoveChildren() {
   for (const auto& child : children_) child->parent_ = nullptr;
   children_.clear();
   MarkChanged();
+}
+
+// A component never holds itself or an ancestor: the tree would own itself and never be freed.
+bool GComponent::isSelfOrAncestor(const GObject& object) const {
+  for (const GObject* node = this; node != nullptr; node = node->parent()) {
+    if (node == &object) return true;
+  }
+  return false;
 }
 
 GObject* GComponent::GetChild(std::string_view name) const {

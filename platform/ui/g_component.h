@@ -14,7 +14,8 @@ namespace ashen::ui {
 
 class GComponent : public GObject {
  public:
-  // Adds `child` as the last child, taking it from its former parent first.
+  // Adds `child` as the last child, taking it from its former parent first. This component
+  // itself and its ancestors are refused.
   void AddChild(std::shared_ptr<GObject> child);
   // Takes `child` out of this component; does nothing when it is not a child here.
   void RemoveChild(GObject& child);
@@ -40,6 +41,8 @@ class GComponent : public GObject {
   virtual void OnConstructed() {}
 
  private:
+  bool isSelfOrAncestor(const GObject& object) const;
+
   std::vector<std::shared_ptr<GObject>> children_;
   std::vector<std::unique_ptr<Controller>> controllers_;
 };

@@ -60,11 +60,6 @@ class GObject : public std::enable_shared_from_this<GObject> {
   virtual void Dispose();
   bool isDisposed() const { return disposed_; }
 
-  template <typename T>
-  std::shared_ptr<T> shared() {
-    return std::static_pointer_cast<T>(shared_from_this());
-  }
-
  protected:
   // Tells the UI root that something on screen may have changed.
   static void MarkChanged();

@@ -157,10 +157,11 @@ void readMembers(const Json& value, const std::string& path, ObjectDescription& 
 
   const Json& children = optionalArray(value, path, "children");
   const Json& controllers = optionalArray(value, path, "controllers");
-  // A child taken from an item gets its children from the item; its own type is not known yet.
-  const bool mayHaveChildren = object.src.empty() && HasChildren(object.type);
-  if (!mayHaveChildren && (!children.empty() || !controllers.empty())) {
-    throw DescriptionError(path, "only a component, button or progress bar has children and controllers");
+  if (!children.empty() || !controllers.empty()) {
+    if (!object.src.empty()) throw DescriptionError(path, "a child with \"src\" has the children and controllers of its item");
+    if (!HasChildren(object.type)) {
+      throw DescriptionError(path, "only a component, button or progress bar has children and controllers");
+    }
   }
   const std::string childrenPath = member(path, "children");
   for (std::size_t i = 0; i < children.size(); ++i) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <utility>
 
 #include "platform/engine/engine_log.h"
@@ -77,12 +77,12 @@ UIPackage* UIPackage::AddPackageFromBytes(std::string_view description) {
 
 UIPackage* UIPackage::AddPackage(const std::filesystem::path& descriptionFile) {
   std::ifstream in(descriptionFile, std::ios::binary);
-  std::ostringstream text;
-  if (!in || !(text << in.rdbuf())) {
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.is_open() || in.bad()) {
     logError("cannot read package description " + descriptionFile.string());
     return nullptr;
   }
-  return AddPackageFromBytes(text.str());
+  return AddPackageFromBytes(text);
 }
 
 void UIPackage::RemovePackage(std::string_view nameOrId) {

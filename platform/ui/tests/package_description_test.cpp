@@ -79,6 +79,11 @@ TEST(PackageDescriptionTest, MalformedDescriptionsGiveAnErrorThatSaysWhere) {
       {"text as number", withItems(R"({"id":"a","name":"A","type":"text","x":"5"})"), "items[0].x: must be a number"},
       {"children of a text", withItems(R"({"id":"a","name":"A","type":"text","children":[{"name":"b","type":"text"}]})"),
        "items[0]: only a component"},
+      {"children of a src child",
+       withItems(R"({"id":"a","name":"A","type":"component","children":[)"
+                 R"({"name":"c","src":"b","children":[{"name":"x","type":"text"}]}]},)"
+                 R"({"id":"b","name":"B","type":"component"})"),
+       "items[0].children[0]: a child with \"src\" has the children and controllers of its item"},
       {"child without name", withItems(R"({"id":"a","name":"A","type":"component","children":[{"type":"text"}]})"),
        "items[0].children[0].name: missing"},
       {"image child", withItems(R"({"id":"a","name":"A","type":"component","children":[{"name":"i","type":"image"}]})"),

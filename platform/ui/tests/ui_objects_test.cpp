@@ -39,9 +39,17 @@ TEST_F(UIObjectsTest, ChildrenAreFoundByNameAndMoveBetweenParents) {
   EXPECT_EQ(second->GetChild("_tip"), tip.get());
   EXPECT_EQ(tip->parent(), second.get());
 
+  // A component never takes itself or an ancestor as a child.
+  second->AddChild(second);
+  const auto inner = named<GComponent>("inner");
+  second->AddChild(inner);
+  inner->AddChild(second);
+  EXPECT_EQ(second->parent(), nullptr);
+  EXPECT_EQ(inner->children().size(), 0u);
+
   tip->RemoveFromParent();
   EXPECT_EQ(tip->parent(), nullptr);
-  EXPECT_TRUE(second->children().empty());
+  EXPECT_EQ(second->children().size(), 1u);
   second->RemoveChild(*tip);  // not a child any more: nothing happens
 }
 
