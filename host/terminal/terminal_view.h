@@ -2,6 +2,14 @@
 // pressed during the frame, or with the automatic answer for runs nobody watches) and, when the
 // UI root's revision moved, draws what the screen shows. Main thread only; the surface may be
 // shared with a log console on any thread.
+//
+// A player shows it like this:
+//   auto surface = TerminalSurface::ForStandardStreams();
+//   TerminalLogConsole console(surface);          // log lines above the view
+//   TerminalView view(ui::UIRoot::Instance(), surface);
+//   view.SetAutoAnswer(ParseAlertAnswer(option));  // from "--answer retry|left|right"
+//   TerminalKeyboard keyboard;
+//   each frame, after the engine's step: view.Update(keyboard.ReadPending());
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 #include "host/terminal/view_frame.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <string_view>
@@ -13,6 +14,9 @@ namespace ashen::host {
 namespace {
 
 constexpr int kBarCells = 20;
+// The loading screen's tip, status and version lines, an alert's title and content.
+constexpr std::array kShownTextNames{"_tip", "_upText", "_appVersion", "_docVersion", "_title", "_content"};
+constexpr std::array kShownBarNames{"_bar"};
 
 bool isNamed(const ui::GObject& object, std::span<const char* const> names) {
   return std::ranges::any_of(names, [&object](std::string_view name) { return object.name() == name; });

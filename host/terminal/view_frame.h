@@ -1,7 +1,9 @@
 // What the terminal shows of the UI: the lines of every visible top-level component, in the
 // order they are drawn, and the alert that answers take effect on. The view is generic over
-// the UI: it shows the text fields and progress bars with the names below and the buttons of
-// any component, so the loading screen and its alerts appear without the view knowing them.
+// the UI: it shows the direct children of each top-level component that are text fields named
+// "_tip", "_upText", "_appVersion", "_docVersion", "_title" or "_content", progress bars named
+// "_bar", and every button, so the loading screen and its alerts appear without the view
+// knowing their classes.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +15,6 @@
 #include "platform/ui/ui_root.h"
 
 namespace ashen::host {
-
-// Text fields shown by name: the loading screen's tip, status and version lines, an alert's
-// title and content.
-inline constexpr const char* kShownTextNames[] = {"_tip", "_upText", "_appVersion", "_docVersion", "_title", "_content"};
-// Progress bars shown by name.
-inline constexpr const char* kShownBarNames[] = {"_bar"};
 
 struct ViewLine {
   // The object the line shows; a line with the same key is the same line, changed or not.
