@@ -1,10 +1,10 @@
 #include "host/terminal/terminal_keyboard.h"
 
-#include <array>
-#include <cerrno>
-
 #include <poll.h>
 #include <unistd.h>
+
+#include <array>
+#include <cerrno>
 
 namespace ashen::host {
 

@@ -2,9 +2,9 @@
 // single keys without echo while the keyboard object lives, and restored when it goes.
 #pragma once
 
-#include <string>
-
 #include <termios.h>
+
+#include <string>
 
 namespace ashen::host {
 

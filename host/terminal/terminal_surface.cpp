@@ -1,11 +1,11 @@
 #include "host/terminal/terminal_surface.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <iostream>
 #include <utility>
-
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include "host/terminal/terminal_text.h"
 

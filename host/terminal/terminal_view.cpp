@@ -12,22 +12,24 @@ TerminalView::TerminalView(ui::UIRoot& root, std::shared_ptr<TerminalSurface> su
     : root_(root), surface_(std::move(surface)) {}
 
 void TerminalView::Update(std::string_view keys) {
-  if (drawnRevision_ != root_.revision()) compose();
+  if (composedRevision_ != root_.revision()) compose();
   if (frame_.alert != nullptr) {
     if (const auto fromKeys = answerFromKeys(keys)) {
       answer(*fromKeys);
     } else if (autoAnswer_ && frame_.alert->id() != autoAnsweredAlert_) {
       autoAnsweredAlert_ = frame_.alert->id();
-      if (!answer(*autoAnswer_)) surface_->PrintAbove("Alert has no button " + std::to_string(*autoAnswer_ + 1) + " to answer with");
+      if (!answer(*autoAnswer_)) {
+        surface_->PrintAbove("Alert has no button " + std::to_string(*autoAnswer_ + 1) + " to answer with");
+      }
     }
   }
-  if (drawnRevision_ != root_.revision()) compose();
+  if (composedRevision_ != root_.revision()) compose();
   surface_->Draw(frame_.lines);
 }
 
 void TerminalView::compose() {
   frame_ = ComposeView(root_);
-  drawnRevision_ = root_.revision();
+  composedRevision_ = root_.revision();
 }
 
 bool TerminalView::answer(std::size_t index) {

@@ -44,7 +44,7 @@ class TerminalView {
   ui::UIRoot& root_;
   std::shared_ptr<TerminalSurface> surface_;
   std::optional<std::size_t> autoAnswer_;
-  std::optional<std::uint64_t> drawnRevision_;
+  std::optional<std::uint64_t> composedRevision_;
   ViewFrame frame_;
   // The last alert answered automatically, so that an alert whose button leaves it up is not
   // answered again every frame.

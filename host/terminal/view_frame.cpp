@@ -66,7 +66,8 @@ std::string ProgressBarText(double fraction) {
   const double clamped = std::clamp(fraction, 0.0, 1.0);
   const auto filled = static_cast<std::size_t>(std::floor(clamped * kBarCells));
   const auto percent = static_cast<int>(std::floor(clamped * 100.0));
-  std::string text = "[" + std::string(filled, '#') + std::string(static_cast<std::size_t>(kBarCells) - filled, '-') + "] ";
+  std::string text =
+      "[" + std::string(filled, '#') + std::string(static_cast<std::size_t>(kBarCells) - filled, '-') + "] ";
   const std::string number = std::to_string(percent) + "%";
   return text + std::string(4 - std::min<std::size_t>(number.size(), 4), ' ') + number;
 }

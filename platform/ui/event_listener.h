@@ -20,7 +20,9 @@ class EventListener {
     handlers_.push_back({token, std::move(handler)});
     return token;
   }
-  void Remove(Token token) { std::erase_if(handlers_, [token](const Entry& entry) { return entry.token == token; }); }
+  void Remove(Token token) {
+    std::erase_if(handlers_, [token](const Entry& entry) { return entry.token == token; });
+  }
   void Clear() { handlers_.clear(); }
 
   // Calls the handlers present when the call began, in the order they were added.

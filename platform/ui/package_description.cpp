@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <set>
-#include <string>
-#include <stdexcept>
-#include <utility>
-
 #include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace ashen::ui {
 namespace {
@@ -113,7 +112,8 @@ ControllerDescription readController(const Json& value, const std::string& path)
   ControllerDescription controller;
   controller.name = requireText(value, path, "name");
   const Json& pages = optionalArray(value, path, "pages");
-  for (std::size_t i = 0; i < pages.size(); ++i) controller.pages.push_back(readText(pages[i], element(member(path, "pages"), i)));
+  for (std::size_t i = 0; i < pages.size(); ++i)
+    controller.pages.push_back(readText(pages[i], element(member(path, "pages"), i)));
   if (const auto selected = optionalNumber(value, path, "selected")) {
     if (*selected < 0 || *selected >= static_cast<double>(std::max<std::size_t>(controller.pages.size(), 1))) {
       throw DescriptionError(member(path, "selected"), "is not a page");
@@ -158,7 +158,8 @@ void readMembers(const Json& value, const std::string& path, ObjectDescription& 
   const Json& children = optionalArray(value, path, "children");
   const Json& controllers = optionalArray(value, path, "controllers");
   if (!children.empty() || !controllers.empty()) {
-    if (!object.src.empty()) throw DescriptionError(path, "a child with \"src\" has the children and controllers of its item");
+    if (!object.src.empty())
+      throw DescriptionError(path, "a child with \"src\" has the children and controllers of its item");
     if (!HasChildren(object.type)) {
       throw DescriptionError(path, "only a component, button or progress bar has children and controllers");
     }
@@ -189,7 +190,8 @@ void requireUnique(const std::vector<PackageItemDescription>& items, Key key, st
   std::set<std::string_view> seen;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (!seen.insert(key(items[i])).second) {
-      throw DescriptionError(element("items", i), "duplicate item " + std::string(what) + " \"" + std::string(key(items[i])) + "\"");
+      throw DescriptionError(element("items", i),
+                             "duplicate item " + std::string(what) + " \"" + std::string(key(items[i])) + "\"");
     }
   }
 }
@@ -242,7 +244,8 @@ class ReferenceChecker {
     const auto found = std::ranges::find_if(items, [&child](const auto& item) { return item.id == child.src; });
     if (found == items.end()) throw DescriptionError(member(path, "src"), "no item \"" + child.src + "\"");
     if (!HasChildren(found->content.type)) {
-      throw DescriptionError(member(path, "src"), "item \"" + child.src + "\" is not a component, button or progress bar");
+      throw DescriptionError(member(path, "src"),
+                             "item \"" + child.src + "\" is not a component, button or progress bar");
     }
     child.type = found->content.type;
     return visitItem(static_cast<std::size_t>(found - items.begin()), depth);
@@ -260,8 +263,10 @@ PackageDescription readPackage(const Json& root) {
   const Json& items = require(root, "", "items");
   if (!items.is_array()) throw DescriptionError("items", "must be an array");
   for (std::size_t i = 0; i < items.size(); ++i) description.items.push_back(readItem(items[i], element("items", i)));
-  requireUnique(description.items, [](const auto& item) -> std::string_view { return item.id; }, "id");
-  requireUnique(description.items, [](const auto& item) -> std::string_view { return item.name; }, "name");
+  requireUnique(
+      description.items, [](const auto& item) -> std::string_view { return item.id; }, "id");
+  requireUnique(
+      description.items, [](const auto& item) -> std::string_view { return item.name; }, "name");
   ReferenceChecker(description).Check();
   return description;
 }

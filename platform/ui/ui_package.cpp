@@ -37,9 +37,12 @@ void applyProperties(GObject& object, const ObjectDescription& description) {
   object.SetPosition(description.x, description.y);
   object.SetSize(description.width.value_or(object.width()), description.height.value_or(object.height()));
   object.SetVisible(description.visible);
-  if (auto* text = dynamic_cast<GTextField*>(&object); text != nullptr && description.text) text->SetText(*description.text);
-  if (auto* loader = dynamic_cast<GLoader*>(&object); loader != nullptr && description.url) loader->SetUrl(*description.url);
-  if (auto* loader = dynamic_cast<GLoader3D*>(&object); loader != nullptr && description.url) loader->SetUrl(*description.url);
+  if (auto* text = dynamic_cast<GTextField*>(&object); text != nullptr && description.text)
+    text->SetText(*description.text);
+  if (auto* loader = dynamic_cast<GLoader*>(&object); loader != nullptr && description.url)
+    loader->SetUrl(*description.url);
+  if (auto* loader = dynamic_cast<GLoader3D*>(&object); loader != nullptr && description.url)
+    loader->SetUrl(*description.url);
   if (auto* button = dynamic_cast<GButton*>(&object); button != nullptr && description.title) {
     button->SetTitle(*description.title);
   }
@@ -86,7 +89,8 @@ UIPackage* UIPackage::AddPackage(const std::filesystem::path& descriptionFile) {
 }
 
 void UIPackage::RemovePackage(std::string_view nameOrId) {
-  std::erase_if(packages(), [nameOrId](const auto& package) { return package->name() == nameOrId || package->id() == nameOrId; });
+  std::erase_if(packages(),
+                [nameOrId](const auto& package) { return package->name() == nameOrId || package->id() == nameOrId; });
 }
 
 void UIPackage::RemoveAllPackages() { packages().clear(); }

@@ -12,8 +12,17 @@ TEST(AlertAnswerTest, CommandLineAnswers) {
     const char* text;
     std::optional<std::size_t> button;
   } cases[] = {
-      {"retry", 0}, {"left", 0}, {"right", 1}, {"1", 0}, {"2", 1}, {"9", 8},
-      {"0", std::nullopt}, {"10", std::nullopt}, {"Retry", std::nullopt}, {"", std::nullopt}, {"up", std::nullopt},
+      {"retry", 0},
+      {"left", 0},
+      {"right", 1},
+      {"1", 0},
+      {"2", 1},
+      {"9", 8},
+      {"0", std::nullopt},
+      {"10", std::nullopt},
+      {"Retry", std::nullopt},
+      {"", std::nullopt},
+      {"up", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseAlertAnswer(c.text), c.button) << c.text;
 }
@@ -23,8 +32,16 @@ TEST(AlertAnswerTest, Keys) {
     char key;
     std::optional<std::size_t> button;
   } cases[] = {
-      {'r', 0}, {'l', 0}, {'o', 1}, {'1', 0}, {'3', 2}, {'0', std::nullopt}, {'R', std::nullopt},
-      {'\n', std::nullopt}, {'\x1b', std::nullopt}, {'q', std::nullopt},
+      {'r', 0},
+      {'l', 0},
+      {'o', 1},
+      {'1', 0},
+      {'3', 2},
+      {'0', std::nullopt},
+      {'R', std::nullopt},
+      {'\n', std::nullopt},
+      {'\x1b', std::nullopt},
+      {'q', std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(AlertAnswerForKey(c.key), c.button) << static_cast<int>(c.key);
 }

@@ -1,7 +1,6 @@
 #include "host/terminal/terminal_keyboard.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 namespace ashen::host {

@@ -90,7 +90,9 @@ TEST(TerminalSurfaceTest, LogLinesFromAnotherThreadDoNotTearTheView) {
 
 TEST(TerminalTextTest, ControlCharactersNeverReachTheTerminal) {
   EXPECT_EQ(SanitizeForTerminal("a\x1b[2Jb\nc\td\x7f"), "a [2Jb c d ");
-  EXPECT_EQ(SanitizeForTerminal("\xc2\x9b" "31m"), " 31m");  // the one-byte CSI, as UTF-8
+  EXPECT_EQ(SanitizeForTerminal("\xc2\x9b"
+                                "31m"),
+            " 31m");  // the one-byte CSI, as UTF-8
   EXPECT_EQ(SanitizeForTerminal("ok \xff\xc3"), "ok ??");
   EXPECT_EQ(SanitizeForTerminal("HUDLoading 被关闭了"), "HUDLoading 被关闭了");
 }
@@ -100,7 +102,8 @@ TEST(TerminalTextTest, ColumnsOfTexts) {
     const char* text;
     std::size_t columns;
   } cases[] = {
-      {"", 0}, {"Retry", 5}, {"进入重启环节", 12}, {"e\xcc\x81", 1}, {"\xf0\x9f\x98\x80", 2}, {"\xff", 1}, {"Ａ", 2}, {"ｱ", 1},
+      {"", 0},   {"Retry", 5}, {"进入重启环节", 12}, {"e\xcc\x81", 1}, {"\xf0\x9f\x98\x80", 2}, {"\xff", 1},
+      {"Ａ", 2}, {"ｱ", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(DisplayColumns(c.text), c.columns) << c.text;
 }

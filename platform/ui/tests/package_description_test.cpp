@@ -77,7 +77,8 @@ TEST(PackageDescriptionTest, MalformedDescriptionsGiveAnErrorThatSaysWhere) {
       {"unknown type", withItems(R"({"id":"a","name":"A","type":"window"})"), "items[0].type: unknown type \"window\""},
       {"number as text", withItems(R"({"id":"a","name":"A","type":"text","text":5})"), "items[0].text: must be a text"},
       {"text as number", withItems(R"({"id":"a","name":"A","type":"text","x":"5"})"), "items[0].x: must be a number"},
-      {"children of a text", withItems(R"({"id":"a","name":"A","type":"text","children":[{"name":"b","type":"text"}]})"),
+      {"children of a text",
+       withItems(R"({"id":"a","name":"A","type":"text","children":[{"name":"b","type":"text"}]})"),
        "items[0]: only a component"},
       {"children of a src child",
        withItems(R"({"id":"a","name":"A","type":"component","children":[)"
@@ -97,13 +98,15 @@ TEST(PackageDescriptionTest, MalformedDescriptionsGiveAnErrorThatSaysWhere) {
        "items[0].controllers[0].selected: is not a page"},
       {"unknown src", withItems(R"({"id":"a","name":"A","type":"component","children":[{"name":"c","src":"zz"}]})"),
        "items[0].children[0].src: no item \"zz\""},
-      {"src to a text", withItems(R"({"id":"a","name":"A","type":"component","children":[{"name":"c","src":"b"}]},)"
-                                  R"({"id":"b","name":"B","type":"text"})"),
+      {"src to a text",
+       withItems(R"({"id":"a","name":"A","type":"component","children":[{"name":"c","src":"b"}]},)"
+                 R"({"id":"b","name":"B","type":"text"})"),
        "is not a component, button or progress bar"},
       {"self reference", withItems(R"({"id":"a","name":"A","type":"component","children":[{"name":"c","src":"a"}]})"),
        "refers to itself"},
-      {"cycle of two", withItems(R"({"id":"a","name":"A","type":"component","children":[{"name":"c","src":"b"}]},)"
-                                 R"({"id":"b","name":"B","type":"component","children":[{"name":"c","src":"a"}]})"),
+      {"cycle of two",
+       withItems(R"({"id":"a","name":"A","type":"component","children":[{"name":"c","src":"b"}]},)"
+                 R"({"id":"b","name":"B","type":"component","children":[{"name":"c","src":"a"}]})"),
        "refers to itself"},
       {"too deep", withItems(nestedChildren(100)), "nested deeper than 64"},
   };

@@ -1,11 +1,10 @@
 #include "platform/ui/ui_package.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "platform/ui/g_button.h"
 #include "platform/ui/g_graph.h"
@@ -63,7 +62,8 @@ TEST_F(UIPackageTest, AddsAPackageAndFindsItByNameIdAndItemAddress) {
 }
 
 TEST_F(UIPackageTest, AddsAPackageFromItsDescriptionFile) {
-  const auto path = std::filesystem::temp_directory_path() / ("ui_package_test_" + std::to_string(::getpid()) + ".json");
+  const auto path =
+      std::filesystem::temp_directory_path() / ("ui_package_test_" + std::to_string(::getpid()) + ".json");
   std::ofstream(path) << kLoadingPackage;
   EXPECT_NE(UIPackage::AddPackage(path), nullptr);
   std::filesystem::remove(path);
