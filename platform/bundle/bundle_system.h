@@ -1,0 +1,69 @@
+// The engine's bundle facility: opens bundles (from a file at an offset, from memory or from
+// any byte source; now or asynchronously), knows every open bundle, closes them all, and
+// sweeps objects nobody holds. One instance, owned by the engine; main thread only.
+//
+// Asynchronous opens run on the main thread, spread over frames: each Update() reads at most
+// readBudgetPerUpdate() bytes for the pending opens, in the order they were started, and
+// completes those that are through. Opening reads only a bundle's header and table (objects
+// are read on demand), so an open costs a few kilobytes and almost always completes in the
+// next Update. A worker thread would buy nothing for reads that small, while this keeps the
+// facility free of locks and makes completion order a plain function of the frames, so tests
+// drive it with Update() calls alone; the budget still bounds a frame's cost when a huge table
+// or a slow source comes along.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/bundle/bundle.h"
+#include "platform/bundle/bundle_open_request.h"
+#include "platform/bundle/byte_source.h"
+
+namespace ashen::bundle {
+
+class BundleSystem {
+ public:
+  // Enough for the tables of a dozen typical bundles per frame while costing well under a
+  // millisecond from the page cache; raise it to trade frame time for fewer frames of waiting.
+  static constexpr std::uint64_t kDefaultReadBudgetPerUpdate = 1u << 20;
+
+  // Each returns the open bundle, or none with the failure logged.
+  std::shared_ptr<Bundle> OpenFromFile(const std::filesystem::path& path, std::uint64_t offset = 0);
+  std::shared_ptr<Bundle> OpenFromMemory(std::vector<std::uint8_t> bytes);
+  std::shared_ptr<Bundle> OpenFromSource(std::unique_ptr<ByteSource> source);
+
+  // Each completes in a later Update(); a failure completes with no bundle.
+  std::shared_ptr<BundleOpenRequest> OpenFromFileAsync(const std::filesystem::path& path, std::uint64_t offset = 0);
+  std::shared_ptr<BundleOpenRequest> OpenFromMemoryAsync(std::vector<std::uint8_t> bytes);
+  std::shared_ptr<BundleOpenRequest> OpenFromSourceAsync(std::unique_ptr<ByteSource> source);
+
+  // Once per frame on the main thread: advances pending opens and delivers their completions.
+  // Opens started from a completion advance from the next Update on.
+  void Update();
+
+  // Every bundle that is open.
+  std::vector<std::shared_ptr<Bundle>> GetAllLoadedBundles();
+  // Closes every open bundle, with or without the objects read from them.
+  void UnloadAllBundles(bool unloadAllLoadedObjects);
+  // Drops, from every open bundle, the objects nobody else holds; returns how many. Objects of
+  // bundles closed without their objects need no sweep: they go with their last holder.
+  std::size_t UnloadUnusedObjects();
+
+  std::uint64_t readBudgetPerUpdate() const { return readBudgetPerUpdate_; }
+  // At least one byte, so every pending open keeps moving.
+  void SetReadBudgetPerUpdate(std::uint64_t bytes);
+
+ private:
+  static BundleOpening StartOpening(const std::filesystem::path& path, std::uint64_t offset);
+  std::shared_ptr<Bundle> Track(std::shared_ptr<Bundle> bundle);
+  std::shared_ptr<BundleOpenRequest> Queue(BundleOpening opening);
+  void ForgetClosedBundles();
+
+  std::uint64_t readBudgetPerUpdate_ = kDefaultReadBudgetPerUpdate;
+  std::vector<std::shared_ptr<Bundle>> bundles_;
+  std::vector<std::shared_ptr<BundleOpenRequest>> pending_;
+};
+
+}  // namespace ashen::bundle
