@@ -30,8 +30,7 @@ bool Bundle::Contains(std::string_view name, ObjectType type) const { return Fin
 
 std::shared_ptr<BundleObject> Bundle::LoadObject(std::string_view name, ObjectType type) {
   if (!isValid()) {
-    engine::EngineLog::Write(engine::LogKind::Error,
-                             "Bundle object read failed: " + std::string(name) + " in " + description_ + ": closed");
+    LogClosed(name);
     return nullptr;
   }
   const auto index = Find(name, type);
@@ -80,12 +79,19 @@ std::optional<std::size_t> Bundle::Find(std::string_view name, ObjectType type) 
 
 std::shared_ptr<BundleObject> Bundle::ReadEntry(std::size_t index) {
   if (kept_[index]) return kept_[index];
+  std::vector<std::uint8_t> payload(static_cast<std::size_t>(entries_[index].size));
+  return ReadPayload(index, 0, payload) ? Keep(index, std::move(payload)) : nullptr;
+}
+
+bool Bundle::ReadPayload(std::size_t index, std::uint64_t from, std::span<std::uint8_t> into) {
   const BundleEntry& entry = entries_[index];
-  std::vector<std::uint8_t> payload(static_cast<std::size_t>(entry.size));
-  if (!source_->Read(dataStart_ + entry.offset, payload)) {
-    LogReadFailure(entry, description_, "the source cannot supply its bytes");
-    return nullptr;
-  }
+  if (source_->Read(dataStart_ + entry.offset + from, into)) return true;
+  LogReadFailure(entry, description_, "the source cannot supply its bytes");
+  return false;
+}
+
+std::shared_ptr<BundleObject> Bundle::Keep(std::size_t index, std::vector<std::uint8_t> payload) {
+  const BundleEntry& entry = entries_[index];
   try {
     kept_[index] = DecodeObject(entry.type, entry.name, std::move(payload), *this);
   } catch (const BundleDataError& error) {
@@ -94,6 +100,11 @@ std::shared_ptr<BundleObject> Bundle::ReadEntry(std::size_t index) {
     LogReadFailure(entry, description_, error.what());
   }
   return kept_[index];
+}
+
+void Bundle::LogClosed(std::string_view name) const {
+  engine::EngineLog::Write(engine::LogKind::Error,
+                           "Bundle object read failed: " + std::string(name) + " in " + description_ + ": closed");
 }
 
 }  // namespace ashen::bundle

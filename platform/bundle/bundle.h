@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +52,16 @@ class Bundle {
   std::size_t ReleaseUnusedObjects();
 
  private:
+  // Reads an object's payload piece by piece.
+  friend class ObjectReadRequest;
+
   std::optional<std::size_t> Find(std::string_view name, ObjectType type) const;
   std::shared_ptr<BundleObject> ReadEntry(std::size_t index);
+  // Part of an entry's payload; false, logged, when the source cannot supply it.
+  bool ReadPayload(std::size_t index, std::uint64_t from, std::span<std::uint8_t> into);
+  // Decodes a payload and keeps the object; none, logged, when the payload is damaged.
+  std::shared_ptr<BundleObject> Keep(std::size_t index, std::vector<std::uint8_t> payload);
+  void LogClosed(std::string_view name) const;
 
   std::unique_ptr<ByteSource> source_;
   std::string description_;

@@ -44,17 +44,38 @@ std::shared_ptr<BundleOpenRequest> BundleSystem::OpenFromSourceAsync(std::unique
   return Queue(BundleOpening(std::move(source)));
 }
 
-void BundleSystem::Update() {
-  std::uint64_t budget = readBudgetPerUpdate_;
-  for (const auto& request : pending_) {
+// Advances the queue's requests in order within the budget, then takes out and returns those
+// that are through, still in order, so their completions may start new requests safely.
+template <typename Request>
+std::vector<std::shared_ptr<Request>> BundleSystem::AdvanceQueue(std::vector<std::shared_ptr<Request>>& queue,
+                                                                 std::uint64_t& budget) {
+  for (const auto& request : queue) {
     if (budget == 0) break;
     budget -= request->Advance(budget);
   }
-  const auto firstPending = std::stable_partition(pending_.begin(), pending_.end(),
-                                                  [](const auto& request) { return request->readyToComplete(); });
-  std::vector<std::shared_ptr<BundleOpenRequest>> ready(pending_.begin(), firstPending);
-  pending_.erase(pending_.begin(), firstPending);
-  for (const auto& request : ready) Track(request->Complete());
+  const auto firstPending =
+      std::stable_partition(queue.begin(), queue.end(), [](const auto& request) { return request->readyToComplete(); });
+  std::vector<std::shared_ptr<Request>> ready(queue.begin(), firstPending);
+  queue.erase(queue.begin(), firstPending);
+  return ready;
+}
+
+std::shared_ptr<ObjectReadRequest> BundleSystem::LoadObjectAsync(std::shared_ptr<Bundle> bundle, std::string name,
+                                                                  ObjectType type) {
+  auto request = std::make_shared<ObjectReadRequest>(std::move(bundle), std::move(name), type);
+  pendingReads_.push_back(request);
+  return request;
+}
+
+void BundleSystem::Update() {
+  std::uint64_t budget = readBudgetPerUpdate_;
+  const auto opened = AdvanceQueue(pendingOpens_, budget);
+  const auto read = AdvanceQueue(pendingReads_, budget);
+  for (const auto& request : opened) {
+    request->Complete();
+    Track(request->bundle());
+  }
+  for (const auto& request : read) request->Complete();
 }
 
 std::vector<std::shared_ptr<Bundle>> BundleSystem::GetAllLoadedBundles() {
@@ -95,7 +116,7 @@ std::shared_ptr<Bundle> BundleSystem::Track(std::shared_ptr<Bundle> bundle) {
 
 std::shared_ptr<BundleOpenRequest> BundleSystem::Queue(BundleOpening opening) {
   auto request = std::make_shared<BundleOpenRequest>(std::move(opening));
-  pending_.push_back(request);
+  pendingOpens_.push_back(request);
   return request;
 }
 

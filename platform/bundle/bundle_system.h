@@ -1,10 +1,11 @@
 // The engine's bundle facility: opens bundles (from a file at an offset, from memory or from
-// any byte source; now or asynchronously), knows every open bundle, closes them all, and
-// sweeps objects nobody holds. One instance, owned by the engine; main thread only.
+// any byte source; now or asynchronously), reads objects asynchronously, knows every open
+// bundle, closes them all, and sweeps objects nobody holds. One instance, owned by the
+// engine; main thread only.
 //
-// Asynchronous opens run on the main thread, spread over frames: each Update() reads at most
-// readBudgetPerUpdate() bytes for the pending opens, in the order they were started, and
-// completes those that are through. Opening reads only a bundle's header and table (objects
+// Asynchronous work runs on the main thread, spread over frames: each Update() reads at most
+// readBudgetPerUpdate() bytes for the pending requests (opens first, then object reads, each
+// in the order they were started) and completes those that are through. Opening reads only a bundle's header and table (objects
 // are read on demand), so an open costs a few kilobytes and almost always completes in the
 // next Update. A worker thread would buy nothing for reads that small, while this keeps the
 // facility free of locks and makes completion order a plain function of the frames, so tests
@@ -15,11 +16,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/bundle_open_request.h"
 #include "platform/bundle/byte_source.h"
+#include "platform/bundle/object_read_request.h"
 
 namespace ashen::bundle {
 
@@ -39,8 +42,12 @@ class BundleSystem {
   std::shared_ptr<BundleOpenRequest> OpenFromMemoryAsync(std::vector<std::uint8_t> bytes);
   std::shared_ptr<BundleOpenRequest> OpenFromSourceAsync(std::unique_ptr<ByteSource> source);
 
-  // Once per frame on the main thread: advances pending opens and delivers their completions.
-  // Opens started from a completion advance from the next Update on.
+  // Reads the object in later Updates; see ObjectReadRequest.
+  std::shared_ptr<ObjectReadRequest> LoadObjectAsync(std::shared_ptr<Bundle> bundle, std::string name,
+                                                     ObjectType type);
+
+  // Once per frame on the main thread: advances pending requests and delivers their
+  // completions. Requests started from a completion advance from the next Update on.
   void Update();
 
   // Every bundle that is open.
@@ -56,6 +63,9 @@ class BundleSystem {
   void SetReadBudgetPerUpdate(std::uint64_t bytes);
 
  private:
+  template <typename Request>
+  static std::vector<std::shared_ptr<Request>> AdvanceQueue(std::vector<std::shared_ptr<Request>>& queue,
+                                                           std::uint64_t& budget);
   static BundleOpening StartOpening(const std::filesystem::path& path, std::uint64_t offset);
   std::shared_ptr<Bundle> Track(std::shared_ptr<Bundle> bundle);
   std::shared_ptr<BundleOpenRequest> Queue(BundleOpening opening);
@@ -63,7 +73,8 @@ class BundleSystem {
 
   std::uint64_t readBudgetPerUpdate_ = kDefaultReadBudgetPerUpdate;
   std::vector<std::shared_ptr<Bundle>> bundles_;
-  std::vector<std::shared_ptr<BundleOpenRequest>> pending_;
+  std::vector<std::shared_ptr<BundleOpenRequest>> pendingOpens_;
+  std::vector<std::shared_ptr<ObjectReadRequest>> pendingReads_;
 };
 
 }  // namespace ashen::bundle

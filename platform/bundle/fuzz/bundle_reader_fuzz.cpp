@@ -47,11 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BundleSystem system;
   const std::uint8_t mode = data[0];
   if (mode % 2 == 0) {
-    // Raw bytes, opened asynchronously with a small budget so the resumable reads are covered too.
+    // Raw bytes, opened and read asynchronously with a small budget, so the resumable reads are
+    // covered too.
     system.SetReadBudgetPerUpdate(mode / 2 + 1u);
     auto request = system.OpenFromMemoryAsync(std::vector<std::uint8_t>(data + 1, data + size));
     while (!request->isDone()) system.Update();
-    if (request->bundle()) ReadEverything(*request->bundle());
+    const auto& bundle = request->bundle();
+    if (!bundle) return 0;
+    std::vector<std::shared_ptr<ObjectReadRequest>> reads;
+    for (const auto& entry : bundle->entries()) reads.push_back(system.LoadObjectAsync(bundle, entry.name, entry.type));
+    while (!reads.empty() && !reads.back()->isDone()) system.Update();
+    ReadEverything(*bundle);
   } else if (size >= 2) {
     if (auto bundle = system.OpenFromMemory(WrapAsObject(data[1], data + 2, size - 2))) ReadEverything(*bundle);
   }

@@ -118,6 +118,48 @@ TEST_F(BundleSystemTest, AnOpenStartedFromACompletionWaitsForTheNextUpdate) {
   EXPECT_TRUE(second->isDone());
 }
 
+TEST_F(BundleSystemTest, AsyncObjectReadsArriveInUpdateAsTheObjectTheBundleKeeps) {
+  BundleWriter writer;
+  writer.Add("big", ObjectType::TextAsset, std::vector<std::uint8_t>(100, 'x'));
+  writer.Add("small", ObjectType::TextAsset, {'s'});
+  auto bundle = system_.OpenFromMemory(writer.Finish());
+  system_.SetReadBudgetPerUpdate(30);
+  auto big = system_.LoadObjectAsync(bundle, "big", ObjectType::TextAsset);
+  auto missing = system_.LoadObjectAsync(bundle, "nothing", ObjectType::TextAsset);
+  EXPECT_FALSE(big->isDone());
+  EXPECT_FALSE(missing->isDone());
+
+  system_.Update();
+  EXPECT_TRUE(missing->isDone());
+  EXPECT_FALSE(missing->object());
+  EXPECT_FALSE(big->isDone());
+  EXPECT_FLOAT_EQ(big->progress(), 0.3f);
+  for (int frame = 0; frame < 3; ++frame) system_.Update();
+  ASSERT_TRUE(big->isDone());
+  ASSERT_TRUE(big->objectAs<TextAsset>());
+  EXPECT_EQ(big->objectAs<TextAsset>()->bytes().size(), 100u);
+  EXPECT_FALSE(big->objectAs<Texture>());
+  EXPECT_EQ(bundle->LoadObject<TextAsset>("big"), big->objectAs<TextAsset>());
+
+  auto again = system_.LoadObjectAsync(bundle, "big", ObjectType::TextAsset);
+  system_.Update();
+  EXPECT_EQ(again->object(), big->object());
+  EXPECT_TRUE(log_.errors().empty());
+}
+
+TEST_F(BundleSystemTest, AnAsyncObjectReadOfAClosedBundleArrivesEmpty) {
+  auto bundle = system_.OpenFromMemory(TwoTextsAndASprite().Finish());
+  auto request = system_.LoadObjectAsync(bundle, "a", ObjectType::TextAsset);
+  std::shared_ptr<BundleObject> delivered = std::make_shared<TextAsset>("placeholder", std::vector<std::uint8_t>{});
+  request->OnCompleted([&](const std::shared_ptr<BundleObject>& object) { delivered = object; });
+  bundle->Unload(true);
+  system_.Update();
+  EXPECT_TRUE(request->isDone());
+  EXPECT_FALSE(delivered);
+  ASSERT_EQ(log_.errors().size(), 1u);
+  EXPECT_EQ(log_.errors()[0], "Bundle object read failed: a in memory: closed");
+}
+
 TEST_F(BundleSystemTest, ReadingTwiceGivesTheSameObject) {
   auto bundle = system_.OpenFromMemory(TwoTextsAndASprite().Finish());
   const auto first = bundle->LoadObject<TextAsset>("a");
