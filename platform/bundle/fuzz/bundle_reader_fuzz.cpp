@@ -1,6 +1,7 @@
 // Fuzzes the bundle reader. The first byte picks what the rest is: raw bundle bytes (the
 // header and table parser), or one object's payload wrapped in a valid bundle (the payload
 // decoders, reached without the fuzzer first having to build a table).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!bundle) return 0;
     std::vector<std::shared_ptr<ObjectReadRequest>> reads;
     for (const auto& entry : bundle->entries()) reads.push_back(system.LoadObjectAsync(bundle, entry.name, entry.type));
-    while (!reads.empty() && !reads.back()->isDone()) system.Update();
+    while (std::any_of(reads.begin(), reads.end(), [](const auto& read) { return !read->isDone(); })) system.Update();
     ReadEverything(*bundle);
   } else if (size >= 2) {
     if (auto bundle = system.OpenFromMemory(WrapAsObject(data[1], data + 2, size - 2))) ReadEverything(*bundle);
