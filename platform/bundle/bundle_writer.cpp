@@ -66,10 +66,12 @@ bool BundleWriter::WriteFile(const std::filesystem::path& path, std::span<const 
     return false;
   }
   FileCloser closer(file);
-  bool written = std::fwrite(prefix.data(), 1, prefix.size(), file) == prefix.size();
-  Emit([&](std::span<const std::uint8_t> part) {
-    written = written && std::fwrite(part.data(), 1, part.size(), file) == part.size();
-  });
+  bool written = true;
+  const auto write = [&](std::span<const std::uint8_t> part) {
+    written = written && (part.empty() || std::fwrite(part.data(), 1, part.size(), file) == part.size());
+  };
+  write(prefix);
+  Emit(write);
   written = closer.Close() && written;
   std::error_code error;
   if (written) std::filesystem::rename(temporary, path, error);
