@@ -105,7 +105,7 @@ void BundleSystem::SetReadBudgetPerUpdate(std::uint64_t bytes) { readBudgetPerUp
 BundleOpening BundleSystem::StartOpening(const std::filesystem::path& path, std::uint64_t offset) {
   std::string error;
   auto source = FileByteSource::Open(path, offset, error);
-  if (!source) return BundleOpening(path.string() + " at offset " + std::to_string(offset), error);
+  if (!source) return BundleOpening(FileByteSource::Describe(path, offset), error);
   return BundleOpening(std::move(source));
 }
 

@@ -51,6 +51,8 @@ bool FileByteSource::Read(std::uint64_t offset, std::span<std::uint8_t> out) {
   return true;
 }
 
-std::string FileByteSource::Describe() const { return path_.string() + " at offset " + std::to_string(offset_); }
+std::string FileByteSource::Describe(const std::filesystem::path& path, std::uint64_t offset) {
+  return path.string() + " at offset " + std::to_string(offset);
+}
 
 }  // namespace ashen::bundle

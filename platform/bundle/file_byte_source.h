@@ -19,7 +19,9 @@ class FileByteSource final : public ByteSource {
 
   std::uint64_t size() const override { return size_; }
   bool Read(std::uint64_t offset, std::span<std::uint8_t> out) override;
-  std::string Describe() const override;
+  std::string Describe() const override { return Describe(path_, offset_); }
+  // How log lines name a bundle in a file, also when the file could not be opened.
+  static std::string Describe(const std::filesystem::path& path, std::uint64_t offset);
 
  private:
   FileByteSource(int descriptor, std::filesystem::path path, std::uint64_t offset, std::uint64_t size);
