@@ -1,7 +1,9 @@
 // Opening a 50 MiB bundle from a file and reading every object, beside reading the same bytes
-// with plain file reads in the same run: once as one read of the whole file, and once per
-// object range as the bundle does.
+// with plain file reads in the same run: once per object range into fresh buffers, as the
+// bundle does, and once as one read of the whole file into a buffer made beforehand.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -85,11 +87,12 @@ void BM_PlainReadPerObjectRange(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fixture.fileSize));
 }
 
+// The floor: one read of the whole file into a buffer that is already there.
 void BM_PlainReadWholeFile(benchmark::State& state) {
   const auto& fixture = BigBundle();
+  std::vector<std::uint8_t> bytes(fixture.fileSize);
   for (auto _ : state) {
     std::FILE* file = std::fopen(fixture.path.c_str(), "rb");
-    std::vector<std::uint8_t> bytes(fixture.fileSize);
     if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) state.SkipWithError("short read");
     benchmark::DoNotOptimize(bytes.data());
     std::fclose(file);
@@ -104,6 +107,11 @@ BENCHMARK(BM_BundleOpenAndReadAllObjects)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Keep freed memory in the heap between iterations, so every variant pays for its reads and
+  // copies rather than for the allocator handing pages back and faulting them in again (which
+  // otherwise depends on the order of frees and swamps the difference being measured).
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   ashen::engine::EngineLog::SetConsoleEnabled(false);
   benchmark::Initialize(&argc, argv);
   BigBundle();
