@@ -5,6 +5,7 @@
 #include "platform/bundle/audio_clip.h"
 #include "platform/bundle/bundle_system.h"
 #include "platform/bundle/bundle_writer.h"
+#include "platform/bundle/memory_byte_source.h"
 #include "platform/bundle/scene_object_template.h"
 #include "platform/bundle/tests/bundle_test_support.h"
 #include "platform/bundle/text_asset.h"
@@ -176,6 +177,49 @@ TEST(BundleCorrupt, AFileCutShortAfterOpeningFailsTheRead) {
   EXPECT_FALSE(bundle->LoadObject<TextAsset>("tail"));
   ASSERT_EQ(log.errors().size(), 1u);
   EXPECT_NE(log.errors()[0].find("the source cannot supply its bytes"), std::string::npos);
+}
+
+// A source that fails its Nth read, the way a package reader or a failing disk would.
+class FailingSource final : public ByteSource {
+ public:
+  FailingSource(Bytes bytes, int failingRead) : inner_(std::move(bytes)), failingRead_(failingRead) {}
+  std::uint64_t size() const override { return inner_.size(); }
+  bool Read(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    return ++reads_ != failingRead_ && inner_.Read(offset, out);
+  }
+  std::string Describe() const override { return "failing source"; }
+  int reads() const { return reads_; }
+
+ private:
+  MemoryByteSource inner_;
+  int failingRead_;
+  int reads_ = 0;
+};
+
+TEST(BundleCorrupt, AReadFailureAnywhereGivesAnErrorAndLosesNothingElse) {
+  BundleWriter writer;
+  for (const char* name : {"a", "b", "c"}) writer.Add(name, ObjectType::TextAsset, {'x'});
+  const Bytes bytes = writer.Finish();
+  LogCapture log;
+  for (int failingRead = 1;; ++failingRead) {
+    SCOPED_TRACE(failingRead);
+    log.Clear();
+    BundleSystem system;
+    system.SetReadBudgetPerUpdate(8);
+    auto source = std::make_unique<FailingSource>(bytes, failingRead);
+    const FailingSource& watched = *source;
+    auto request = system.OpenFromSourceAsync(std::move(source));
+    while (!request->isDone()) system.Update();
+    const std::size_t objects = request->bundle() ? request->bundle()->LoadAllObjects().size() : 0;
+    if (failingRead > watched.reads()) {  // the run saw no fault
+      EXPECT_EQ(objects, 3u);
+      EXPECT_TRUE(log.errors().empty());
+      break;
+    }
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find("the source cannot supply its bytes"), std::string::npos);
+    EXPECT_EQ(objects, request->bundle() ? 2u : 0u);  // a failed open, or one object lost
+  }
 }
 
 }  // namespace
