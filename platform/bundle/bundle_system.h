@@ -4,13 +4,15 @@
 // engine; main thread only.
 //
 // Asynchronous work runs on the main thread, spread over frames: each Update() reads at most
-// readBudgetPerUpdate() bytes for the pending requests (opens first, then object reads, each
-// in the order they were started) and completes those that are through. Opening reads only a bundle's header and table (objects
-// are read on demand), so an open costs a few kilobytes and almost always completes in the
-// next Update. A worker thread would buy nothing for reads that small, while this keeps the
-// facility free of locks and makes completion order a plain function of the frames, so tests
-// drive it with Update() calls alone; the budget still bounds a frame's cost when a huge table
-// or a slow source comes along.
+// readBudgetPerUpdate() bytes for the pending requests (opens first, then object reads, each in
+// the order they were started) and completes those that are through. Why not a worker thread:
+// an open reads only the header and table (objects are read on demand), a few kilobytes, and an
+// object read is a copy out of the page cache, so a thread would save little. On the main
+// thread the facility needs no locks and no thread of its own (only the web and socket layers
+// run I/O threads), and its completion order is a plain function of the frames, so tests drive
+// it with Update() alone. The budget bounds what one frame spends on a large texture or a slow
+// source. The price: an object is decoded (PNG inflate, JSON parse) on the main thread, in the
+// frame its last bytes arrive.
 #pragma once
 
 #include <cstdint>
