@@ -23,6 +23,14 @@ int AbsoluteOrZero(lua_State* L, int type) {
 
 }  // namespace
 
+void MessageDecoder::PushNewTable(lua_State* L, const Type* type) {
+  // Sized for every field up front: proto3 tables get them all, and growing a table step by
+  // step costs a reallocation and rehash each time.
+  constexpr std::size_t kMaxPresize = 32;
+  const std::size_t fields = type == nullptr ? 0 : std::min(type->fields.size() + type->oneofs.size(), kMaxPresize);
+  lua_createtable(L, 0, static_cast<int>(fields));
+}
+
 MessageDecoder::MessageDecoder(lua_State* state, const PbState& pbState, int stateIndex)
     : L(state), state_(pbState) {
   lua_getiuservalue(L, stateIndex, kTypeCaches);
@@ -63,7 +71,7 @@ void MessageDecoder::DecodeInto(const Type& type, WireReader& reader, int table,
   if (depth > kMaxDepth) throw WireError(reader.Offset(), "message nested too deeply");
   luaL_checkstack(L, 8, "message nested too deeply");
   PushTypeCache(L, caches_, type);
-  const int names = lua_gettop(L);
+  Frame frame{type, table, lua_gettop(L)};
   while (!reader.AtEnd()) {
     const WireTag tag = reader.ReadTag();
     const Field* field = type.FindField(tag.number);
@@ -71,51 +79,57 @@ void MessageDecoder::DecodeInto(const Type& type, WireReader& reader, int table,
       reader.SkipValue(tag.type, tag.number);
       continue;
     }
-    DecodeField(type, *field, tag.type, reader, table, names, depth);
+    DecodeField(frame, *field, tag.type, reader, depth);
   }
-  FinishMessage(type, table, names, depth);
+  lua_settop(L, frame.names);
+  FinishMessage(frame, depth);
   lua_pop(L, 1);
 }
 
-void MessageDecoder::DecodeField(const Type& type, const Field& field, WireType wire, WireReader& reader, int table,
-                                 int names, int depth) {
-  const std::size_t index = type.IndexOf(field);
+void MessageDecoder::DecodeField(Frame& frame, const Field& field, WireType wire, WireReader& reader, int depth) {
+  const std::size_t index = frame.type.IndexOf(field);
   if (IsMap(field)) {
     ExpectWire(field, WireType::Bytes, wire, reader);
-    PushContainer(table, names, index, mapMetatable_);
+    PushContainer(frame.table, frame.names, index, mapMetatable_);
     DecodeMapEntry(field, reader, lua_gettop(L), depth);
     lua_pop(L, 1);
     return;
   }
   if (field.repeated) {
-    PushContainer(table, names, index, arrayMetatable_);
-    DecodeRepeated(field, wire, reader, lua_gettop(L), depth);
-    lua_pop(L, 1);
+    // Elements of one field usually arrive together; the array stays open for the next one.
+    if (frame.openArray != &field) {
+      lua_settop(L, frame.names);
+      PushContainer(frame.table, frame.names, index, arrayMetatable_);
+      frame.openArray = &field;
+      frame.arrayLength = static_cast<lua_Integer>(lua_rawlen(L, -1));
+    }
+    DecodeRepeated(field, wire, reader, frame.names + 1, frame.arrayLength, depth);
     return;
   }
   ExpectWire(field, WireTypeOf(field.type), wire, reader);
-  lua_rawgeti(L, names, static_cast<lua_Integer>(index + 1));
+  if (index < 64) frame.seen |= std::uint64_t{1} << index;
+  lua_rawgeti(L, frame.names, static_cast<lua_Integer>(index + 1));
   if (IsMessage(field)) {
     // A message field seen again merges into the value already decoded, as protobuf does.
     lua_pushvalue(L, -1);
-    if (lua_rawget(L, table) != LUA_TTABLE) {
+    if (lua_rawget(L, frame.table) != LUA_TTABLE) {
       lua_pop(L, 1);
-      lua_newtable(L);
+      PushNewTable(L, field.resolved);
     }
     DecodeSubMessage(field, reader, depth);
   } else {
     PushScalar(field, reader);
   }
-  lua_rawset(L, table);
-  if (field.oneofIndex >= 0 && !type.oneofs[static_cast<std::size_t>(field.oneofIndex)].synthetic) {
-    lua_rawgeti(L, names, -1 - field.oneofIndex);
-    lua_rawgeti(L, names, static_cast<lua_Integer>(index + 1));
-    lua_rawset(L, table);
+  lua_rawset(L, frame.table);
+  if (field.oneofIndex >= 0 && !frame.type.oneofs[static_cast<std::size_t>(field.oneofIndex)].synthetic) {
+    lua_rawgeti(L, frame.names, -1 - field.oneofIndex);
+    lua_rawgeti(L, frame.names, static_cast<lua_Integer>(index + 1));
+    lua_rawset(L, frame.table);
   }
 }
 
-void MessageDecoder::DecodeRepeated(const Field& field, WireType wire, WireReader& reader, int container, int depth) {
-  auto count = static_cast<lua_Integer>(lua_rawlen(L, container));
+void MessageDecoder::DecodeRepeated(const Field& field, WireType wire, WireReader& reader, int container,
+                                    lua_Integer& count, int depth) {
   if (wire == WireType::Bytes && IsPackable(field.type)) {
     WireReader packed = reader.Nested(reader.ReadBytes());
     while (!packed.AtEnd()) {
@@ -171,7 +185,7 @@ void MessageDecoder::DecodeMapEntry(const Field& field, WireReader& reader, int 
 
 void MessageDecoder::PushDefaultValue(const Field& field, int depth) {
   if (IsMessage(field)) {
-    lua_newtable(L);
+    PushNewTable(L, field.resolved);
     if (field.resolved != nullptr) {
       WireReader empty(nullptr, 0);
       DecodeInto(*field.resolved, empty, lua_gettop(L), depth + 1);
@@ -183,7 +197,7 @@ void MessageDecoder::PushDefaultValue(const Field& field, int depth) {
 
 void MessageDecoder::PushValue(const Field& field, WireReader& reader, int depth) {
   if (IsMessage(field)) {
-    lua_newtable(L);
+    PushNewTable(L, field.resolved);
     DecodeSubMessage(field, reader, depth);
   } else {
     PushScalar(field, reader);
@@ -259,11 +273,14 @@ void MessageDecoder::PushContainer(int table, int names, std::size_t fieldIndex,
   lua_rawset(L, table);
 }
 
-void MessageDecoder::FinishMessage(const Type& type, int table, int names, int depth) {
+void MessageDecoder::FinishMessage(const Frame& frame, int depth) {
+  const Type& type = frame.type;
+  const int table = frame.table;
+  const int names = frame.names;
   DefaultsMode mode = state_.options.defaults;
   if (mode == DefaultsMode::Auto) mode = type.proto3 ? DefaultsMode::Copy : DefaultsMode::None;
   if (mode == DefaultsMode::Copy) {
-    CopyDefaults(type, table, names);
+    CopyDefaults(type, table, names, frame.seen);
   } else if (mode == DefaultsMode::Metatable) {
     PushDefaultsTable(L, state_, caches_, type);
     lua_setmetatable(L, table);
@@ -272,12 +289,13 @@ void MessageDecoder::FinishMessage(const Type& type, int table, int names, int d
   if (state_.options.decodeDefaultMessage) FillMessages(type, table, names, depth);
 }
 
-void MessageDecoder::CopyDefaults(const Type& type, int table, int names) {
+void MessageDecoder::CopyDefaults(const Type& type, int table, int names, std::uint64_t seen) {
   PushDefaultsTable(L, state_, caches_, type);
   const int defaults = lua_gettop(L);
   for (std::size_t i = 0; i < type.fields.size(); ++i) {
     const Field& field = type.fields[i];
     if (field.repeated || field.oneofIndex >= 0 || IsMessage(field)) continue;
+    if (i < 64 && (seen >> i & 1) != 0) continue;
     lua_rawgeti(L, names, static_cast<lua_Integer>(i + 1));
     lua_pushvalue(L, -1);
     if (lua_rawget(L, table) != LUA_TNIL) {

@@ -22,22 +22,34 @@ class MessageDecoder {
 
   // Decodes into the table on top of the stack; a hook's result may replace it.
   void DecodeTop(const Type& type, WireReader reader);
+  // A new table for a message of type (nullptr: unknown), sized for its fields.
+  static void PushNewTable(lua_State* L, const Type* type);
   // Pushes the value of one field read from reader (pb.unpack's positional values use this).
   void PushFieldValue(const Field& field, WireReader& reader);
 
  private:
+  // One message being decoded: its table, its type's cache table (names) and what was seen.
+  struct Frame {
+    const Type& type;
+    int table;
+    int names;
+    std::uint64_t seen = 0;              // singular fields decoded, by index, for the first 64
+    const Field* openArray = nullptr;    // the repeated field whose array is at names + 1
+    lua_Integer arrayLength = 0;
+  };
+
   void DecodeInto(const Type& type, WireReader& reader, int table, int depth);
-  void DecodeField(const Type& type, const Field& field, WireType wire, WireReader& reader, int table, int names,
-                   int depth);
-  void DecodeRepeated(const Field& field, WireType wire, WireReader& reader, int container, int depth);
+  void DecodeField(Frame& frame, const Field& field, WireType wire, WireReader& reader, int depth);
+  void DecodeRepeated(const Field& field, WireType wire, WireReader& reader, int container, lua_Integer& count,
+                      int depth);
   void DecodeMapEntry(const Field& field, WireReader& reader, int map, int depth);
   void PushValue(const Field& field, WireReader& reader, int depth);
   void PushScalar(const Field& field, WireReader& reader);
   void PushEnum(const Field& field, std::int32_t number);
   void DecodeSubMessage(const Field& field, WireReader& reader, int depth);
   void PushDefaultValue(const Field& field, int depth);
-  void FinishMessage(const Type& type, int table, int names, int depth);
-  void CopyDefaults(const Type& type, int table, int names);
+  void FinishMessage(const Frame& frame, int depth);
+  void CopyDefaults(const Type& type, int table, int names, std::uint64_t seen);
   void FillContainers(const Type& type, int table, int names);
   void FillMessages(const Type& type, int table, int names, int depth);
   void PushContainer(int table, int names, std::size_t fieldIndex, int metatable);

@@ -56,8 +56,9 @@ const Type& CheckType(lua_State* L, int arg, const Schema& schema) {
   std::size_t length = 0;
   const char* name = luaL_checklstring(L, arg, &length);
   const Type* type = length == 0 ? nullptr : schema.Find(std::string_view(name, length));
-  if (type == nullptr) luaL_argerror(L, arg, lua_pushfstring(L, "type '%s' does not exists", name));
-  return *type;
+  if (type != nullptr) return *type;
+  luaL_argerror(L, arg, lua_pushfstring(L, "type '%s' does not exists", name));
+  __builtin_unreachable();
 }
 
 const Type& CheckMessageType(lua_State* L, int arg, const Schema& schema) {
@@ -117,6 +118,7 @@ const Field* FindFieldArg(lua_State* L, const Type& type, int arg) {
 // the stack, and a buffer, which a hook could write to and move, is read from a copy.
 std::string_view PinData(lua_State* L, int index, const PbState& state) {
   if (lua_isnoneornil(L, index)) return {};
+  if (lua_type(L, index) == LUA_TSTRING) return CheckData(L, index);
   if (TestSlice(L, index) != nullptr) {
     lua_getiuservalue(L, index, 1);
   } else if (state.options.decodeHooks && TestBuffer(L, index) != nullptr) {
@@ -190,11 +192,25 @@ int Encode(lua_State* L) {
   });
 }
 
+int DecodeWith(lua_State* L, CurrentState& current, int typeArg, std::string_view data, int tableArg) {
+  return Guarded(L, [&] {
+    const Type& type = CheckMessageType(L, typeArg, *current.schema);
+    MessageDecoder decoder(L, current.state, current.index);
+    if (tableArg != 0 && lua_istable(L, tableArg)) {
+      lua_pushvalue(L, tableArg);
+    } else {
+      MessageDecoder::PushNewTable(L, &type);
+    }
+    decoder.DecodeTop(type, WireReader(data));
+    return 1;
+  });
+}
+
 int Decode(lua_State* L) {
   lua_settop(L, 3);
-  const PbState& state = PushCurrentState(L);
-  const std::string_view data = PinData(L, 2, state);
-  return DecodeData(L, 1, data, 3);
+  CurrentState current(L);
+  const std::string_view data = PinData(L, 2, current.state);
+  return DecodeWith(L, current, 1, data, 3);
 }
 
 // pb.pack(type, [buffer,] v1, v2, ...): one value per field in field-number order.
@@ -484,18 +500,8 @@ const luaL_Reg kFunctions[] = {
 int DecodeData(lua_State* L, int typeArg, std::string_view data, int tableArg) {
   typeArg = lua_absindex(L, typeArg);
   tableArg = tableArg == 0 ? 0 : lua_absindex(L, tableArg);
-  return Guarded(L, [&] {
-    CurrentState current(L);
-    const Type& type = CheckMessageType(L, typeArg, *current.schema);
-    MessageDecoder decoder(L, current.state, current.index);
-    if (tableArg != 0 && lua_istable(L, tableArg)) {
-      lua_pushvalue(L, tableArg);
-    } else {
-      lua_newtable(L);
-    }
-    decoder.DecodeTop(type, WireReader(data));
-    return 1;
-  });
+  CurrentState current(L);
+  return DecodeWith(L, current, typeArg, data, tableArg);
 }
 
 int LoadData(lua_State* L, std::string_view data) {
