@@ -3,6 +3,7 @@
 #include "platform/lua/modules/pb/descriptor_loader.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -152,6 +153,7 @@ class DescriptorParser {
       }
       type->fields.push_back(std::move(parsed.field));
     }
+    RequireUniqueFields(*type, reader);
     const std::string innerScope = type->name;
     types_.push_back(std::move(type));
     for (auto& [nestedReader, isEnum] : nested) {
@@ -159,6 +161,17 @@ class DescriptorParser {
         ParseEnum(nestedReader, innerScope);
       } else {
         ParseMessage(nestedReader, innerScope, context, depth + 1);
+      }
+    }
+  }
+
+  // Lookups by name and by number, and iteration by name, need both to be unique.
+  static void RequireUniqueFields(const Type& type, const WireReader& reader) {
+    std::set<std::string_view> names;
+    std::set<std::uint32_t> numbers;
+    for (const Field& f : type.fields) {
+      if (!names.insert(f.name).second || !numbers.insert(f.number).second) {
+        Invalid(reader, "field '" + f.name + "' of '" + type.name + "' is defined twice");
       }
     }
   }

@@ -125,6 +125,9 @@ void Schema::Merge(std::vector<std::unique_ptr<Type>> types,
   for (auto& [extendee, field] : extensions) {
     Type* target = FindMutable(extendee);
     if (target == nullptr || target->kind != TypeKind::Message) continue;
+    // An extension may not shadow a field of another number under the same name.
+    const Field* sameName = target->FindField(std::string_view(field.name));
+    if (sameName != nullptr && sameName->number != field.number) continue;
     target->fields.push_back(std::move(field));
     target->IndexFields();
     Renumber(*target);

@@ -55,6 +55,14 @@ function cases.field_and_fields_describe_the_schema()
   assert(table.concat(numbers, ",") == "id=1,label=2")
 end
 
+function cases.extensions_become_fields_of_the_extended_message()
+  local pb = setup()
+  local name, number = pb.field("ashen.test2.Defaults2", "ext_note")
+  assert(name == "ext_note" and number == 100)
+  local t = pb.decode("ashen.test2.Defaults2", pb.encode("ashen.test2.Defaults2", {req = 1, ext_note = "n"}))
+  assert(t.ext_note == "n" and t.req == 1)
+end
+
 function cases.enum_maps_names_and_numbers()
   local pb = setup()
   assert(pb.enum("ashen.test.Color", "DEEP") == -3)

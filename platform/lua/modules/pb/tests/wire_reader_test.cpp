@@ -61,7 +61,11 @@ TEST(DescriptorLoader, RefusesBytesThatAreNotADescriptorSetAndKeepsTheSchema) {
   ASSERT_TRUE(LoadDescriptorSet(set, schema).ok);
   ASSERT_NE(schema.Find("M"), nullptr);
 
-  for (const std::string& bad : {std::string("hello world"), std::string("\x0a\x10\x22", 3), set.substr(0, set.size() - 2),
+  // The same field twice: iteration by name could never end.
+  const std::string twiceMessage = message + "\x12" + static_cast<char>(field.size()) + field;
+  const std::string twiceFile = std::string("\x22", 1) + static_cast<char>(twiceMessage.size()) + twiceMessage;
+  const std::string twice = std::string("\x0a", 1) + static_cast<char>(twiceFile.size()) + twiceFile;
+  for (const std::string& bad : {twice, std::string("hello world"), std::string("\x0a\x10\x22", 3), set.substr(0, set.size() - 2),
                                 std::string("\x0a\x02\x22\x00", 4) /* a message without a name */}) {
     const LoadResult result = LoadDescriptorSet(bad, schema);
     EXPECT_FALSE(result.ok) << bad;
