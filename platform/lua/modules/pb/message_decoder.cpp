@@ -35,10 +35,12 @@ MessageDecoder::MessageDecoder(lua_State* state, const PbState& pbState, int sta
     : L(state), state_(pbState) {
   lua_getiuservalue(L, stateIndex, kTypeCaches);
   caches_ = lua_gettop(L);
-  lua_getiuservalue(L, stateIndex, kContainerMetatables);
-  const int metatables = lua_gettop(L);
-  arrayMetatable_ = AbsoluteOrZero(L, lua_rawgeti(L, metatables, kArrayMetatable));
-  mapMetatable_ = AbsoluteOrZero(L, lua_rawgeti(L, metatables, kMapMetatable));
+  if (state_.containerMetatablesSet) {
+    lua_getiuservalue(L, stateIndex, kContainerMetatables);
+    const int metatables = lua_gettop(L);
+    arrayMetatable_ = AbsoluteOrZero(L, lua_rawgeti(L, metatables, kArrayMetatable));
+    mapMetatable_ = AbsoluteOrZero(L, lua_rawgeti(L, metatables, kMapMetatable));
+  }
   if (state_.options.decodeHooks) {
     lua_getiuservalue(L, stateIndex, kDecodeHooks);
     hooks_ = lua_gettop(L);
@@ -290,6 +292,7 @@ void MessageDecoder::FinishMessage(const Frame& frame, int depth) {
 }
 
 void MessageDecoder::CopyDefaults(const Type& type, int table, int names, std::uint64_t seen) {
+  if (type.SawAllDefaultable(seen)) return;
   PushDefaultsTable(L, state_, caches_, type);
   const int defaults = lua_gettop(L);
   for (std::size_t i = 0; i < type.fields.size(); ++i) {

@@ -104,6 +104,13 @@ int PushFieldInfo(lua_State* L, const Type& type, const Field& field) {
   return 7;
 }
 
+// A string argument as bytes, embedded zeros included: schema names come from outside.
+std::string_view CheckName(lua_State* L, int arg) {
+  std::size_t length = 0;
+  const char* name = luaL_checklstring(L, arg, &length);
+  return {name, length};
+}
+
 const Field* FindFieldArg(lua_State* L, const Type& type, int arg) {
   if (lua_type(L, arg) == LUA_TNUMBER) {
     const lua_Integer number = lua_tointeger(L, arg);
@@ -246,14 +253,16 @@ int Unpack(lua_State* L) {
   const Type& type = CheckMessageType(L, 1, *current.schema);
   if (!lua_istable(L, table)) return 1;
   luaL_checkstack(L, static_cast<int>(type.fields.size()) + LUA_MINSTACK, "too many fields to unpack");
-  for (const Field& field : type.fields) lua_getfield(L, table, field.name.c_str());
+  for (const Field& field : type.fields) {
+    lua_pushlstring(L, field.name.data(), field.name.size());
+    lua_gettable(L, table);
+  }
   return static_cast<int>(type.fields.size());
 }
 
 int TypesNext(lua_State* L) {
   CurrentState current(L);
-  const char* previous = lua_tostring(L, 2);
-  const Type* type = current.schema->Next(previous == nullptr ? "" : previous);
+  const Type* type = current.schema->Next(lua_isnoneornil(L, 2) ? std::string_view() : CheckName(L, 2));
   return type == nullptr ? 0 : PushTypeInfo(L, *type);
 }
 
@@ -266,17 +275,17 @@ int Types(lua_State* L) {
 
 int TypeInfo(lua_State* L) {
   CurrentState current(L);
-  const Type* type = current.schema->Find(luaL_checkstring(L, 1));
+  const Type* type = current.schema->Find(CheckName(L, 1));
   return type == nullptr ? 0 : PushTypeInfo(L, *type);
 }
 
 int FieldsNext(lua_State* L) {
   CurrentState current(L);
-  const Type* type = current.schema->Find(luaL_checkstring(L, 1));
+  const Type* type = current.schema->Find(CheckName(L, 1));
   if (type == nullptr || type->fields.empty()) return 0;
   std::size_t next = 0;
   if (!lua_isnoneornil(L, 2)) {
-    const Field* previous = type->FindField(std::string_view(luaL_checkstring(L, 2)));
+    const Field* previous = type->FindField(CheckName(L, 2));
     if (previous == nullptr) return 0;
     next = type->IndexOf(*previous) + 1;
   }
@@ -336,14 +345,15 @@ int EnumLookup(lua_State* L) {
     lua_pushlstring(L, value->name.data(), value->name.size());
     return 1;
   }
-  const EnumValue* value = type.FindValue(std::string_view(luaL_checkstring(L, 2)));
+  const EnumValue* value = type.FindValue(CheckName(L, 2));
   if (value == nullptr) return 0;
   lua_pushinteger(L, value->number);
   return 1;
 }
 
 // pb.defaults("*array" | "*map" [, mt]): the metatable given to decoded arrays or maps.
-int ContainerDefaults(lua_State* L, int stateIndex, ContainerKind kind, bool set) {
+int ContainerDefaults(lua_State* L, PbState& state, int stateIndex, ContainerKind kind, bool set) {
+  if (set) state.containerMetatablesSet = true;
   lua_getiuservalue(L, stateIndex, kContainerMetatables);
   const int metatables = lua_gettop(L);
   lua_rawgeti(L, metatables, kind);
@@ -360,8 +370,8 @@ int Defaults(lua_State* L) {
   lua_settop(L, 2);
   CurrentState current(L);
   const char* name = luaL_checkstring(L, 1);
-  if (std::strcmp(name, "*array") == 0) return ContainerDefaults(L, current.index, kArrayMetatable, set);
-  if (std::strcmp(name, "*map") == 0) return ContainerDefaults(L, current.index, kMapMetatable, set);
+  if (std::strcmp(name, "*array") == 0) return ContainerDefaults(L, current.state, current.index, kArrayMetatable, set);
+  if (std::strcmp(name, "*map") == 0) return ContainerDefaults(L, current.state, current.index, kMapMetatable, set);
   const Type& type = CheckMessageType(L, 1, *current.schema);
   lua_getiuservalue(L, current.index, kTypeCaches);
   const int caches = lua_gettop(L);

@@ -31,7 +31,8 @@ class GlobalSchema {
   static inline std::shared_ptr<Schema> schema_;
 };
 
-char currentStateKey;
+// Its address is the registry key of the current state.
+const char currentStateKey = 0;
 
 int StateGc(lua_State* L) {
   static_cast<PbState*>(luaL_checkudata(L, 1, kStateMetatable))->~PbState();
@@ -261,8 +262,12 @@ void PushDefaultsTable(lua_State* L, const PbState& state, int cachesIndex, cons
   lua_newtable(L);
   for (const Field& field : type.fields) {
     if (field.repeated || field.oneofIndex >= 0) continue;
-    if (!PushFieldDefault(L, state, field, type.FillsDefault(field))) continue;
-    lua_setfield(L, -2, field.name.c_str());
+    lua_pushlstring(L, field.name.data(), field.name.size());
+    if (!PushFieldDefault(L, state, field, type.FillsDefault(field))) {
+      lua_pop(L, 1);
+      continue;
+    }
+    lua_rawset(L, -3);
   }
   lua_pushvalue(L, -1);
   lua_setfield(L, -2, "__index");

@@ -53,6 +53,9 @@ class PbState {
   // it taken and uses its own.
   Buffer scratch;
   bool scratchInUse = false;
+  // Whether pb.defaults("*array"/"*map", ...) was ever called, so decodes without them skip the
+  // lookup.
+  bool containerMetatablesSet = false;
 
  private:
   std::shared_ptr<Schema> schema_;

@@ -82,6 +82,17 @@ void Type::IndexFields() {
   auto last = std::unique(fields.rbegin(), fields.rend(),
                           [](const Field& a, const Field& b) { return a.number == b.number; });
   fields.erase(fields.begin(), last.base());
+  defaultable_ = 0;
+  defaultableKnown_ = true;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const Field& f = fields[i];
+    if (f.repeated || f.oneofIndex >= 0 || f.type == FieldType::Message || f.type == FieldType::Group) continue;
+    if (i >= 64) {
+      defaultableKnown_ = false;
+      break;
+    }
+    defaultable_ |= std::uint64_t{1} << i;
+  }
   byNumber_.clear();
   const std::uint32_t highest = fields.empty() ? 0 : fields.back().number;
   if (highest >= kDenseFieldLimit) return;

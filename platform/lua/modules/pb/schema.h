@@ -69,9 +69,14 @@ struct Type {
 
   // Rebuilds the number lookup after fields change.
   void IndexFields();
+  // Whether a decode that saw these singular fields (bit i: fields[i]) leaves none that could
+  // take a value from the defaults table.
+  bool SawAllDefaultable(std::uint64_t seen) const { return defaultableKnown_ && (defaultable_ & ~seen) == 0; }
 
  private:
   std::vector<std::int32_t> byNumber_;  // dense lookup for small field numbers
+  std::uint64_t defaultable_ = 0;       // singular scalar fields outside oneofs, by index
+  bool defaultableKnown_ = false;       // false when such a field lies beyond index 63
 };
 
 // The wire type a single value of a field type is written with.

@@ -101,8 +101,9 @@ BenchLua& Lua() {
 }
 
 void PerMessage(benchmark::State& state, std::size_t bytes) {
-  state.counters["ns/msg"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBatch * 1e-9,
-                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Seconds per message, printed with an SI prefix ("412n" is 412 ns).
+  state.counters["per_msg"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBatch,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "platform/lua/modules/pb/tests/lua_test_runner.h"
 #include "test_messages.pb.h"
@@ -109,6 +111,13 @@ const CrossCase kCases[] = {
      }},
 };
 
+// Joins chunk text; plain appends also keep clear of GCC 12's false -Wrestrict on operator+.
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text.append(part);
+  return text;
+}
+
 std::unique_ptr<Message> NewMessage(const std::string& type) {
   if (type == "ashen.test.Everything") return std::make_unique<ashen::test::Everything>();
   return std::make_unique<ashen::test2::Defaults2>();
@@ -136,7 +145,7 @@ TEST_P(CrossCheck, LuaEncodingParsesAsTheLibraryMessage) {
   const CrossCase& c = GetParam();
   auto expected = NewMessage(c.type);
   c.build(*expected);
-  const std::string bytes = RunForString(std::string("return pb.encode('") + c.type + "', " + c.luaTable + ")");
+  const std::string bytes = RunForString(Join({"return pb.encode('", c.type, "', ", c.luaTable, ")"}));
   auto parsed = NewMessage(c.type);
   ASSERT_TRUE(parsed->ParseFromString(bytes));
   EXPECT_TRUE(MessageDifferencer::Equals(*expected, *parsed))
@@ -149,8 +158,8 @@ TEST_P(CrossCheck, LibraryEncodingDecodesAndEncodesBackUnchanged) {
   c.build(*expected);
   lua_pushlstring(lua.get(), expected->SerializeAsString().data(), expected->SerializeAsString().size());
   lua_setglobal(lua.get(), "WIRE");
-  const std::string bytes = RunForString(std::string("local t = pb.decode('") + c.type + "', WIRE)\n" +
-                                         "return pb.encode('" + c.type + "', t)");
+  const std::string bytes =
+      RunForString(Join({"local t = pb.decode('", c.type, "', WIRE)\nreturn pb.encode('", c.type, "', t)"}));
   auto parsed = NewMessage(c.type);
   ASSERT_TRUE(parsed->ParseFromString(bytes));
   EXPECT_TRUE(MessageDifferencer::Equals(*expected, *parsed))
@@ -164,10 +173,9 @@ TEST_P(CrossCheck, DecodedTableEqualsTheSourceTable) {
   const std::string wire = expected->SerializeAsString();
   lua_pushlstring(lua.get(), wire.data(), wire.size());
   lua_setglobal(lua.get(), "WIRE");
-  // Decoding with int64_as_string and comparing against the table re-encoded from its own decode
-  // checks the Lua values independently of the encoder's leniency.
-  const std::string chunk = std::string("local t = pb.decode('") + c.type + "', WIRE)\n" +
-                            "local again = pb.decode('" + c.type + "', pb.encode('" + c.type + "', t))\n" +
+  // The decoded table must survive its own encoding unchanged, value for value.
+  const std::string chunk = Join({"local t = pb.decode('", c.type, "', WIRE)\n", "local again = pb.decode('", c.type,
+                                  "', pb.encode('", c.type, "', t))\n",
                             "local function same(a, b, path)\n"
                             "  if type(a) ~= 'table' or type(b) ~= 'table' then\n"
                             "    assert(a == b or (a ~= a and b ~= b), path .. ': ' .. tostring(a) .. ' vs ' .. tostring(b))\n"
@@ -176,7 +184,7 @@ TEST_P(CrossCheck, DecodedTableEqualsTheSourceTable) {
                             "  for k, v in pairs(a) do same(v, b[k], path .. '.' .. tostring(k)) end\n"
                             "  for k, v in pairs(b) do same(a[k], v, path .. '.' .. tostring(k)) end\n"
                             "end\n"
-                            "same(t, again, 'msg')\n";
+                            "same(t, again, 'msg')\n"});
   EXPECT_EQ(lua.Run(chunk), "");
 }
 

@@ -76,6 +76,19 @@ function cases.load_reports_false_and_the_position_for_bad_schemas()
   assert(not pcall(pb.load, {}), "a wrong argument type raises")
 end
 
+function cases.names_with_embedded_zeros_stay_distinct()
+  -- found by fuzzing pb.load: "a\0b" read as "a" made pb.fields loop for ever
+  local pb = require "pb"
+  local set = require "pbBuffer".pack("v(v(vsv(vsvvvv)v(vsvvvv)))", 10, 34, 10, "M", 18, 10, "a\0b", 24, 1, 40, 5,
+                                       18, 10, "a", 24, 2, 40, 5)
+  assert(pb.load(set))
+  local names = {}
+  for name in pb.fields("M") do names[#names + 1] = name end
+  assert(#names == 2 and names[1] == "a\0b" and names[2] == "a")
+  local t = pb.decode("M", pb.encode("M", {["a\0b"] = 1, a = 2}))
+  assert(t["a\0b"] == 1 and t.a == 2)
+end
+
 function cases.decoding_random_bytes_never_crashes()
   local pb = setup()
   math.randomseed(7)
