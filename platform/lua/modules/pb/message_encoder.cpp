@@ -178,15 +178,10 @@ lua_Number MessageEncoder::CheckNumber(const Field& field, int value) {
 }
 
 std::string_view MessageEncoder::CheckBytes(const Field& field, int value) {
-  if (lua_type(L, value) == LUA_TSTRING) {
-    std::size_t length = 0;
-    const char* bytes = lua_tolstring(L, value, &length);
-    return {bytes, length};
-  }
-  if (lua_type(L, value) == LUA_TNUMBER) {
-    // Converted in a copy: the original may be a table key under traversal.
-    lua_pushvalue(L, value);
-    lua_replace(L, value);
+  // Numbers are converted in place, as Lua's own string functions do; callers hand in copies of
+  // table keys, never the key slot of a traversal.
+  const int type = lua_type(L, value);
+  if (type == LUA_TSTRING || type == LUA_TNUMBER) {
     std::size_t length = 0;
     const char* bytes = lua_tolstring(L, value, &length);
     return {bytes, length};

@@ -80,7 +80,7 @@ const CrossCase kCases[] = {
        auto& e = Everything(m);
        for (int v : {1, -2, 300}) e.add_packed_ints(v);
        e.add_unpacked_ints(5); e.add_unpacked_ints(6);
-       e.add_names("x"); e.add_names(""); e.add_names("z");
+       for (const std::string name : {"x", "", "z"}) e.add_names(name);
        e.add_packed_doubles(0.5); e.add_packed_doubles(-0.0); e.add_packed_doubles(1e300);
        e.add_colors(ashen::test::RED); e.add_colors(ashen::test::GREEN); e.add_colors(ashen::test::DEEP);
      }},
