@@ -11,6 +11,8 @@ namespace {
 
 // Tables nested deeper than this (a cycle, in practice) are refused.
 constexpr int kMaxDepth = 100;
+// Types with at most this many fields are encoded by looking their fields up.
+constexpr std::size_t kFieldOrderLimit = 16;
 
 }  // namespace
 
@@ -61,7 +63,10 @@ void MessageEncoder::EncodeBody(const Type& type, int table, int depth) {
   const int top = lua_gettop(L);
   PushTypeCache(L, caches_, type);
   const int names = top + 1;
-  if (state_.options.encodeOrder) {
+  // Looking each field up costs two table reads against about seven Lua calls per entry of a
+  // traversal, so small types are always written in field order (next() has no order to keep);
+  // big types, usually sparse, are traversed unless encode_order asks for field order.
+  if (state_.options.encodeOrder || type.fields.size() <= kFieldOrderLimit) {
     for (std::size_t i = 0; i < type.fields.size(); ++i) {
       lua_rawgeti(L, names, static_cast<lua_Integer>(i + 1));
       if (lua_rawget(L, table) != LUA_TNIL) EncodeFieldAt(type, type.fields[i], lua_gettop(L), depth);
