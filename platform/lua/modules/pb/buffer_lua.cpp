@@ -69,38 +69,10 @@ int BufferPack(lua_State* L) {
   return 1;
 }
 
-// b:result([i [, j]]): the bytes from i to j, inclusive, negative from the end.
-int BufferResult(lua_State* L) {
-  const std::string_view bytes = CheckData(L, 1);
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  CheckRange(L, 2, bytes.size(), begin, end);
-  lua_pushlstring(L, bytes.data() + begin, end - begin);
-  return 1;
-}
-
-int BufferToHex(lua_State* L) {
-  const std::string_view bytes = CheckData(L, 1);
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  CheckRange(L, 2, bytes.size(), begin, end);
-  PushHex(L, bytes.substr(begin, end - begin));
-  return 1;
-}
-
-int BufferFromHex(lua_State* L) {
-  const std::string_view text = CheckData(L, 1);
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  CheckRange(L, 2, text.size(), begin, end);
-  PushFromHex(L, text.substr(begin, end - begin));
-  return 1;
-}
-
 const luaL_Reg kBufferFunctions[] = {
     {"new", BufferNew},         {"delete", BufferDelete}, {"reset", BufferReset},
-    {"pack", BufferPack},       {"result", BufferResult}, {"tohex", BufferToHex},
-    {"fromhex", BufferFromHex}, {"__gc", BufferGc},       {"__len", BufferLength},
+    {"pack", BufferPack},       {"result", DataResult}, {"tohex", DataToHex},
+    {"fromhex", DataFromHex}, {"__gc", BufferGc},       {"__len", BufferLength},
     {"__tostring", BufferToString}, {nullptr, nullptr}};
 
 }  // namespace

@@ -11,10 +11,6 @@
 namespace ashen::pb {
 namespace {
 
-using File = std::unique_ptr<FILE, int (*)(FILE*)>;
-
-int NoClose(FILE*) { return 0; }
-
 // Writes the data arguments from firstArg on; true, or nil and the reason.
 int WriteAll(lua_State* L, FILE* file, int firstArg, const char* name) {
   for (int i = firstArg, top = lua_gettop(L); i <= top; ++i) {
@@ -27,29 +23,14 @@ int WriteAll(lua_State* L, FILE* file, int firstArg, const char* name) {
 }
 
 // io.read([filename]): the whole file, or standard input without a name.
-int Read(lua_State* L) {
-  const char* name = luaL_optstring(L, 1, nullptr);
-  File file = name == nullptr ? File(stdin, NoClose) : File(std::fopen(name, "rb"), std::fclose);
-  if (!file) return luaL_fileresult(L, 0, name);
-  luaL_Buffer content;
-  luaL_buffinit(L, &content);
-  std::size_t read = 0;
-  do {
-    char* chunk = luaL_prepbuffer(&content);
-    read = std::fread(chunk, 1, LUAL_BUFFERSIZE, file.get());
-    luaL_addsize(&content, read);
-  } while (read == LUAL_BUFFERSIZE);
-  if (std::ferror(file.get()) != 0) return luaL_fileresult(L, 0, name);
-  luaL_pushresult(&content);
-  return 1;
-}
+int Read(lua_State* L) { return PushFileContent(L, luaL_optstring(L, 1, nullptr)) ? 1 : 3; }
 
 int Write(lua_State* L) { return WriteAll(L, stdout, 1, "stdout"); }
 
 // io.dump(filename, ...): the data arguments written to a new file.
 int Dump(lua_State* L) {
   const char* name = luaL_checkstring(L, 1);
-  File file(std::fopen(name, "wb"), std::fclose);
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name, "wb"), std::fclose);
   if (!file) return luaL_fileresult(L, 0, name);
   return WriteAll(L, file.get(), 2, name);
 }

@@ -1,6 +1,8 @@
 // Shared argument handling of the pb modules.
 #include "platform/lua/modules/pb/lua_objects.h"
 
+#include <cstdio>
+#include <memory>
 #include <new>
 
 namespace ashen::pb {
@@ -19,10 +21,6 @@ std::string_view CheckData(lua_State* L, int index) {
   if (Slice* slice = TestSlice(L, index)) return slice->remaining();
   luaL_argerror(L, index, lua_pushfstring(L, "string/buffer/slice expected, got %s", luaL_typename(L, index)));
   return {};
-}
-
-std::string_view OptData(lua_State* L, int index) {
-  return lua_isnoneornil(L, index) ? std::string_view() : CheckData(L, index);
 }
 
 namespace {
@@ -95,6 +93,57 @@ void PushFromHex(lua_State* L, std::string_view text) {
     }
   }
   luaL_pushresult(&out);
+}
+
+bool PushFileContent(lua_State* L, const char* name) {
+  using File = std::unique_ptr<FILE, int (*)(FILE*)>;
+  File file = name == nullptr ? File(stdin, [](FILE*) { return 0; }) : File(std::fopen(name, "rb"), std::fclose);
+  if (!file) {
+    luaL_fileresult(L, 0, name);
+    return false;
+  }
+  luaL_Buffer content;
+  luaL_buffinit(L, &content);
+  std::size_t read = 0;
+  do {
+    char* chunk = luaL_prepbuffer(&content);
+    read = std::fread(chunk, 1, LUAL_BUFFERSIZE, file.get());
+    luaL_addsize(&content, read);
+  } while (read == LUAL_BUFFERSIZE);
+  if (std::ferror(file.get()) != 0) {
+    luaL_pushresult(&content);
+    lua_pop(L, 1);
+    luaL_fileresult(L, 0, name);
+    return false;
+  }
+  luaL_pushresult(&content);
+  return true;
+}
+
+namespace {
+std::string_view CheckDataRange(lua_State* L) {
+  const std::string_view bytes = CheckData(L, 1);
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  CheckRange(L, 2, bytes.size(), begin, end);
+  return bytes.substr(begin, end - begin);
+}
+}  // namespace
+
+int DataToHex(lua_State* L) {
+  PushHex(L, CheckDataRange(L));
+  return 1;
+}
+
+int DataFromHex(lua_State* L) {
+  PushFromHex(L, CheckDataRange(L));
+  return 1;
+}
+
+int DataResult(lua_State* L) {
+  const std::string_view bytes = CheckDataRange(L);
+  lua_pushlstring(L, bytes.data(), bytes.size());
+  return 1;
 }
 
 }  // namespace ashen::pb

@@ -48,8 +48,6 @@ Slice* TestSlice(lua_State* L, int index);
 // The bytes of a string, a buffer (its whole content) or a slice (its current view). The view is
 // valid while the value stays on the stack and the buffer is not written to.
 std::string_view CheckData(lua_State* L, int index);
-// As CheckData, but nil or none gives an empty view.
-std::string_view OptData(lua_State* L, int index);
 // Converts a 1-based inclusive range with negative indices counted from the end to [begin, end).
 void CheckRange(lua_State* L, int firstArg, std::size_t length, std::size_t& begin, std::size_t& end);
 
@@ -67,6 +65,16 @@ Slice* NewSlice(lua_State* L, const char* data, std::size_t size, int owner);
 void PushHex(lua_State* L, std::string_view bytes);
 // Binary from hex text; characters that are not hex digits are skipped.
 void PushFromHex(lua_State* L, std::string_view text);
+
+// tohex(data [, i [, j]]), fromhex(text [, i [, j]]) and result(data [, i [, j]]), shared by
+// the pb, buffer and slice modules: i and j are inclusive and may count from the end.
+int DataToHex(lua_State* L);
+int DataFromHex(lua_State* L);
+int DataResult(lua_State* L);
+
+// Pushes the whole content of the named file, read in binary mode (standard input without a
+// name). On failure pushes nil, "name: reason" and errno instead and returns false.
+bool PushFileContent(lua_State* L, const char* name);
 
 // Runs body; a C++ exception it throws becomes a Lua error raised after the handler has been
 // left, so the exception object and the handler's frame are gone before Lua unwinds.

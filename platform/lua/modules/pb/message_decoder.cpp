@@ -52,8 +52,6 @@ void MessageDecoder::DecodeTop(const Type& type, WireReader reader) {
   RunHook(type);
 }
 
-void MessageDecoder::PushFieldValue(const Field& field, WireReader& reader) { PushValue(field, reader, 0); }
-
 void MessageDecoder::ExpectWire(const Field& field, WireType expected, WireType got, const WireReader& reader) const {
   if (expected == got) return;
   throw WireError(reader.Offset(), "type mismatch for field '" + field.name + "' at offset " +

@@ -24,8 +24,6 @@ class MessageDecoder {
   void DecodeTop(const Type& type, WireReader reader);
   // A new table for a message of type (nullptr: unknown), sized for its fields.
   static void PushNewTable(lua_State* L, const Type* type);
-  // Pushes the value of one field read from reader (pb.unpack's positional values use this).
-  void PushFieldValue(const Field& field, WireReader& reader);
 
  private:
   // One message being decoded: its table, its type's cache table (names) and what was seen.

@@ -139,19 +139,7 @@ std::string_view PinData(lua_State* L, int index, const PbState& state) {
 int Load(lua_State* L) { return LoadData(L, CheckData(L, 1)); }
 
 int LoadFile(lua_State* L) {
-  const char* filename = luaL_checkstring(L, 1);
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(filename, "rb"), std::fclose);
-  if (!file) return luaL_fileresult(L, 0, filename);
-  luaL_Buffer content;
-  luaL_buffinit(L, &content);
-  std::size_t read = 0;
-  do {
-    char* chunk = luaL_prepbuffer(&content);
-    read = std::fread(chunk, 1, LUAL_BUFFERSIZE, file.get());
-    luaL_addsize(&content, read);
-  } while (read == LUAL_BUFFERSIZE);
-  if (std::ferror(file.get()) != 0) return luaL_fileresult(L, 0, filename);
-  luaL_pushresult(&content);
+  if (!PushFileContent(L, luaL_checkstring(L, 1))) return 3;
   return LoadData(L, CheckData(L, -1));
 }
 
@@ -470,40 +458,13 @@ int State(lua_State* L) {
   return 1;
 }
 
-int ToHex(lua_State* L) {
-  const std::string_view bytes = CheckData(L, 1);
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  CheckRange(L, 2, bytes.size(), begin, end);
-  PushHex(L, bytes.substr(begin, end - begin));
-  return 1;
-}
-
-int FromHex(lua_State* L) {
-  const std::string_view text = CheckData(L, 1);
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  CheckRange(L, 2, text.size(), begin, end);
-  PushFromHex(L, text.substr(begin, end - begin));
-  return 1;
-}
-
-int Result(lua_State* L) {
-  const std::string_view bytes = CheckData(L, 1);
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  CheckRange(L, 2, bytes.size(), begin, end);
-  lua_pushlstring(L, bytes.data() + begin, end - begin);
-  return 1;
-}
-
 const luaL_Reg kFunctions[] = {
     {"load", Load},           {"loadfile", LoadFile}, {"clear", Clear},       {"encode", Encode},
     {"decode", Decode},       {"pack", Pack},         {"unpack", Unpack},     {"types", Types},
     {"type", TypeInfo},       {"fields", Fields},     {"field", FieldInfo},   {"typefmt", TypeFormat},
     {"enum", EnumLookup},      {"defaults", Defaults}, {"hook", Hook},         {"encode_hook", EncodeHook},
-    {"option", Option},       {"state", State},       {"tohex", ToHex},       {"fromhex", FromHex},
-    {"result", Result},       {nullptr, nullptr}};
+    {"option", Option},       {"state", State},       {"tohex", DataToHex},       {"fromhex", DataFromHex},
+    {"result", DataResult},       {nullptr, nullptr}};
 
 }  // namespace
 

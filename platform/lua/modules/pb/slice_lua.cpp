@@ -147,37 +147,10 @@ int SliceUnpack(lua_State* L) {
   return UnpackFormat(L, view, luaL_checkstring(L, 2), 3);
 }
 
-int SliceResult(lua_State* L) {
-  const std::string_view bytes = CheckData(L, 1);
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  CheckRange(L, 2, bytes.size(), begin, end);
-  lua_pushlstring(L, bytes.data() + begin, end - begin);
-  return 1;
-}
-
-int SliceToHex(lua_State* L) {
-  const std::string_view bytes = CheckData(L, 1);
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  CheckRange(L, 2, bytes.size(), begin, end);
-  PushHex(L, bytes.substr(begin, end - begin));
-  return 1;
-}
-
-int SliceFromHex(lua_State* L) {
-  const std::string_view text = CheckData(L, 1);
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  CheckRange(L, 2, text.size(), begin, end);
-  PushFromHex(L, text.substr(begin, end - begin));
-  return 1;
-}
-
 const luaL_Reg kSliceFunctions[] = {
     {"new", SliceNew},       {"delete", SliceDelete},   {"reset", SliceReset},     {"level", SliceLevel},
-    {"enter", SliceEnter},   {"leave", SliceLeave},     {"unpack", SliceUnpack},   {"result", SliceResult},
-    {"tohex", SliceToHex},   {"fromhex", SliceFromHex}, {"__gc", SliceGc},         {"__len", SliceLength},
+    {"enter", SliceEnter},   {"leave", SliceLeave},     {"unpack", SliceUnpack},   {"result", DataResult},
+    {"tohex", DataToHex},   {"fromhex", DataFromHex}, {"__gc", SliceGc},         {"__len", SliceLength},
     {"__tostring", SliceToString}, {nullptr, nullptr}};
 
 }  // namespace
