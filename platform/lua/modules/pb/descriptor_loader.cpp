@@ -219,7 +219,11 @@ class DescriptorParser {
       switch (tag.number) {
         case field::kName: f.name = String(reader, tag); break;
         case field::kExtendee: parsed.extendee = String(reader, tag); break;
-        case field::kNumber: f.number = static_cast<std::uint32_t>(Varint(reader, tag)); break;
+        case field::kNumber: {
+          const std::uint64_t number = Varint(reader, tag);
+          f.number = number > kMaxFieldNumber ? 0 : static_cast<std::uint32_t>(number);
+          break;
+        }
         case field::kLabel: f.repeated = Varint(reader, tag) == field::kLabelRepeated; break;
         case field::kType: type = Varint(reader, tag); break;
         case field::kTypeName: f.typeName = String(reader, tag); break;

@@ -2,8 +2,6 @@
 // wire bytes, type information, defaults, hooks, options and states.
 #include "platform/lua/modules/pb/pb_lua.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
