@@ -154,15 +154,18 @@ void Engine::compact() {
   routines_.Compact();
   if (!registryHasHoles_) return;
   std::erase(components_, nullptr);
+  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = i;
   registryHasHoles_ = false;
 }
 
-void Engine::registerComponent(Component* component) { components_.push_back(component); }
+void Engine::registerComponent(Component* component) {
+  component->registryIndex_ = components_.size();
+  components_.push_back(component);
+}
 
 void Engine::unregisterComponent(Component* component) {
-  const auto found = std::find(components_.rbegin(), components_.rend(), component);
-  if (found != components_.rend()) {
-    *found = nullptr;
+  if (component->registryIndex_ < components_.size() && components_[component->registryIndex_] == component) {
+    components_[component->registryIndex_] = nullptr;
     registryHasHoles_ = true;
   }
   std::replace(pendingStart_.begin(), pendingStart_.end(), component, static_cast<Component*>(nullptr));
