@@ -51,6 +51,8 @@ class SocketClient {
   void ConnectServer(std::string_view host, std::int32_t port);
   void Reconnect();
   bool IsConnected() const;
+  // True from the start of a connection attempt until its connect completes or fails.
+  bool IsConnecting() const { return tryConnecting_; }
   void Close(bool dispatchEvent) { CloseSocket(dispatchEvent); }
   void WriteMessage(std::span<const std::uint8_t> payload, std::uint32_t msgId, std::int32_t reqId,
                     std::uint8_t msgType);
