@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <asio.hpp>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "net/message_pool.h"
 #include "net/net_event_queues.h"
 #include "net/tests/log_capture.h"
+#include "platform/socket/asio.h"
 #include "tools/gameserver/game_server.h"
 
 namespace ashen {

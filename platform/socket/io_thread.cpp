@@ -1,8 +1,9 @@
 // The socket I/O thread: one io_context kept alive by a work guard until the owner goes.
 #include "platform/socket/io_thread.h"
 
-#include <asio.hpp>
 #include <thread>
+
+#include "platform/socket/asio.h"
 
 namespace ashen::socket {
 

@@ -5,7 +5,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
-#include <asio.hpp>
+#include "platform/socket/asio.h"
 #include <atomic>
 #include <deque>
 

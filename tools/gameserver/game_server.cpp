@@ -1,11 +1,12 @@
 // GameServer on asio: one acceptor and every session on one I/O thread.
 #include "tools/gameserver/game_server.h"
 
-#include <asio.hpp>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+
+#include "platform/socket/asio.h"
 
 namespace ashen::gameserver {
 namespace {

@@ -8,7 +8,9 @@
 namespace ashen::gameserver {
 
 void AppendInt(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  const std::size_t at = out.size();
+  out.resize(at + 4);
+  for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
 }
 
 Bytes Body(std::uint8_t kind, std::int32_t packetId, std::span<const Record> records) {
