@@ -13,6 +13,7 @@
 #include <new>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 #include "net/message_pool.h"
 #include "net/net_event_queues.h"
@@ -74,7 +75,8 @@ gs::Bytes chunkOf(const Workload& workload) {
 }
 
 // The server in a child process: its port comes back through one pipe; each workload index
-// written to the other makes it stream kMessages of that workload to every client.
+// written to the other makes it stream kMessages of that workload to every client. A client
+// connects, asks, reads and closes.
 class ServerProcess {
  public:
   ServerProcess() {
@@ -111,10 +113,11 @@ class ServerProcess {
     if (write(portOut, &port, sizeof port) != sizeof port) return;
     std::vector<std::shared_ptr<const gs::Bytes>> chunks;
     for (const Workload& workload : kWorkloads) chunks.push_back(std::make_shared<const gs::Bytes>(chunkOf(workload)));
+    // Each command comes from a client that has just connected and closes when it has read all;
+    // the writes to the clients before it fail at once.
     std::uint8_t workload = 0;
-    while (read(commands, &workload, 1) == 1) {
-      server.CloseClients();  // only the client that asked is served
-      server.WaitForClients(server.AcceptedCount());
+    for (std::size_t streams = 1; read(commands, &workload, 1) == 1; ++streams) {
+      server.WaitForClients(streams);
       server.Send(chunks.at(workload), kMessages / kMessagesPerChunk);
     }
   }
@@ -215,7 +218,12 @@ void BM_SocketClient(benchmark::State& state) {
     std::uint64_t allocationsAtWarmUp = 0;
     for (std::size_t received = 0; received < kMessages;) {
       std::unique_ptr<ashen::Message> message = queues.TryDequeueMessage();
-      if (!message) continue;
+      if (!message) {
+        // Polling an empty queue without pause would pull its producer's cache lines over on
+        // every enqueue.
+        std::this_thread::yield();
+        continue;
+      }
       payloadBytes += static_cast<std::size_t>(message->Data.WritePosition());
       pool.Push(std::move(message));
       if (++received == kWarmUp) allocationsAtWarmUp = gAllocations.load();
@@ -234,6 +242,48 @@ void BM_SocketClient(benchmark::State& state) {
   if (gBareRate[workload] > 0) state.counters["of_bare"] = messages / seconds / gBareRate[workload];
 }
 
+// The same client with a sink that only counts: the transport and the splitters without the
+// copy into pooled messages and the hand-over to another thread.
+class CountingSink final : public ashen::NetEventSink {
+ public:
+  void AddConnEvent(ashen::ConnEvent event) override {
+    if (event == ashen::ConnEvent::Connected) connected.store(true);
+  }
+  void AddEvent(std::int32_t, std::uint32_t, std::int32_t, const ashen::ByteBuffer&, std::int32_t length) override {
+    payloadBytes.fetch_add(static_cast<std::size_t>(length), std::memory_order_relaxed);
+    messages.fetch_add(1, std::memory_order_release);
+  }
+  void CleanNetEvents() override {}
+
+  std::atomic<bool> connected{false};
+  std::atomic<std::size_t> messages{0};
+  std::atomic<std::size_t> payloadBytes{0};
+};
+
+void BM_SocketClientSplittingOnly(benchmark::State& state) {
+  const auto workload = static_cast<std::uint8_t>(state.range(0));
+  state.SetLabel(kWorkloads[workload].name);
+  CountingSink sink;
+  ashen::SocketClient client(sink);
+  double seconds = 0;
+  for (auto _ : state) {
+    sink.connected = false;
+    sink.messages = 0;
+    client.ConnectServer("127.0.0.1", server().Port());
+    while (!sink.connected) std::this_thread::yield();
+    const auto start = std::chrono::steady_clock::now();
+    server().Stream(workload);
+    while (sink.messages.load(std::memory_order_acquire) < kMessages) std::this_thread::yield();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    client.Close(false);
+  }
+  const double messages = static_cast<double>(kMessages) * static_cast<double>(state.iterations());
+  state.counters["msgs/s"] = benchmark::Counter(messages, benchmark::Counter::kIsRate);
+  state.counters["payload_MB/s"] =
+      benchmark::Counter(static_cast<double>(sink.payloadBytes.load()) / 1e6, benchmark::Counter::kIsRate);
+  if (gBareRate[workload] > 0) state.counters["of_bare"] = messages / seconds / gBareRate[workload];
+}
+
 void workloads(benchmark::internal::Benchmark* bench) {
   for (std::size_t i = 0; i < std::size(kWorkloads); ++i) bench->Arg(static_cast<std::int64_t>(i));
   bench->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -241,6 +291,7 @@ void workloads(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(BM_BareAsioReader)->Apply(workloads);
 BENCHMARK(BM_SocketClient)->Apply(workloads);
+BENCHMARK(BM_SocketClientSplittingOnly)->Apply(workloads);
 
 }  // namespace
 

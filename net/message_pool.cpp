@@ -1,6 +1,8 @@
 // MessagePool: keeps at most maxPoolSize normal and maxBigPoolSize big idle messages.
 #include "net/message_pool.h"
 
+#include <mutex>
+
 #include "app/log.h"
 
 namespace ashen {

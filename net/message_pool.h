@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "net/message.h"
+#include "net/spin_lock.h"
 
 namespace ashen {
 
@@ -32,7 +32,7 @@ class MessagePool {
 
  private:
   struct Idle {
-    std::mutex lock;
+    SpinLock lock;
     std::vector<std::unique_ptr<Message>> messages;
     std::size_t capacity;
   };

@@ -18,7 +18,7 @@ void NetEventQueues::AddEvent(std::int32_t packetId, std::uint32_t msgId, std::i
   message->MsgId = msgId;
   message->ReqId = reqId;
   message->Data.Write(buffer.Buffer() + from, length);
-  events_.enqueue(std::move(message));
+  events_.enqueue(eventProducer_, std::move(message));
 }
 
 void NetEventQueues::CleanNetEvents() {
@@ -26,7 +26,7 @@ void NetEventQueues::CleanNetEvents() {
   while (connEvents_.try_dequeue(event)) {
   }
   std::unique_ptr<Message> message;
-  while (events_.try_dequeue(message)) {
+  while (events_.try_dequeue(eventConsumer_, message)) {
   }
 }
 
@@ -38,7 +38,7 @@ std::optional<ConnEvent> NetEventQueues::TryDequeueConnEvent() {
 
 std::unique_ptr<Message> NetEventQueues::TryDequeueMessage() {
   std::unique_ptr<Message> message;
-  events_.try_dequeue(message);
+  events_.try_dequeue(eventConsumer_, message);
   return message;
 }
 
