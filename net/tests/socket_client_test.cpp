@@ -257,8 +257,13 @@ TEST_F(SocketClientTest, ConnectDuringAnAttemptChangesNothing) {
 }
 
 TEST_F(SocketClientTest, ConnectsOverIpv6) {
-  gs::GameServer server6(true);
-  connect(server6, "::1");
+  std::unique_ptr<gs::GameServer> server6;
+  try {
+    server6 = std::make_unique<gs::GameServer>(true);
+  } catch (const std::system_error&) {
+    GTEST_SKIP() << "this machine has no IPv6 loopback";
+  }
+  connect(*server6, "::1");
   client_.WriteMessage(bytesOf("six"), 6, 6, SocketClient::kPlainMessage);
   expectMessage(nextMessage(), 0, 6, 6, bytesOf("six"));
 }
