@@ -109,6 +109,18 @@ TEST_F(SocketClientTest, AnEmptyTransformResultSendsThePayloadUnchanged) {
   expectMessage(nextMessage(), 0, 1, 2, bytesOf("as is"));
 }
 
+TEST_F(SocketClientTest, TheServerAnswersFromItsScript) {
+  server_.SetScript([](const gs::ClientFrame& request) {
+    const std::vector<gs::Record> replies = {{request.reqId, request.msgId + 1, request.payload},
+                                             {request.reqId, request.msgId + 2, {}}};
+    return gs::Frame(gs::Body(gs::kPacketIdZero, 55, replies), true);
+  });
+  connect(server_);
+  client_.WriteMessage(bytesOf("login"), 100, 1, SocketClient::kPlainMessage);
+  expectMessage(nextMessage(), 0, 101, 1, bytesOf("login"));
+  expectMessage(nextMessage(), 0, 102, 1, {});
+}
+
 TEST_F(SocketClientTest, AFrameSplitAcrossWritesIsDeliveredOnce) {
   connect(server_);
   const gs::Bytes frame = frameOf(4, {{1, 2, bytesOf("split me")}});
