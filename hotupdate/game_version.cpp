@@ -30,7 +30,6 @@ class Clearing {
   explicit Clearing(FileSystem& files) : files_(files) {}
 
   bool complete() const { return complete_; }
-  void markIncomplete() { complete_ = false; }
 
   bool removeFile(const fs::path& file) { return check(files_.RemoveFile(file), "delete", file); }
   bool removeFolder(const fs::path& folder) { return check(files_.RemoveFolder(folder), "delete", folder); }

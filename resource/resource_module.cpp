@@ -79,6 +79,10 @@ void computeRoots(State& s) {
     s.productPathWithProtocol = s.applicationPath + "/";
     s.productPath = inApp + "/";
   } else {
+    std::error_code ec;
+    if (!fs::is_directory(inApp, ec)) {
+      Log::Error("The in-app location {0} of {1} content must be a folder", inApp, platform);
+    }
     s.applicationPath = protocol + withForwardSlashes(ResourceModule::GetAppDataPath());
     s.productPathWithProtocol = protocol + inApp + "/";
     s.productPath = inApp + "/";
@@ -187,8 +191,7 @@ std::optional<codec::Bytes> ResourceModule::LoadSyncFromStreamingAssets(std::str
 }
 
 std::optional<codec::Bytes> ResourceModule::ReadAllBytes(const std::string& fullPath) {
-  std::error_code ec;
-  if (!fs::exists(fullPath, ec)) {
+  if (!isFile(fullPath)) {
     Log::Error("ReadAllBytes file not found: {0}", fullPath);
     return std::nullopt;
   }

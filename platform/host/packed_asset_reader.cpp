@@ -27,6 +27,9 @@ std::string normalised(std::string_view relativePath) {
 bool namesAFile(std::string_view path) { return !path.empty() && !path.ends_with('/'); }
 
 std::optional<codec::Bytes> readWholeFile(const fs::path& file) {
+  // A folder opens as a stream of "unknown" length; only regular files are read.
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
   const std::streamoff size = in.tellg();

@@ -30,6 +30,12 @@ TEST_F(ResourceModuleTest, DesktopRootsAddressThePlainFolder) {
   EXPECT_EQ(ResourceModule::ApplicationPath(), "file://" + (root_ / "data").string());
 }
 
+TEST_F(ResourceModuleTest, DesktopContentInAPackageIsReported) {
+  engine::Application::SetPlatformName("Windows");
+  ResourceModule::InitResourcePath();
+  EXPECT_TRUE(log_.contains("of Windows content must be a folder"));
+}
+
 TEST_F(ResourceModuleTest, AnUnknownPlatformIsReportedAndReadAsWindows) {
   engine::Application::SetPlatformName("Linux");
   EXPECT_EQ(ResourceModule::GetBuildPlatformName(), "Windows");

@@ -66,6 +66,7 @@ TEST_F(PackedAssetReaderTest, ReadsAPlainFolderDirectly) {
   EXPECT_TRUE(PackedAssetReader::isAssetExists("Lua/Init.lua"));
   EXPECT_EQ(PackedAssetReader::getAssetBytes("Lua\\Init.lua"), ToBytes("return {}"));
   EXPECT_FALSE(PackedAssetReader::isAssetExists("Lua"));  // a folder is not a file
+  EXPECT_EQ(PackedAssetReader::getAssetBytes("Lua"), std::nullopt);
 }
 
 TEST_F(PackedAssetReaderTest, FollowsTheInAppLocationWhenItChanges) {
