@@ -30,6 +30,16 @@ TEST_F(ResourceModuleTest, DesktopRootsAddressThePlainFolder) {
   EXPECT_EQ(ResourceModule::ApplicationPath(), "file://" + (root_ / "data").string());
 }
 
+TEST_F(ResourceModuleTest, IOSRootsEscapeTheFolderAddress) {
+  std::filesystem::create_directories(root_ / "My Game");
+  engine::Application::SetPlatformName("iOS");
+  engine::Application::SetStreamingAssetsPath(root_ / "My Game");
+  ResourceModule::InitResourcePath();
+  EXPECT_EQ(ResourceModule::BundlesPathRelative(), "Bundles/iOS/");
+  EXPECT_EQ(ResourceModule::ProductPath(), (root_ / "My Game").string() + "/");
+  EXPECT_EQ(ResourceModule::ProductPathWithProtocol(), "file://" + root_.string() + "/My%20Game/");
+}
+
 TEST_F(ResourceModuleTest, DesktopContentInAPackageIsReported) {
   engine::Application::SetPlatformName("Windows");
   ResourceModule::InitResourcePath();

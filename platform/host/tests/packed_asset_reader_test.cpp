@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "platform/codec/zip_writer.h"
 #include "platform/engine/application.h"
@@ -79,6 +81,22 @@ TEST_F(PackedAssetReaderTest, FollowsTheInAppLocationWhenItChanges) {
   engine::Application::SetStreamingAssetsPath(root_ / "second");
   EXPECT_FALSE(PackedAssetReader::isAssetExists("version.txt"));
   EXPECT_TRUE(PackedAssetReader::isAssetExists("only-here.txt"));
+}
+
+// Loaders on worker threads read the one open package at the same time as the main thread.
+TEST_F(PackedAssetReaderTest, ThreadsShareTheOpenPackage) {
+  engine::Application::SetStreamingAssetsPath(writePackage("game.apk"));
+  std::vector<int> correct(4, 0);
+  std::vector<std::thread> readers;
+  for (std::size_t t = 0; t < correct.size(); ++t) {
+    readers.emplace_back([&correct, t] {
+      for (int i = 0; i < 100; ++i) {
+        correct[t] += PackedAssetReader::getAssetBytes("Bundles/Android/ui/main") == ToBytes("bundle bytes") ? 1 : 0;
+      }
+    });
+  }
+  for (auto& reader : readers) reader.join();
+  EXPECT_EQ(correct, std::vector<int>(4, 100));
 }
 
 TEST_F(PackedAssetReaderTest, AnUnreadableLocationHoldsNothingAndSaysSo) {
