@@ -52,7 +52,9 @@ struct MainTest : ::testing::Test {
 TEST_F(MainTest, LaunchRunsItsOrder) {
   EXPECT_THAT(names(Main::LaunchOrder()),
               ElementsAre("SetInstance", "SetFrameRate", "setScreenMatch", "InitMain", "InvariantCulture"));
-  EXPECT_THAT(names(Main::InitOrder()), ElementsAre("setScreenMatch", "SetLogLevel", "StartCheckUpdate"));
+  EXPECT_THAT(names(Main::InitOrder()),
+              ElementsAre("setScreenMatch", "SetLogLevel", "InitResourcePaths", "StartCheckUpdate"));
+  EXPECT_THAT(names(Main::CheckUpdateOrder()), ElementsAre("RestoreCountry"));
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(engine::Application::targetFrameRate(), 30);
   EXPECT_TRUE(engine::Application::neverSleep());
