@@ -1,0 +1,43 @@
+#include "hotupdate/staged_file_handler.h"
+
+namespace ashen {
+
+StagedFileHandler::StagedFileHandler(UpdateFiles& files, std::filesystem::path staging)
+    : files_(files), staging_(std::move(staging)) {}
+
+bool StagedFileHandler::ReceiveData(std::span<const std::byte> piece) {
+  if (!error_.empty()) return false;
+  if (!file_) {
+    std::error_code error;
+    file_ = files_.OpenForWrite(staging_, error);
+    if (!file_) return fail("open", error);
+  }
+  if (const std::error_code error = file_->Write(piece)) return fail("write", error);
+  return true;
+}
+
+bool StagedFileHandler::Complete(bool accepted) {
+  if (!accepted) {
+    Discard();
+    return true;
+  }
+  // An empty body still makes a staged file.
+  if (!ReceiveData({})) return false;
+  const std::error_code error = file_->Sync();
+  file_.reset();
+  return error ? fail("sync", error) : true;
+}
+
+void StagedFileHandler::Discard() {
+  file_.reset();
+  files_.Remove(staging_);
+}
+
+bool StagedFileHandler::fail(const std::string& action, std::error_code error) {
+  error_ = action + " " + staging_.string() + ": " + error.message();
+  file_.reset();
+  files_.Remove(staging_);
+  return false;
+}
+
+}  // namespace ashen

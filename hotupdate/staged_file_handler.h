@@ -1,0 +1,35 @@
+// Streams a downloaded body into its staging file through UpdateFiles, and makes it durable
+// when the body is complete. Runs on the web I/O thread; the main thread reads `error()` only
+// once the request is done.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "hotupdate/update_files.h"
+#include "platform/web/download_handler.h"
+
+namespace ashen {
+
+class StagedFileHandler final : public web::DownloadHandler {
+ public:
+  StagedFileHandler(UpdateFiles& files, std::filesystem::path staging);
+
+  bool ReceiveData(std::span<const std::byte> piece) override;
+  bool Complete(bool accepted) override;
+  void Discard() override;
+
+  // The text of the write failure that refused the body, or empty.
+  const std::string& error() const { return error_; }
+
+ private:
+  bool fail(const std::string& action, std::error_code error);
+
+  UpdateFiles& files_;
+  std::filesystem::path staging_;
+  std::unique_ptr<UpdateFile> file_;
+  std::string error_;
+};
+
+}  // namespace ashen
