@@ -17,6 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr long kFirstErrorStatus = 400;
+
 fs::path DocumentRoot() {
   fs::path root = fs::path(ResourceModule::DocumentPath()).lexically_normal();
   return root.has_filename() ? root : root.parent_path();
@@ -76,12 +78,13 @@ engine::Routine DownloadTask::Start(std::function<void(std::int64_t)> progress) 
   DownloadedSize = RemoteFile.Size;
   if (request.result() == web::WebRequestResult::Success) {
     Success = verifyStaged(staging.string());
+  } else if (request.responseCode() >= kFirstErrorStatus) {
+    // An error status is the server's answer, whatever became of its error page.
+    failTransfer(Format("http error: {0}", request.responseCode()));
   } else if (!body.error().empty()) {
     failTransfer(body.error());
-  } else if (!request.error().empty()) {
-    failTransfer(request.error());
   } else {
-    failTransfer(Format("http error: {0}", request.responseCode()));
+    failTransfer(request.error());
   }
 }
 
