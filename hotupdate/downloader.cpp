@@ -63,7 +63,12 @@ std::string Downloader::TargetPath(const FileVersion& file) const {
 engine::Routine Downloader::Start(bool isDaemon) {
   engine::Component* host = co_await CurrentHost{};
   co_await runPass(isDaemon, host);
-  installed_ = staged_.Commit();
+  // Files that verified are not downloaded again when their installation fails: the moves are
+  // retried like a failed pass.
+  while (!staged_.Commit()) {
+    Log::Warning("UpdateRes not installed: {0}", staged_.error());
+    co_await engine::WaitForSeconds(kRetryDelaySeconds);
+  }
 }
 
 engine::Routine Downloader::runPass(bool isDaemon, engine::Component* host) {

@@ -43,11 +43,8 @@ class Downloader {
   void AddTask(FileVersion file);
   void SetMaxDownload(std::int32_t count) { MaxDownload = count; }
 
-  // One run; a one-shot run ends when every file has arrived and the update is installed or its
-  // installation has failed (`Installed`).
+  // One run; a one-shot run ends when every file has arrived and all are in place.
   engine::Routine Start(bool isDaemon);
-  // Whether the verified files of the finished one-shot run are in place.
-  bool Installed() const { return installed_; }
 
   // Where a listed file is written.
   std::string TargetPath(const FileVersion& file) const;
@@ -62,7 +59,6 @@ class Downloader {
 
   HotUpdateSettings settings_;
   StagedUpdate staged_;
-  bool installed_ = false;
   std::function<void(const std::string&)> onFileDownloaded_;
   std::function<void(const std::string&, float)> onFileProgress_;
 };

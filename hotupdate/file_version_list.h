@@ -62,11 +62,9 @@ class FileVersionList {
   // asked to retry.
   engine::Routine Prepare();
   bool Prepared() const { return prepared_; }
-  // Downloads NeedDownloadFiles and installs them together; `Installed` tells whether they
-  // are in place.
+  // Downloads NeedDownloadFiles and moves them into place together.
   engine::Routine Download(std::function<void(Orvane::Downloader&)> onProgress, std::function<void()> onFinish,
                            std::int32_t maxDownloadTasks);
-  bool Installed() const { return installed_; }
 
   void initLocal();
   engine::Routine SyncRemote();
@@ -91,7 +89,6 @@ class FileVersionList {
 
   HotUpdateContext context_;
   bool prepared_ = false;
-  bool installed_ = false;
 };
 
 }  // namespace ashen

@@ -97,9 +97,7 @@ engine::Routine PreReleaseDownloader::DownloadPreRelease() {
     co_return;
   }
   SetLocalVersion(RemoteVersion.String);
-  bool installed = false;
-  co_await download(nullptr, [&installed] { installed = true; }, kMaxDownloads);
-  if (installed) SetLocalVersionList(RemoteVersionListContent);
+  co_await download(nullptr, [this] { SetLocalVersionList(RemoteVersionListContent); }, kMaxDownloads);
 }
 
 engine::Routine PreReleaseDownloader::prepare() {
@@ -152,8 +150,7 @@ engine::Routine PreReleaseDownloader::download(std::function<void(Orvane::Downlo
                                 settings_);
   co_await downloader.Start(false);
   view_.Report(UserEventKey::PRE_RELEASE_RESOURCE_UPDATE_END);
-  // The list marks the side folder complete, so it is written only over installed files.
-  if (downloader.Installed() && onFinish) onFinish();
+  if (onFinish) onFinish();
 }
 
 engine::Routine PreReleaseDownloader::DoTransfer() {

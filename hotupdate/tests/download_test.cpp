@@ -65,7 +65,6 @@ TEST_F(DownloadTest, FailedFilesAreRetriedByLaterPassesUntilAllArrive) {
   EXPECT_EQ(countLog("UpdateRes not complete! remainingFile: b"), 2u);
   EXPECT_EQ(server->requestCount(servedPath(files[1])), 3u);
   EXPECT_THAT(arrived, ElementsAre("a", "c", "b"));
-  EXPECT_TRUE(downloader.Installed());
   EXPECT_EQ(readDoc("Bundles/Android/b"), "bravo");
   // The failed bytes are withdrawn and the retried file is counted again: the fraction falls.
   EXPECT_TRUE(std::adjacent_find(fractions.begin(), fractions.end(), std::greater<>()) != fractions.end());
