@@ -5,6 +5,7 @@
 
 #include "app/log.h"
 #include "hotupdate/safe_content_path.h"
+#include "hotupdate/staged_file_digest.h"
 #include "hotupdate/staged_file_handler.h"
 #include "hotupdate/staged_update.h"
 #include "platform/engine/engine.h"
@@ -52,12 +53,15 @@ engine::Routine DownloadTask::Start(std::function<void(std::int64_t)> progress) 
     co_return;
   }
   const fs::path staging = SafeContentPath::StagingPath(*target);
+  // A staging file left by an earlier attempt must not be hashed as this one's.
+  settings_.files->Remove(staging);
+  StagedFileDigest digest(staging);
   web::WebRequest request(web::WebMethod::Get, RemoteFile.Url);
   // A body longer than listed cannot be the listed file; one byte is allowed for an empty
   // file so that a cap of zero does not mean "no cap".
   request.SetMaxBytes(static_cast<std::uint64_t>(std::max<std::int64_t>(RemoteFile.Size, 1)));
   request.SetStallLimit(settings_.stallLimit);
-  auto handler = std::make_unique<StagedFileHandler>(*settings_.files, staging);
+  auto handler = std::make_unique<StagedFileHandler>(*settings_.files, staging, settings_.flushBeforeInstall);
   const StagedFileHandler& body = *handler;
   request.SetDownloadHandler(std::move(handler));
   engine::Engine::Current().web().Send(request);
@@ -72,12 +76,13 @@ engine::Routine DownloadTask::Start(std::function<void(std::int64_t)> progress) 
         reported = DownloadedSize;
       }
     }
+    digest.Feed();
     co_await engine::NextFrame();
   }
   progress(RemoteFile.Size - DownloadedSize);
   DownloadedSize = RemoteFile.Size;
   if (request.result() == web::WebRequestResult::Success) {
-    Success = verifyStaged(staging.string());
+    Success = verifyStaged(digest.Finish(), staging);
   } else if (request.responseCode() >= kFirstErrorStatus) {
     // An error status is the server's answer, whatever became of its error page.
     failTransfer(Format("http error: {0}", request.responseCode()));
@@ -88,12 +93,12 @@ engine::Routine DownloadTask::Start(std::function<void(std::int64_t)> progress) 
   }
 }
 
-bool DownloadTask::verifyStaged(const std::string& staging) {
-  if (!Exists(staging)) {
+bool DownloadTask::verifyStaged(const std::string& md5, const fs::path& staging) {
+  if (md5.empty()) {
     Log::Error("Write file failed: {0}, file not found", WriteTo);
     return false;
   }
-  if (Util::md5file(staging) != RemoteFile.MD5) {
+  if (md5 != RemoteFile.MD5) {
     Log::Error("Write file failed: {0}, md5 not match", WriteTo);
     settings_.files->Remove(staging);
     return false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,7 @@ class DownloadTask {
   static bool CheckFile(const std::string& writeTo, std::string_view md5);
 
  private:
-  bool verifyStaged(const std::string& staging);
+  bool verifyStaged(const std::string& md5, const std::filesystem::path& staging);
   void failTransfer(std::string error);
 
   HotUpdateSettings settings_;

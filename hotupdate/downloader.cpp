@@ -36,7 +36,7 @@ Downloader::Downloader(std::int32_t maxDownload, std::string writePrefix, const 
     : MaxDownload(maxDownload),
       WritePrefix(std::move(writePrefix)),
       settings_(settings),
-      staged_(DocumentRoot(), *settings.files) {}
+      staged_(DocumentRoot(), *settings.files, settings.flushBeforeInstall) {}
 
 Downloader::Downloader(std::int32_t maxDownload, const std::vector<FileVersion>& files, ProgressCallback progress,
                        std::string writePrefix, const HotUpdateSettings& settings)

@@ -13,6 +13,11 @@ struct HotUpdateSettings {
   std::chrono::milliseconds stallLimit{std::chrono::seconds(30)};
   // A version list is a few hundred kilobytes; anything far larger is not one.
   std::uint64_t maxVersionListBytes = 64ULL * 1024 * 1024;
+  // Flush the staged files to the device before they are moved into place, so that a power
+  // loss during an update (a phone's battery running out) cannot leave an installed name over
+  // data that never reached the device. A killed process needs no flush. The flush costs the
+  // time the device takes to write the update.
+  bool flushBeforeInstall = true;
   UpdateFiles* files = &UpdateFiles::Local();
 };
 

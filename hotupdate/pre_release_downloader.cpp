@@ -160,7 +160,7 @@ engine::Routine PreReleaseDownloader::DoTransfer() {
   CollectTransferFiles(side, files);
   Log::Info("GameVersionList.TransferPreReleaseFiles {0}", files.size());
   const fs::path root = DocumentRoot();
-  StagedUpdate update(root, *settings_.files);
+  StagedUpdate update(root, *settings_.files, settings_.flushBeforeInstall);
   bool staged = true;
   for (std::size_t i = 0; i < files.size(); ++i) {
     const fs::path target = root / files[i].lexically_relative(side);

@@ -2,8 +2,8 @@
 
 namespace ashen {
 
-StagedFileHandler::StagedFileHandler(UpdateFiles& files, std::filesystem::path staging)
-    : files_(files), staging_(std::move(staging)) {}
+StagedFileHandler::StagedFileHandler(UpdateFiles& files, std::filesystem::path staging, bool startWriteback)
+    : files_(files), staging_(std::move(staging)), startWriteback_(startWriteback) {}
 
 bool StagedFileHandler::ReceiveData(std::span<const std::byte> piece) {
   if (!error_.empty()) return false;
@@ -23,9 +23,9 @@ bool StagedFileHandler::Complete(bool accepted) {
   }
   // An empty body still makes a staged file.
   if (!ReceiveData({})) return false;
-  const std::error_code error = file_->Sync();
+  if (startWriteback_) file_->StartWriteback();
   file_.reset();
-  return error ? fail("sync", error) : true;
+  return true;
 }
 
 void StagedFileHandler::Discard() {

@@ -1,6 +1,6 @@
-// Streams a downloaded body into its staging file through UpdateFiles, and makes it durable
-// when the body is complete. Runs on the web I/O thread; the main thread reads `error()` only
-// once the request is done.
+// Streams a downloaded body into its staging file through UpdateFiles. The staged files are made
+// durable together when their update is installed (StagedUpdate). Runs on the web I/O thread;
+// the main thread reads `error()` only once the request is done.
 #pragma once
 
 #include <filesystem>
@@ -14,7 +14,8 @@ namespace ashen {
 
 class StagedFileHandler final : public web::DownloadHandler {
  public:
-  StagedFileHandler(UpdateFiles& files, std::filesystem::path staging);
+  // With `startWriteback`, the device starts writing the file as soon as it is complete.
+  StagedFileHandler(UpdateFiles& files, std::filesystem::path staging, bool startWriteback);
 
   bool ReceiveData(std::span<const std::byte> piece) override;
   bool Complete(bool accepted) override;
@@ -28,6 +29,7 @@ class StagedFileHandler final : public web::DownloadHandler {
 
   UpdateFiles& files_;
   std::filesystem::path staging_;
+  bool startWriteback_;
   std::unique_ptr<UpdateFile> file_;
   std::string error_;
 };

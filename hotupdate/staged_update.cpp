@@ -21,7 +21,8 @@ bool Exists(const fs::path& path) {
 
 }  // namespace
 
-StagedUpdate::StagedUpdate(fs::path documentRoot, UpdateFiles& files) : root_(std::move(documentRoot)), files_(files) {}
+StagedUpdate::StagedUpdate(fs::path documentRoot, UpdateFiles& files, bool flushBeforeInstall)
+    : root_(std::move(documentRoot)), files_(files), flush_(flushBeforeInstall) {}
 
 bool StagedUpdate::Stage(const fs::path& target, codec::ByteView bytes, std::string_view md5) {
   return stage(target, bytes, md5);
@@ -40,7 +41,6 @@ bool StagedUpdate::stage(const fs::path& target, codec::ByteView bytes, std::opt
   std::error_code error;
   auto file = files_.OpenForWrite(staging, error);
   if (file) error = file->Write(std::as_bytes(bytes));
-  if (!error && file) error = file->Sync();
   file.reset();
   if (error) {
     files_.Remove(staging);
@@ -58,14 +58,23 @@ void StagedUpdate::AddVerified(const fs::path& target) { targets_.push_back(targ
 
 bool StagedUpdate::Commit() {
   if (targets_.empty()) return true;
-  if (!writeJournal()) return false;
+  // The staged bodies are on the device before the journal names them, and the moves are
+  // before the journal goes.
+  if (!flushToDevice() || !writeJournal()) return false;
   std::string error;
   if (!moveAll(root_, targets_, files_, error)) return fail(error);
+  if (!flushToDevice()) return false;
   if (const std::error_code removeError = files_.Remove(JournalPath(root_))) {
     return fail("update journal not removed: " + removeError.message());
   }
   targets_.clear();
   return true;
+}
+
+bool StagedUpdate::flushToDevice() {
+  if (!flush_) return true;
+  const std::error_code error = files_.SyncFileSystem(root_);
+  return error ? fail("update not stored: " + error.message()) : true;
 }
 
 bool StagedUpdate::writeJournal() {

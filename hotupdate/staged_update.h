@@ -22,7 +22,8 @@ class StagedUpdate {
  public:
   static constexpr std::string_view kJournalName = "update_journal";
 
-  explicit StagedUpdate(std::filesystem::path documentRoot, UpdateFiles& files = UpdateFiles::Local());
+  explicit StagedUpdate(std::filesystem::path documentRoot, UpdateFiles& files = UpdateFiles::Local(),
+                        bool flushBeforeInstall = true);
 
   // Writes `bytes` to the staging file of `target`, creating folders, and verifies it against
   // `md5`; adds it to the update when it matches. False, logged, on any failure.
@@ -46,6 +47,7 @@ class StagedUpdate {
 
  private:
   bool stage(const std::filesystem::path& target, codec::ByteView bytes, std::optional<std::string_view> md5);
+  bool flushToDevice();
   bool writeJournal();
   bool fail(std::string text);
   static bool moveAll(const std::filesystem::path& documentRoot, const std::vector<std::filesystem::path>& targets,
@@ -54,6 +56,7 @@ class StagedUpdate {
 
   std::filesystem::path root_;
   UpdateFiles& files_;
+  bool flush_;
   std::vector<std::filesystem::path> targets_;  // relative to root_
   std::string error_;
 };

@@ -33,6 +33,8 @@ class LocalUpdateFile final : public UpdateFile {
 
   std::error_code Sync() override { return ::fsync(descriptor_) == 0 ? std::error_code{} : LastError(); }
 
+  void StartWriteback() override { ::sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE); }
+
  private:
   int descriptor_;
 };
@@ -64,6 +66,14 @@ class LocalUpdateFiles final : public UpdateFiles {
   std::error_code CreateFolders(const fs::path& folder) override {
     std::error_code error;
     fs::create_directories(folder, error);
+    return error;
+  }
+
+  std::error_code SyncFileSystem(const fs::path& folder) override {
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return LastError();
+    const std::error_code error = ::syncfs(descriptor) == 0 ? std::error_code{} : LastError();
+    ::close(descriptor);
     return error;
   }
 };

@@ -17,8 +17,11 @@ class UpdateFile {
  public:
   virtual ~UpdateFile() = default;
   virtual std::error_code Write(std::span<const std::byte> bytes) = 0;
-  // Flushes to the device; a staged body counts as written only after it.
+  // Flushes to the device and waits for it.
   virtual std::error_code Sync() = 0;
+  // Starts the flush without waiting, so that the device writes while the update goes on and
+  // the flush before installation finds little left to do. Best effort.
+  virtual void StartWriteback() = 0;
 };
 
 class UpdateFiles {
@@ -32,6 +35,9 @@ class UpdateFiles {
   // Succeeds when there is nothing to remove.
   virtual std::error_code Remove(const std::filesystem::path& file) = 0;
   virtual std::error_code CreateFolders(const std::filesystem::path& folder) = 0;
+  // Flushes everything written to the file system that holds `folder`: one flush for all the
+  // staged files of an update instead of one per file.
+  virtual std::error_code SyncFileSystem(const std::filesystem::path& folder) = 0;
 
   // The machine's own file system.
   static UpdateFiles& Local();

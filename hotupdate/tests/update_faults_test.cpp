@@ -44,6 +44,9 @@ class FaultyUpdateFiles final : public UpdateFiles {
   }
   std::error_code Remove(const fs::path& file) override { return UpdateFiles::Local().Remove(file); }
   std::error_code CreateFolders(const fs::path& folder) override { return UpdateFiles::Local().CreateFolders(folder); }
+  std::error_code SyncFileSystem(const fs::path& folder) override {
+    return fails(Op::Sync) ? std::error_code{EIO, std::generic_category()} : UpdateFiles::Local().SyncFileSystem(folder);
+  }
 
   int calls(Op op) const { return counts_[static_cast<std::size_t>(op)].load(); }
 
@@ -57,6 +60,7 @@ class FaultyUpdateFiles final : public UpdateFiles {
     std::error_code Sync() override {
       return owner_.fails(Op::Sync) ? std::error_code{ENOSPC, std::generic_category()} : inner_->Sync();
     }
+    void StartWriteback() override { inner_->StartWriteback(); }
 
    private:
     FaultyUpdateFiles& owner_;
