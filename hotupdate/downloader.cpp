@@ -63,12 +63,14 @@ std::string Downloader::TargetPath(const FileVersion& file) const {
 engine::Routine Downloader::Start(bool isDaemon) {
   engine::Component* host = co_await CurrentHost{};
   co_await runPass(isDaemon, host);
+  if (!arrived_) co_return;
   // Files that verified are not downloaded again when their installation fails: the moves are
   // retried like a failed pass.
   while (!staged_.Commit()) {
     Log::Warning("UpdateRes not installed: {0}", staged_.error());
     co_await engine::WaitForSeconds(kRetryDelaySeconds);
   }
+  complete_ = true;
 }
 
 engine::Routine Downloader::runPass(bool isDaemon, engine::Component* host) {
@@ -87,7 +89,10 @@ engine::Routine Downloader::runPass(bool isDaemon, engine::Component* host) {
     co_await engine::NextFrame();
   }
 
-  if (FinishedCount == TotalCount) co_return;
+  if (FinishedCount == TotalCount) {
+    arrived_ = true;
+    co_return;
+  }
   Log::Warning("UpdateRes not complete! remaining: {0}", TotalCount - FinishedCount);
   if (failed->empty()) co_return;
   Log::Warning("UpdateRes not complete! remainingFile: {0}", failed->front().Name);

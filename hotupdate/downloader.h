@@ -45,6 +45,9 @@ class Downloader {
 
   // One run; a one-shot run ends when every file has arrived and all are in place.
   engine::Routine Start(bool isDaemon);
+  // Whether the one-shot run ended with every file in place. A run whose routines were stopped
+  // (a restart) may still return to its awaiting routine, with nothing installed.
+  bool Complete() const { return complete_; }
 
   // Where a listed file is written.
   std::string TargetPath(const FileVersion& file) const;
@@ -59,6 +62,8 @@ class Downloader {
 
   HotUpdateSettings settings_;
   StagedUpdate staged_;
+  bool arrived_ = false;
+  bool complete_ = false;
   std::function<void(const std::string&)> onFileDownloaded_;
   std::function<void(const std::string&, float)> onFileProgress_;
 };

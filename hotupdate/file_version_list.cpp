@@ -202,6 +202,8 @@ engine::Routine FileVersionList::Download(std::function<void(Orvane::Downloader&
   Orvane::Downloader downloader(maxDownloadTasks, NeedDownloadFiles, std::move(onProgress), downloadDir,
                                 context_.settings);
   co_await downloader.Start(false);
+  if (!downloader.Complete()) co_return;
+  downloaded_ = true;
   if (!isBackground) {
     view.Report(CompareHotUpdatedFiles ? UserEventKey::PRE_HOT_UPDATE_RES_UPDATE_END : UserEventKey::RES_UPDATE_END);
   }

@@ -62,9 +62,12 @@ class FileVersionList {
   // asked to retry.
   engine::Routine Prepare();
   bool Prepared() const { return prepared_; }
-  // Downloads NeedDownloadFiles and moves them into place together.
+  // Downloads NeedDownloadFiles and moves them into place together; then `Downloaded` holds
+  // and `onFinish` is called. A stopped download (a restart) ends without either, and the
+  // version must not be recorded.
   engine::Routine Download(std::function<void(Orvane::Downloader&)> onProgress, std::function<void()> onFinish,
                            std::int32_t maxDownloadTasks);
+  bool Downloaded() const { return downloaded_; }
 
   void initLocal();
   engine::Routine SyncRemote();
@@ -89,6 +92,7 @@ class FileVersionList {
 
   HotUpdateContext context_;
   bool prepared_ = false;
+  bool downloaded_ = false;
 };
 
 }  // namespace ashen

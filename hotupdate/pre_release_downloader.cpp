@@ -149,6 +149,8 @@ engine::Routine PreReleaseDownloader::download(std::function<void(Orvane::Downlo
   Orvane::Downloader downloader(maxDownloadTasks, NeedDownloadFiles, std::move(onProgress), std::string(DirName),
                                 settings_);
   co_await downloader.Start(false);
+  // The list written by `onFinish` marks the side folder complete.
+  if (!downloader.Complete()) co_return;
   view_.Report(UserEventKey::PRE_RELEASE_RESOURCE_UPDATE_END);
   if (onFinish) onFinish();
 }

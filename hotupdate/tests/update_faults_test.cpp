@@ -100,10 +100,14 @@ class UpdateFaultsTest : public testing::HotUpdateTest, public ::testing::WithPa
   bool update(UpdateFiles& files) {
     HotUpdateSettings settings;
     settings.files = &files;
+    // The device flush is one of the syncs; the other drills leave it out, as it only costs time.
+    settings.flushBeforeInstall = GetParam() == Op::Sync;
     FileVersionList list("", false, false, context(settings));
     if (!run(list.Prepare())) return false;
-    const bool ended = run(list.Download(nullptr, nullptr, 5), 2.5);
+    const bool ended = run(list.Download(nullptr, nullptr, 5), 3.0);
+    // As a restart does; nothing half-done may be installed by it.
     host->StopAllCoroutines();
+    EXPECT_EQ(list.Downloaded(), ended);
     return ended;
   }
 
