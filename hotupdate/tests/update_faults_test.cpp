@@ -1,13 +1,18 @@
 // Fails the Nth open, write, rename or sync of a 20-file update, once and from N on, for every N
-// that a clean update reaches. Whatever fails, the update either installs the whole new version
+// that a clean update reaches, and kills a child process running the update at points along it. Whatever fails, the update either installs the whole new version
 // or reports that it did not, and after the next launch's clean-up the bundle folder holds one
 // whole version, old or new, with no staging file left.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <array>
 #include <atomic>
 #include <cerrno>
 
+#include "hotupdate/downloader.h"
 #include "hotupdate/file_version_list.h"
 #include "hotupdate/safe_content_path.h"
 #include "hotupdate/staged_update.h"
@@ -78,7 +83,8 @@ class FaultyUpdateFiles final : public UpdateFiles {
   std::array<std::atomic<int>, 4> counts_{};
 };
 
-class UpdateFaultsTest : public testing::HotUpdateTest, public ::testing::WithParamInterface<Op> {
+// The bundle folder holds the old version's 20 files; the server publishes the new version.
+class TwentyFileUpdateTest : public testing::HotUpdateTest {
  protected:
   void SetUp() override {
     HotUpdateTest::SetUp();
@@ -97,14 +103,13 @@ class UpdateFaultsTest : public testing::HotUpdateTest, public ::testing::WithPa
 
   // Runs one update through `files` for at most a few seconds of frames; true when it ended,
   // which it does only once the new version is in place.
-  bool update(UpdateFiles& files) {
+  bool update(UpdateFiles& files, bool flushBeforeInstall, double seconds) {
     HotUpdateSettings settings;
     settings.files = &files;
-    // The device flush is one of the syncs; the other drills leave it out, as it only costs time.
-    settings.flushBeforeInstall = GetParam() == Op::Sync;
+    settings.flushBeforeInstall = flushBeforeInstall;
     FileVersionList list("", false, false, context(settings));
     if (!run(list.Prepare())) return false;
-    const bool ended = run(list.Download(nullptr, nullptr, 5), 3.0);
+    const bool ended = run(list.Download(nullptr, nullptr, 5), seconds);
     // As a restart does; nothing half-done may be installed by it.
     host->StopAllCoroutines();
     EXPECT_EQ(list.Downloaded(), ended);
@@ -129,10 +134,20 @@ class UpdateFaultsTest : public testing::HotUpdateTest, public ::testing::WithPa
   }
 };
 
+class UpdateFaultsTest : public TwentyFileUpdateTest, public ::testing::WithParamInterface<Op> {
+ protected:
+  // Long enough for a pass, the one-second wait and a retry pass; a fault from N on never lets
+  // the update end, and one retry pass shows it.
+  bool update(UpdateFiles& files, Mode mode) {
+    // The device flush is one of the syncs; the other drills leave it out, as it only costs time.
+    return TwentyFileUpdateTest::update(files, GetParam() == Op::Sync, mode == Mode::Once ? 3.0 : 1.8);
+  }
+};
+
 TEST_P(UpdateFaultsTest, EveryFailedFileOperationLeavesOneWholeVersion) {
   installOldVersion();
   FaultyUpdateFiles clean(GetParam(), 0, Mode::Once);
-  ASSERT_TRUE(update(clean));
+  ASSERT_TRUE(update(clean, Mode::Once));
   ASSERT_EQ(versionAfterLaunch(), "new");
   const int reached = clean.calls(GetParam());
   ASSERT_GT(reached, 0);
@@ -142,7 +157,7 @@ TEST_P(UpdateFaultsTest, EveryFailedFileOperationLeavesOneWholeVersion) {
       SCOPED_TRACE(::testing::Message() << (mode == Mode::Once ? "once at " : "from ") << n);
       installOldVersion();
       FaultyUpdateFiles faulty(GetParam(), n, mode);
-      const bool installed = update(faulty);
+      const bool installed = update(faulty, mode);
       const std::string version = versionAfterLaunch();
       if (installed) {
         EXPECT_EQ(version, "new");
@@ -164,6 +179,73 @@ std::string OpName(const ::testing::TestParamInfo<Op>& op) {
 
 INSTANTIATE_TEST_SUITE_P(Operations, UpdateFaultsTest, ::testing::Values(Op::Open, Op::Write, Op::Rename, Op::Sync),
                          OpName);
+
+}  // namespace
+}  // namespace ashen
+
+namespace ashen {
+namespace {
+
+// The local file layer, killing the process at its Nth rename: a crash in the middle of
+// installation.
+class KillingUpdateFiles final : public UpdateFiles {
+ public:
+  explicit KillingUpdateFiles(int killAtRename) : killAt_(killAtRename) {}
+  std::unique_ptr<UpdateFile> OpenForWrite(const fs::path& file, std::error_code& error) override {
+    return UpdateFiles::Local().OpenForWrite(file, error);
+  }
+  std::error_code Rename(const fs::path& from, const fs::path& to) override {
+    if (++renames_ == killAt_) ::raise(SIGKILL);
+    return UpdateFiles::Local().Rename(from, to);
+  }
+  std::error_code Remove(const fs::path& file) override { return UpdateFiles::Local().Remove(file); }
+  std::error_code CreateFolders(const fs::path& folder) override { return UpdateFiles::Local().CreateFolders(folder); }
+  std::error_code SyncFileSystem(const fs::path& folder) override { return UpdateFiles::Local().SyncFileSystem(folder); }
+
+ private:
+  int killAt_;
+  int renames_ = 0;
+};
+
+using CrashDrillTest = TwentyFileUpdateTest;
+
+// A real update in a child process, killed with SIGKILL after some files arrived or at a move of
+// the installation; the next launch finds one whole version.
+TEST_F(CrashDrillTest, AnUpdateKilledAtAnyPointLeavesOneWholeVersion) {
+  struct Point {
+    int afterArrivals = 0;
+    int atRename = 0;
+  };
+  std::vector<Point> points = {{1, 0}, {10, 0}, {20, 0}};
+  for (int rename = 1; rename <= kFileCount + 1; ++rename) points.push_back({0, rename});
+  for (const Point& point : points) {
+    SCOPED_TRACE(::testing::Message() << "after " << point.afterArrivals << " files, at rename " << point.atRename);
+    installOldVersion();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      KillingUpdateFiles files(point.atRename);
+      HotUpdateSettings settings;
+      settings.files = &files;
+      settings.flushBeforeInstall = false;
+      FileVersionList list("", false, false, context(settings));
+      run(list.Prepare());
+      run(list.Download([&](Orvane::Downloader& downloader) {
+        if (point.afterArrivals > 0 && downloader.FinishedCount >= point.afterArrivals) ::raise(SIGKILL);
+      }, nullptr, 5));
+      ::_exit(list.Downloaded() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const std::string version = versionAfterLaunch();
+    EXPECT_NE(version, "mixed");
+    // Once the journal is written (the first rename), the launch completes the update.
+    if (point.atRename > 1) {
+      EXPECT_EQ(version, "new");
+    }
+  }
+}
 
 }  // namespace
 }  // namespace ashen
