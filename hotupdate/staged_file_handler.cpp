@@ -5,13 +5,16 @@ namespace ashen {
 StagedFileHandler::StagedFileHandler(UpdateFiles& files, std::filesystem::path staging, bool startWriteback)
     : files_(files), staging_(std::move(staging)), startWriteback_(startWriteback) {}
 
-bool StagedFileHandler::ReceiveData(std::span<const std::byte> piece) {
+bool StagedFileHandler::open() {
   if (!error_.empty()) return false;
-  if (!file_) {
-    std::error_code error;
-    file_ = files_.OpenForWrite(staging_, error);
-    if (!file_) return fail("open", error);
-  }
+  if (file_) return true;
+  std::error_code error;
+  file_ = files_.OpenForWrite(staging_, error);
+  return file_ ? true : fail("open", error);
+}
+
+bool StagedFileHandler::ReceiveData(std::span<const std::byte> piece) {
+  if (!open()) return false;
   if (const std::error_code error = file_->Write(piece)) return fail("write", error);
   return true;
 }
@@ -22,7 +25,7 @@ bool StagedFileHandler::Complete(bool accepted) {
     return true;
   }
   // An empty body still makes a staged file.
-  if (!ReceiveData({})) return false;
+  if (!open()) return false;
   if (startWriteback_) file_->StartWriteback();
   file_.reset();
   return true;

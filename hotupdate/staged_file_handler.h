@@ -25,6 +25,7 @@ class StagedFileHandler final : public web::DownloadHandler {
   const std::string& error() const { return error_; }
 
  private:
+  bool open();
   bool fail(const std::string& action, std::error_code error);
 
   UpdateFiles& files_;

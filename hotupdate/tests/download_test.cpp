@@ -70,6 +70,28 @@ TEST_F(DownloadTest, FailedFilesAreRetriedByLaterPassesUntilAllArrive) {
   EXPECT_TRUE(std::adjacent_find(fractions.begin(), fractions.end(), std::greater<>()) != fractions.end());
 }
 
+// A daemon keeps running, starts files added later and installs each as it arrives.
+TEST_F(DownloadTest, ADaemonInstallsFilesAddedWhileItRuns) {
+  const auto files = listed({{"a", "alpha"}, {"b", "bravo"}});
+  Downloader downloader(5, "");
+  std::vector<std::string> arrived;
+  downloader.OnFileDowloaded([&](const std::string& name) { arrived.push_back(name); });
+  const auto handle = host->StartCoroutine(downloader.Start(true));
+  run([](Downloader& d, const FileVersion& file) -> engine::Routine {
+    d.AddTask(file);
+    co_await engine::WaitForSeconds(0.5);
+  }(downloader, files[0]));
+  run([](Downloader& d, const FileVersion& file) -> engine::Routine {
+    co_await engine::WaitForSeconds(1.0);
+    d.AddTask(file);
+    co_await engine::WaitForSeconds(1.5);
+  }(downloader, files[1]));
+  EXPECT_FALSE(handle.isDone());
+  EXPECT_THAT(arrived, ElementsAre("a", "b"));
+  EXPECT_EQ(readDoc("Bundles/Android/a"), "alpha");
+  EXPECT_EQ(readDoc("Bundles/Android/b"), "bravo");
+}
+
 TEST_F(DownloadTest, AnErrorStatusWithoutTextIsRecordedWithItsCode) {
   auto file = listed({{"a", "alpha"}}).front();
   server->SetFault(servedPath(file), {.status = 404});

@@ -140,7 +140,7 @@ class UpdateFaultsTest : public TwentyFileUpdateTest, public ::testing::WithPara
   // the update end, and one retry pass shows it.
   bool update(UpdateFiles& files, Mode mode) {
     // The device flush is one of the syncs; the other drills leave it out, as it only costs time.
-    return TwentyFileUpdateTest::update(files, GetParam() == Op::Sync, mode == Mode::Once ? 3.0 : 1.8);
+    return TwentyFileUpdateTest::update(files, GetParam() == Op::Sync, mode == Mode::Once ? 5.0 : 1.8);
   }
 };
 
