@@ -87,6 +87,8 @@ TEST_F(DownloadTest, ADaemonInstallsFilesAddedWhileItRuns) {
     co_await engine::WaitForSeconds(1.5);
   }(downloader, files[1]));
   EXPECT_FALSE(handle.isDone());
+  // The daemon's routines use the downloader: they stop before it goes.
+  host->StopAllCoroutines();
   EXPECT_THAT(arrived, ElementsAre("a", "b"));
   EXPECT_EQ(readDoc("Bundles/Android/a"), "alpha");
   EXPECT_EQ(readDoc("Bundles/Android/b"), "bravo");
