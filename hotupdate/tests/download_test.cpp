@@ -141,17 +141,17 @@ TEST_F(DownloadTest, ABadBodyNeverReachesTheListedName) {
 
 TEST_F(DownloadTest, AStalledTransferFailsAndIsRetried) {
   const auto files = listed({{"a", "alpha"}});
-  server->SetFault(servedPath(files[0]), {.hold = true, .times = 1});
+  server->SetFault(servedPath(files[0]), {.firstByteDelay = std::chrono::milliseconds(300), .times = 1});
   HotUpdateSettings settings;
-  settings.stallLimit = std::chrono::milliseconds(200);
+  settings.stallLimit = std::chrono::milliseconds(100);
   Downloader downloader(5, files, nullptr, "", settings);
-  // The stall limit is real time on the I/O thread; the frames wait on the web client for it.
+  // The stall limit is real time on the I/O thread: every frame waits on the web client a
+  // little, so that the retry a second of frames later finds the slow answer already sent.
   const auto handle = host->StartCoroutine(downloader.Start(false));
-  for (int frame = 0; frame < 2000 && !handle.isDone(); ++frame) {
+  for (int frame = 0; frame < 500 && !handle.isDone(); ++frame) {
     engine.Step(kFrame);
-    if (engine.web().inFlightCount() > 0) engine.web().WaitForCompletion(std::chrono::milliseconds(20));
+    engine.web().WaitForCompletion(std::chrono::milliseconds(10));
   }
-  server->ReleaseHeld();
   EXPECT_TRUE(handle.isDone());
   EXPECT_EQ(countLog("UpdateRes not complete! remainingFile: a"), 1u);
   EXPECT_EQ(readDoc("Bundles/Android/a"), "alpha");

@@ -212,6 +212,9 @@ using CrashDrillTest = TwentyFileUpdateTest;
 // A real update in a child process, killed with SIGKILL after some files arrived or at a move of
 // the installation; the next launch finds one whole version.
 TEST_F(CrashDrillTest, AnUpdateKilledAtAnyPointLeavesOneWholeVersion) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer cannot run a child that starts threads after a fork";
+#endif
   struct Point {
     int afterArrivals = 0;
     int atRename = 0;
