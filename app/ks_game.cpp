@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "lua/x_lua_event.h"
+#include "lua/x_lua_mgr.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 
@@ -19,6 +21,21 @@ void KSGame::Awake() {
   gInstance = weak<KSGame>();
   _ksGameTrans = &transform();
   engine::Engine::Current().scenes().DontDestroyOnLoad(&gameObject());
+  // Each boot starts from a fresh Lua environment.
+  XLuaMgr& lua = XLuaMgr::Instance();
+  lua.DisposeEnv();
+  lua.InitEnv();
+  // From here the Lua side runs the game.
+  lua.CallScript("Init");
+}
+
+void KSGame::Update() {
+  // The resource manager's step and the UI packages' unload check come first, once those
+  // managers exist.
+  // The Lua tick and Lua's global "OnUpdate"; a Lua error skips the rest of this frame's steps.
+  XLuaMgr::Instance().OnUpdate();
+  // One event queued by another thread reaches Lua.
+  XLuaEvent::Update();
 }
 
 }  // namespace ashen

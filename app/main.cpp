@@ -5,6 +5,10 @@
 
 #include "app/ks_game.h"
 #include "app/log.h"
+#include "lua/lua_animation_event.h"
+#include "lua/lua_behaviour.h"
+#include "lua/x_lua_event.h"
+#include "lua/x_lua_mgr.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_log.h"
@@ -64,21 +68,34 @@ std::span<const Main::Step> Main::InitOrder() {
 }
 
 std::span<const Main::Step> Main::StopOrder() {
-  static constexpr std::array<Step, 5> kSteps{{
+  static constexpr std::array<Step, 8> kSteps{{
       {"FreezeTime", &Main::freezeTime},
       {"BlackenCamera", &Main::blackenCamera},
       {"MarkRestarted", &Main::markRestarted},
       {"StopAllCoroutines", &Main::stopRoutines},
+      {"DestroyLuaBehaviour", &Main::destroyLuaBehaviour},
       {"DestroyKSGame", &Main::destroyGame},
+      {"ClearLuaEvents", &Main::clearLuaEvents},
+      {"ClearAnimationEvents", &Main::clearAnimationEvents},
   }};
   return kSteps;
 }
 
 std::span<const Main::Step> Main::StartAgainOrder() {
-  static constexpr std::array<Step, 3> kSteps{{
+  static constexpr std::array<Step, 4> kSteps{{
       {"LogRestartStage", &Main::logRestartStage},
+      {"ReCreateLua", &Main::recreateLua},
       {"ResumeTime", &Main::resumeTime},
       {"ScheduleDelayCheckUpdate", &Main::scheduleUpdateCheck},
+  }};
+  return kSteps;
+}
+
+std::span<const Main::Step> Main::DestroyOrder() {
+  static constexpr std::array<Step, 3> kSteps{{
+      {"WriteNotice", &Main::writeDestroyNotice},
+      {"ClearLuaEvents", &Main::clearLuaEvents},
+      {"ClearAnimationEvents", &Main::clearAnimationEvents},
   }};
   return kSteps;
 }
@@ -162,9 +179,21 @@ void Main::markRestarted() {
 
 void Main::stopRoutines() { StopAllCoroutines(); }
 
+void Main::destroyLuaBehaviour() {
+  if (auto behaviour = luaBehaviour.lock()) engine::GameObject::DestroyImmediate(behaviour.get());
+}
+
 void Main::destroyGame() {
   if (auto* game = gameObject().GetComponent<KSGame>()) engine::GameObject::DestroyImmediate(game);
+  if (auto* behaviour = gameObject().GetComponent<LuaBehaviour>()) engine::GameObject::DestroyImmediate(behaviour);
 }
+
+void Main::clearLuaEvents() {
+  XLuaEvent::Clear();
+  LuaBehaviour::DisposeLuaTable();
+}
+
+void Main::clearAnimationEvents() { LuaAnimationEvent::Clear(); }
 
 void Main::doStartGame() {
   Log::Debug("doStartGame    ==========================={0}", isRestart);
@@ -174,6 +203,8 @@ void Main::doStartGame() {
 
 void Main::logRestartStage() { Log::Warning("进入重启环节"); }
 
+void Main::recreateLua() { XLuaMgr::ReCreate(); }
+
 void Main::resumeTime() { engine::Engine::Current().time().SetTimeScale(1); }
 
 void Main::scheduleUpdateCheck() {
@@ -182,6 +213,8 @@ void Main::scheduleUpdateCheck() {
 
 void Main::DelayCheckUpdate() { isRestart = false; }
 
-void Main::OnDestroy() { engine::EngineLog::Write(engine::LogKind::Message, "Main destroyed"); }
+void Main::OnDestroy() { runSteps(DestroyOrder()); }
+
+void Main::writeDestroyNotice() { engine::EngineLog::Write(engine::LogKind::Message, "Main destroyed"); }
 
 }  // namespace ashen

@@ -13,12 +13,15 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/screen.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::render {
 class Camera;
 }
 
 namespace ashen {
+
+class LuaBehaviour;
 
 class Main : public engine::Component {
  public:
@@ -58,7 +61,10 @@ class Main : public engine::Component {
   static std::span<const Step> InitOrder();
   static std::span<const Step> StopOrder();
   static std::span<const Step> StartAgainOrder();
+  static std::span<const Step> DestroyOrder();
 
+  // The scene's Lua behaviour; destroyed when the game service stops.
+  std::weak_ptr<LuaBehaviour> luaBehaviour;
   // True from StopGameService until DelayCheckUpdate has run.
   bool isRestart = false;
   // The touch-gesture input of the scene; PreRestart switches it off.
@@ -86,11 +92,19 @@ class Main : public engine::Component {
   void blackenCamera();
   void markRestarted();
   void stopRoutines();
+  void destroyLuaBehaviour();
   void destroyGame();
+  void clearLuaEvents();
+  void clearAnimationEvents();
   // Start-again steps.
   void logRestartStage();
+  void recreateLua();
   void resumeTime();
   void scheduleUpdateCheck();
+  // Destruction steps.
+  void writeDestroyNotice();
 };
+
+const lua::ClassInfo& LuaClassOf(const Main*);
 
 }  // namespace ashen

@@ -18,6 +18,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/codec/bytes.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen {
 
@@ -102,5 +103,7 @@ class Util {
   static void LineRectIntersection(glm::vec2 start, glm::vec2 end, glm::vec2 rectMin, glm::vec2 rectMax,
                                    std::vector<glm::vec2>& points);
 };
+
+const lua::ClassInfo& LuaClassOf(const Util*);
 
 }  // namespace ashen
