@@ -1,13 +1,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <thread>
+#include <unistd.h>
 
 #include "app/game_client_services.h"
 #include "app/game_scene.h"
 #include "app/ks_game.h"
 #include "app/log.h"
 #include "app/main.h"
+#include "lua/lua_animation_event.h"
+#include "lua/lua_behaviour.h"
+#include "lua/x_lua_event.h"
+#include "lua/x_lua_mgr.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -36,7 +44,12 @@ struct MainTest : ::testing::Test {
     engine.Step(1.0 / 30);
     main = Main::Instance();
   }
-  ~MainTest() override { Log::SetLogLevel(LogLevel::Info); }
+  ~MainTest() override {
+    Log::SetLogLevel(LogLevel::Info);
+    XLuaEvent::Clear();
+    LuaAnimationEvent::Clear();
+    XLuaMgr::Instance().DisposeEnv();
+  }
 
   int ksGameCount() const {
     int count = 0;
@@ -58,6 +71,15 @@ TEST_F(MainTest, LaunchRunsItsOrder) {
   EXPECT_TRUE(engine::Application::neverSleep());
   EXPECT_EQ(Log::GetLogLevel(), engine::Application::isDebugBuild() ? LogLevel::Debug : LogLevel::Info);
   EXPECT_EQ(Main::sArea, engine::Screen::safeArea());
+}
+
+TEST_F(MainTest, StoppingAndStartingAgainClearTheLuaHostInTheirOrder) {
+  EXPECT_THAT(names(Main::StopOrder()),
+              ElementsAre("FreezeTime", "BlackenCamera", "MarkRestarted", "StopAllCoroutines", "DestroyLuaBehaviour",
+                          "DestroyKSGame", "ClearLuaEvents", "ClearAnimationEvents"));
+  EXPECT_THAT(names(Main::StartAgainOrder()),
+              ElementsAre("LogRestartStage", "ReCreateLua", "ResumeTime", "ScheduleDelayCheckUpdate"));
+  EXPECT_THAT(names(Main::DestroyOrder()), ElementsAre("WriteNotice", "ClearLuaEvents", "ClearAnimationEvents"));
 }
 
 TEST_F(MainTest, ScreenMatchFollowsTheAspect) {
@@ -170,6 +192,94 @@ TEST_F(MainTest, QuitStopsTheGameAndExitsThroughTheHostHook) {
   EXPECT_EQ(engine.scenes().activeScene()->name(), "quit");
   EXPECT_TRUE(camera.expired()) << "the previous scene was unloaded";
   engine::Application::SetQuitHook([](int status) { std::exit(status); });
+}
+
+// The game's content for one test: Lua sources in the in-app folder, written at test time.
+class InAppLua {
+ public:
+  InAppLua()
+      : root_(std::filesystem::temp_directory_path() /
+              ("main_test_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    std::filesystem::create_directories(root_ / "Lua");
+    previous_ = engine::Application::streamingAssetsPath();
+    engine::Application::SetStreamingAssetsPath(root_);
+  }
+  ~InAppLua() {
+    engine::Application::SetStreamingAssetsPath(previous_);
+    std::filesystem::remove_all(root_);
+  }
+  InAppLua(const InAppLua&) = delete;
+  InAppLua& operator=(const InAppLua&) = delete;
+
+  void Write(const std::string& module, const std::string& source) const {
+    const auto path = root_ / "Lua" / (module + ".lua");
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << source;
+  }
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path previous_;
+};
+
+constexpr const char* kInit = R"(
+  entry = { restarted = Client.Main.Restarted(), game = not Client.IsNull(Client.KSGame.Instance),
+            restarting = Client.Main.Instance.isRestart }
+  frames = 0
+  function OnUpdate() frames = frames + 1 end
+  Client.LuaBehaviour.AddLuaComponent(Client.GameObject.Find("Main"), "Game/Hud")
+  Client.XLuaEvent.AddNotOnceEvent("SDK", function(json) received = json end)
+)";
+
+constexpr const char* kHud = R"(
+  return { New = function(behaviour)
+    return { Awake = function() hud = "awake" end, Start = function() hud = "started" end }
+  end }
+)";
+
+template <typename T>
+T LuaGlobal(const std::string& expression) {
+  return XLuaMgr::Instance().Env().DoString("return " + expression).at(0).As<T>();
+}
+
+TEST_F(MainTest, EnteringTheGameRunsLuaInitWhichDrivesTheFramework) {
+  InAppLua content;
+  content.Write("Init", kInit);
+  content.Write("Game/Hud", kHud);
+  main->doEnterGame();
+  for (const auto& entry : capture.entries()) EXPECT_NE(entry.kind, engine::LogKind::Error) << entry.text;
+  EXPECT_TRUE(LuaGlobal<bool>("entry.game and not entry.restarting"));
+  EXPECT_EQ(LuaGlobal<std::string>("hud"), "awake");
+
+  engine.Step(1.0 / 30);
+  EXPECT_EQ(LuaGlobal<std::string>("hud"), "started");
+  EXPECT_EQ(LuaGlobal<int>("frames"), 1) << "KSGame calls Lua's OnUpdate each frame";
+
+  std::thread sdk([] { XLuaEvent::CallEvent("SDK", {std::string(R"({"event_name":"login"})")}); });
+  sdk.join();
+  EXPECT_TRUE(LuaGlobal<bool>("received == nil"));
+  engine.Step(1.0 / 30);
+  EXPECT_EQ(LuaGlobal<std::string>("received"), R"({"event_name":"login"})");
+}
+
+TEST_F(MainTest, ARestartGivesLuaAFreshEnvironmentWithoutTheOldHandlers) {
+  InAppLua content;
+  content.Write("Init", kInit);
+  content.Write("Game/Hud", kHud);
+  main->doEnterGame();
+  engine.Step(1.0 / 30);
+  XLuaMgr::Instance().DoString("leftover = true Client.Main.Instance:Restart()");
+  engine.Step(1.0 / 30);
+  EXPECT_EQ(main->gameObject().GetComponent<LuaBehaviour>(), nullptr);
+  EXPECT_TRUE(XLuaMgr::Instance().HasEnv());
+  EXPECT_TRUE(LuaGlobal<bool>("leftover == nil and entry == nil")) << "a new environment";
+  XLuaMgr::Instance().DoString("received = nil");
+  XLuaEvent::CallEvent("SDK", {std::string("{}")});
+  EXPECT_TRUE(LuaGlobal<bool>("received == nil")) << "the old handlers are gone";
+
+  main->doEnterGame();
+  EXPECT_TRUE(LuaGlobal<bool>("entry.restarted and entry.restarting"));
 }
 
 }  // namespace
