@@ -4,11 +4,11 @@
 
 namespace ashen {
 
-void Debuger::Assert(bool condition, std::source_location where) {
+void Debuger::Assert(bool condition, SourceLocation where) {
   if (!condition) fail({}, where);
 }
 
-void Debuger::fail(std::string_view message, std::source_location where) {
+void Debuger::fail(std::string_view message, SourceLocation where) {
   const std::string text = "Assert Failed! " + std::string(message);
   Log::LogErrorWithStack(text, where);
   throw AssertException(text);

@@ -30,7 +30,7 @@ class Debuger {
     return false;
   }
 
-  static void Assert(bool condition, std::source_location where = std::source_location::current());
+  static void Assert(bool condition, SourceLocation where = SourceLocation::current());
   template <typename... Args>
   static void Assert(bool condition, LogText message, const Args&... args) {
     if (!condition) fail(Format(message.text, args...), message.location);
@@ -38,7 +38,7 @@ class Debuger {
   // Integers assert non-zero, objects non-null.
   template <typename T>
     requires(!std::same_as<T, bool>)
-  static void Assert(const T& value, std::source_location where = std::source_location::current()) {
+  static void Assert(const T& value, SourceLocation where = SourceLocation::current()) {
     Assert(isPresent(value), where);
   }
 
@@ -47,7 +47,7 @@ class Debuger {
   static void WatchPerformance(std::string_view format, const std::function<void()>& action);
 
  private:
-  [[noreturn]] static void fail(std::string_view message, std::source_location where);
+  [[noreturn]] static void fail(std::string_view message, SourceLocation where);
 
   template <typename T>
   static bool isPresent(const T& value) {

@@ -96,7 +96,7 @@ void Log::WriteLine(LogLevel level, std::string_view text) {
   EngineLog::Write(kindOf(level), Decorate(text));
 }
 
-void Log::LogErrorWithStack(std::string_view text, std::source_location where) {
+void Log::LogErrorWithStack(std::string_view text, SourceLocation where) {
   const std::string full = Format("[ERROR]{0}\n\n{1}:{2}\t{3}", text, where.file_name(),
                                   static_cast<std::uint64_t>(where.line()), where.function_name());
   EngineLog::WriteConsole(full);
@@ -109,7 +109,7 @@ void Log::LogErrorWithStack(std::string_view text, std::source_location where) {
   if (callback) callback(full);
 }
 
-void Log::LogException(const std::exception& exception, std::source_location where) {
+void Log::LogException(const std::exception& exception, SourceLocation where) {
   std::string text = Format("Exception: {0}", exception.what());
   try {
     std::rethrow_if_nested(exception);

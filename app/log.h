@@ -7,7 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <source_location>
+#include "app/source_location.h"
 #include <string>
 #include <string_view>
 
@@ -21,10 +21,10 @@ enum class LogLevel : std::int32_t { All = 0, Trace = 1, Debug = 2, Info = 3, Wa
 struct LogText {
   template <typename T>
     requires std::convertible_to<const T&, std::string_view>
-  LogText(const T& value, std::source_location where = std::source_location::current())
+  LogText(const T& value, SourceLocation where = SourceLocation::current())
       : text(value), location(where) {}
   std::string_view text;
-  std::source_location location;
+  SourceLocation location;
 };
 
 class Log {
@@ -48,8 +48,8 @@ class Log {
 
   // "[ERROR]text\n\nfile:line\tfunction" to the console, then as an error line, then to
   // LogErrorEvent.
-  static void LogErrorWithStack(std::string_view text, std::source_location where = std::source_location::current());
-  static void LogException(const std::exception& exception, std::source_location where = std::source_location::current());
+  static void LogErrorWithStack(std::string_view text, SourceLocation where = SourceLocation::current());
+  static void LogException(const std::exception& exception, SourceLocation where = SourceLocation::current());
 
   // Joins the values with ", " and writes them as one Info line.
   template <typename... Args>

@@ -5,10 +5,14 @@
 
 #include "app/ks_game.h"
 #include "app/log.h"
+#include "hotupdate/game_version.h"
+#include "hotupdate/gate_config.h"
 #include "lua/lua_animation_event.h"
 #include "lua/lua_behaviour.h"
 #include "lua/x_lua_event.h"
 #include "lua/x_lua_mgr.h"
+#include "resource/res_mgr.h"
+#include "resource/resource_module.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_log.h"
@@ -59,10 +63,18 @@ std::span<const Main::Step> Main::LaunchOrder() {
 }
 
 std::span<const Main::Step> Main::InitOrder() {
-  static constexpr std::array<Step, 3> kSteps{{
+  static constexpr std::array<Step, 4> kSteps{{
       {"setScreenMatch", &Main::matchScreen},
       {"SetLogLevel", &Main::setLogLevel},
+      {"InitResourcePaths", &Main::initResourcePaths},
       {"StartCheckUpdate", &Main::StartCheckUpdate},
+  }};
+  return kSteps;
+}
+
+std::span<const Main::Step> Main::CheckUpdateOrder() {
+  static constexpr std::array<Step, 1> kSteps{{
+      {"RestoreCountry", &Main::restoreCountry},
   }};
   return kSteps;
 }
@@ -132,7 +144,15 @@ void Main::setLogLevel() {
   Log::SetLogLevel(engine::Application::isDebugBuild() ? LogLevel::Debug : LogLevel::Info);
 }
 
-void Main::StartCheckUpdate() {}
+// The path roots come first: everything after them reads content.
+void Main::initResourcePaths() {
+  ResourceModule::Instance(false);
+  ResMgr::SetFileSearchStrategy();
+}
+
+void Main::StartCheckUpdate() { runSteps(CheckUpdateOrder()); }
+
+void Main::restoreCountry() { GameVersion::Country = GateConfig::GetCountry(); }
 
 void Main::GotoGame() { StartCoroutine(EnterGame(*this)); }
 

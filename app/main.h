@@ -59,6 +59,7 @@ class Main : public engine::Component {
 
   static std::span<const Step> LaunchOrder();
   static std::span<const Step> InitOrder();
+  static std::span<const Step> CheckUpdateOrder();
   static std::span<const Step> StopOrder();
   static std::span<const Step> StartAgainOrder();
   static std::span<const Step> DestroyOrder();
@@ -87,6 +88,9 @@ class Main : public engine::Component {
   void useInvariantCulture();
   // Init steps.
   void setLogLevel();
+  void initResourcePaths();
+  // Check-update steps.
+  void restoreCountry();
   // Stop steps.
   void freezeTime();
   void blackenCamera();

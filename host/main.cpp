@@ -11,9 +11,13 @@
 #include "app/game_scene.h"
 #include "app/log.h"
 #include "host/player_options.h"
+#include "host/terminal/terminal_keyboard.h"
+#include "host/terminal/terminal_log_console.h"
+#include "host/terminal/terminal_view.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/screen.h"
+#include "platform/ui/ui_root.h"
 
 namespace {
 
@@ -39,6 +43,13 @@ double nominalFrameSeconds() {
 }
 
 int run(const host::PlayerOptions& options) {
+  // The loading screen and its alerts are drawn in the terminal, log lines above them.
+  auto surface = host::TerminalSurface::ForStandardStreams();
+  host::TerminalLogConsole console(surface);
+  host::TerminalView view(ui::UIRoot::Instance(), surface);
+  view.SetAutoAnswer(options.answer);
+  host::TerminalKeyboard keyboard;
+
   engine::Engine engine;
   std::optional<int> exitStatus;
   engine::Application::SetQuitHook([&exitStatus](int status) { exitStatus = status; });
@@ -57,6 +68,7 @@ int run(const host::PlayerOptions& options) {
         options.fast ? nominalFrameSeconds() : std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;
     engine.Step(frameSeconds);
+    view.Update(keyboard.ReadPending());
 
     const bool timeUp = options.quitAfterSeconds && engine.time().unscaledTime() >= *options.quitAfterSeconds;
     if (!quitRequested && (gInterrupted.load() || timeUp)) {

@@ -1,5 +1,7 @@
 #include "host/player_options.h"
 
+#include "host/terminal/alert_answer.h"
+
 #include <charconv>
 #include <cstdio>
 #include <string_view>
@@ -16,7 +18,8 @@ constexpr const char* kUsage =
     "  --fast              run frames back to back instead of in real time\n"
     "  --quit-after SECS   quit through the client's quit path after SECS seconds of game time\n"
     "  --screen WxH        the screen size in pixels (default 1080x1920)\n"
-    "  --log-file          also append the log to the daily file under the document folder\n";
+    "  --log-file          also append the log to the daily file under the document folder\n"
+    "  --answer BUTTON     answer every alert with retry|left|right or a button number\n";
 
 bool parseDouble(std::string_view text, double& out) {
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -61,6 +64,9 @@ std::variant<PlayerOptions, ParseFailure> ParsePlayerOptions(int argc, const cha
       double seconds = 0;
       if (!parseDouble(args[++i], seconds)) return failure("--quit-after takes a number of seconds");
       options.quitAfterSeconds = seconds;
+    } else if (arg == "--answer") {
+      options.answer = ParseAlertAnswer(args[++i]);
+      if (!options.answer) return failure("--answer takes retry, left, right or a button number");
     } else if (arg == "--screen") {
       if (!parseScreen(args[++i], options.screenWidth, options.screenHeight)) return failure("--screen takes WxH");
     } else {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -19,6 +20,8 @@ struct PlayerOptions {
   int screenWidth = 1080;
   int screenHeight = 1920;
   bool logFile = false;
+  // The button that answers every alert in runs nobody watches: "retry" or "left", "right", or 1-9.
+  std::optional<std::size_t> answer;
 };
 
 // The options, or the text to print (help or an error) and the exit status.

@@ -1,18 +1,15 @@
 #include "lua/x_lua_mgr.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <utility>
 
 #include "lua/client_util_module.h"
 #include "lua/framework_classes.h"
-#include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/lua/modules/bundled_modules.h"
+#include "platform/lua/modules/pb/pb_module.h"
 #include "platform/lua/modules/sqlite/sqlite_module.h"
 #include "platform/lua/stack_guard.h"
+#include "resource/res_mgr.h"
 
 namespace ashen {
 namespace {
@@ -22,13 +19,10 @@ constexpr std::string_view kRequireChunk = "return require(...)";
 // DoFile's module expression is evaluated alone, with no globals to reach.
 constexpr std::string_view kEvaluateExpression = "local expression = ... return assert(load('return ' .. expression, 'chunk', 't', {}))()";
 
+// Until the game's sources are searched in the document copy and the bundles, modules are the
+// in-app folder's plain files.
 std::optional<codec::Bytes> ReadInAppLuaFile(const std::string& moduleName) {
-  const std::filesystem::path path = engine::Application::streamingAssetsPath() / "Lua" / (moduleName + ".lua");
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    return std::nullopt;
-  }
-  return codec::Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return ResMgr::LoadInAppFileBytes("Lua/" + moduleName + ".lua");
 }
 
 XLuaMgr::LuaSource& CurrentLuaSource() {
@@ -80,9 +74,9 @@ void XLuaMgr::InitEnv() {
 
 void XLuaMgr::RegisterModules() {
   _luaEnv->RegisterBuiltin("sqlite", luaopen_lsqlite3);
+  _luaEnv->RegisterBuiltin("pb", luaopen_pb);
+  _luaEnv->RegisterBuiltin("pbBuffer", luaopen_pb_buffer);
   lua::RegisterBundledModules(*_luaEnv);
-  // "pb" and "pbBuffer" join here once their module exists:
-  // _luaEnv->RegisterBuiltin("pb", luaopen_pb); _luaEnv->RegisterBuiltin("pbBuffer", luaopen_pb_buffer);
   _luaEnv->RegisterBuiltin(kUtilityModule, OpenClientUtil);
 }
 
@@ -218,9 +212,7 @@ lua::LuaTable XLuaMgr::CreateByNew(std::string_view path, const lua::LuaRef& obj
   return made.Type() == LUA_TTABLE ? made.As<lua::LuaTable>() : lua::LuaTable();
 }
 
-bool XLuaMgr::HasScript(const std::string& relativePath) const {
-  return std::filesystem::exists(engine::Application::streamingAssetsPath() / relativePath);
-}
+bool XLuaMgr::HasScript(const std::string& relativePath) const { return ResMgr::ExistsAssetsBundle(relativePath); }
 
 lua::LuaTable XLuaMgr::GetLuaTable(std::string_view name) const {
   lua::LuaTable globals = Env().Globals();

@@ -60,8 +60,8 @@ class XLuaMgr : public std::enable_shared_from_this<XLuaMgr> {
   void SetMaxCheckPerTick(int count);
   // Reads the module through the current LuaSource; none lets the next loader try.
   static std::optional<codec::Bytes> CustomLoader(std::string& moduleName);
-  // Replaces where module sources come from; an empty source restores the default, which reads
-  // "<in-app folder>/Lua/<name>.lua".
+  // Replaces where module sources come from; an empty source restores the default, the in-app
+  // file "Lua/<name>.lua".
   static void SetLuaSource(LuaSource source);
 
   // Runs Lua source; an error is logged, never raised.
@@ -82,6 +82,7 @@ class XLuaMgr : public std::enable_shared_from_this<XLuaMgr> {
   lua::LuaTable CreateByNew(std::string_view path, const T& object) {
     return CreateByNew(path, ToLuaRef(object));
   }
+  // Whether the in-app location holds the file.
   bool HasScript(const std::string& relativePath) const;
   static std::string GetScriptPath(std::string path) { return path; }
   // The global table for an empty name, else the global table's field of that name.

@@ -238,6 +238,8 @@ std::vector<std::string> FileTool::FindFile(const std::string& folder, std::stri
 }
 
 std::optional<Bytes> FileTool::ReadFile(const std::string& path) {
+  // A folder opens as a stream whose length reads as the largest offset; only files are read.
+  if (!IsFileExist(path)) return std::nullopt;
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
   const std::streamoff size = in.tellg();

@@ -22,6 +22,6 @@ cmake --build --preset release --target ashen-client -j "$(nproc)"
 documents=$(mktemp -d -t ashen-documents-XXXXXX)
 if [[ $keep -eq 0 ]]; then trap 'rm -rf "$documents"' EXIT; fi
 echo "Document folder: $documents"
-./build/release/host/ashen-client --in-app demo/content --documents "$documents" --quit-after 3 --log-file \
+./build/release/host/ashen-client --in-app demo/content --platform Windows --documents "$documents" --quit-after 3 --log-file \
   "${fast[@]}" "${extra[@]}"
 echo "Logs: $documents/logs"

@@ -65,7 +65,9 @@ struct MainTest : ::testing::Test {
 TEST_F(MainTest, LaunchRunsItsOrder) {
   EXPECT_THAT(names(Main::LaunchOrder()),
               ElementsAre("SetInstance", "SetFrameRate", "setScreenMatch", "InitMain", "InvariantCulture"));
-  EXPECT_THAT(names(Main::InitOrder()), ElementsAre("setScreenMatch", "SetLogLevel", "StartCheckUpdate"));
+  EXPECT_THAT(names(Main::InitOrder()),
+              ElementsAre("setScreenMatch", "SetLogLevel", "InitResourcePaths", "StartCheckUpdate"));
+  EXPECT_THAT(names(Main::CheckUpdateOrder()), ElementsAre("RestoreCountry"));
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(engine::Application::targetFrameRate(), 30);
   EXPECT_TRUE(engine::Application::neverSleep());
@@ -247,6 +249,7 @@ TEST_F(MainTest, EnteringTheGameRunsLuaInitWhichDrivesTheFramework) {
   InAppLua content;
   content.Write("Init", kInit);
   content.Write("Game/Hud", kHud);
+  capture.clear();
   main->doEnterGame();
   for (const auto& entry : capture.entries()) EXPECT_NE(entry.kind, engine::LogKind::Error) << entry.text;
   EXPECT_TRUE(LuaGlobal<bool>("entry.game and not entry.restarting"));

@@ -14,7 +14,7 @@ std::variant<PlayerOptions, ParseFailure> parse(std::vector<const char*> args) {
 
 TEST(PlayerOptions, ReadsEveryOption) {
   const auto parsed = parse({"--in-app", "pkg.apk", "--documents", "docs", "--fast", "--quit-after", "2.5", "--screen",
-                             "720x1280", "--platform", "Windows", "--log-file"});
+                             "720x1280", "--platform", "Windows", "--log-file", "--answer", "right"});
   ASSERT_TRUE(std::holds_alternative<PlayerOptions>(parsed));
   const auto& options = std::get<PlayerOptions>(parsed);
   EXPECT_EQ(options.inAppPath, "pkg.apk");
@@ -25,6 +25,7 @@ TEST(PlayerOptions, ReadsEveryOption) {
   EXPECT_EQ(options.screenHeight, 1280);
   EXPECT_EQ(options.platform, "Windows");
   EXPECT_TRUE(options.logFile);
+  EXPECT_EQ(options.answer, 1u);
 }
 
 TEST(PlayerOptions, RefusesBadInputWithStatusTwo) {
@@ -36,6 +37,7 @@ TEST(PlayerOptions, RefusesBadInputWithStatusTwo) {
       {"--in-app", "a", "--documents", "d", "--screen", "720"},
       {"--in-app", "a", "--documents", "d", "--platform", "Amiga"},
       {"--in-app", "a", "--documents", "d", "--frobnicate"},
+      {"--in-app", "a", "--documents", "d", "--answer", "maybe"},
   };
   for (const auto& args : bad) {
     const auto parsed = parse(args);

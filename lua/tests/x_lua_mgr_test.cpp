@@ -109,6 +109,8 @@ TEST_F(XLuaMgrTest, TheBuiltInModulesAreThere) {
   EXPECT_TRUE(eval<bool>("type(require 'sqlite'.open_memory) == 'function'"));
   EXPECT_EQ(eval<std::string>("require 'CJson'.encode({1, 2})"), "[1,2]");
   EXPECT_TRUE(eval<bool>("type(require 'lpeg'.match) == 'function'"));
+  EXPECT_TRUE(eval<bool>("type(require 'pb'.decode) == 'function'"));
+  EXPECT_TRUE(eval<bool>("type(require 'pbBuffer'.new) == 'function'"));
   EXPECT_THAT(requested, IsEmpty());
 }
 

@@ -11,6 +11,7 @@ struct State {
   std::filesystem::path persistentDataPath = std::filesystem::temp_directory_path() / "ashen-crowns";
   std::filesystem::path streamingAssetsPath;
   std::string platformName = "Android";
+  std::filesystem::path extraCaFile;
 #ifdef NDEBUG
   bool debugBuild = false;
 #else
@@ -34,6 +35,8 @@ const std::filesystem::path& Application::streamingAssetsPath() { return state()
 void Application::SetStreamingAssetsPath(std::filesystem::path path) { state().streamingAssetsPath = std::move(path); }
 const std::string& Application::platformName() { return state().platformName; }
 void Application::SetPlatformName(std::string name) { state().platformName = std::move(name); }
+const std::filesystem::path& Application::extraCaFile() { return state().extraCaFile; }
+void Application::SetExtraCaFile(std::filesystem::path path) { state().extraCaFile = std::move(path); }
 bool Application::isDebugBuild() { return state().debugBuild; }
 void Application::SetDebugBuild(bool debug) { state().debugBuild = debug; }
 int Application::targetFrameRate() { return state().targetFrameRate; }

@@ -22,6 +22,10 @@ class Application {
   static const std::string& platformName();
   static void SetPlatformName(std::string name);
 
+  // A PEM file of certificate authorities the web client trusts besides the system store.
+  static const std::filesystem::path& extraCaFile();
+  static void SetExtraCaFile(std::filesystem::path path);
+
   static bool isDebugBuild();
   static void SetDebugBuild(bool debug);
 

@@ -3,6 +3,7 @@
 // FixedUpdate / Update / LateUpdate each frame, OnDisable and OnDestroy at the end.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -60,8 +61,13 @@ class Component : public std::enable_shared_from_this<Component> {
  private:
   friend class GameObject;
   friend class Engine;
+  friend class RoutineScheduler;
 
   GameObject* gameObject_ = nullptr;
+  // Where the engine's registry holds this component, and how many routines it hosts: both
+  // keep mass destruction linear.
+  std::size_t registryIndex_ = 0;
+  std::size_t hostedRoutines_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool onEnableCalled_ = false;

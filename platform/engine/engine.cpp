@@ -7,6 +7,8 @@
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/guarded_call.h"
+#include "platform/engine/application.h"
+#include "platform/web/web_client.h"
 
 namespace ashen::engine {
 namespace {
@@ -22,6 +24,8 @@ Engine::Engine() : scenes_(nullptr), previous_(gCurrent) {
 Engine::~Engine() {
   scenes_->Shutdown();
   scenes_.reset();
+  routines_.StopAllRoutines();
+  web_.reset();
   gCurrent = previous_;
 }
 
@@ -31,6 +35,11 @@ Engine& Engine::Current() {
 }
 
 bool Engine::HasCurrent() { return gCurrent != nullptr; }
+
+web::WebClient& Engine::web() {
+  if (!web_) web_ = std::make_unique<web::WebClient>(web::WebClientSettings{Application::extraCaFile()});
+  return *web_;
+}
 
 void Engine::RunFrames(int frames, double frameSeconds) {
   for (int i = 0; i < frames; ++i) Step(frameSeconds);
@@ -61,6 +70,7 @@ void Engine::forEachLiveComponent(Call call) {
 
 void Engine::Step(double frameSeconds) {
   time_.BeginFrame(frameSeconds);
+  if (web_) web_->Update();
   scenes_->RunPendingOperations();
   runStarts();
   for (int steps = time_.TakeFixedSteps(); steps > 0; --steps) {
@@ -144,15 +154,18 @@ void Engine::compact() {
   routines_.Compact();
   if (!registryHasHoles_) return;
   std::erase(components_, nullptr);
+  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = i;
   registryHasHoles_ = false;
 }
 
-void Engine::registerComponent(Component* component) { components_.push_back(component); }
+void Engine::registerComponent(Component* component) {
+  component->registryIndex_ = components_.size();
+  components_.push_back(component);
+}
 
 void Engine::unregisterComponent(Component* component) {
-  const auto found = std::find(components_.rbegin(), components_.rend(), component);
-  if (found != components_.rend()) {
-    *found = nullptr;
+  if (component->registryIndex_ < components_.size() && components_[component->registryIndex_] == component) {
+    components_[component->registryIndex_] = nullptr;
     registryHasHoles_ = true;
   }
   std::replace(pendingStart_.begin(), pendingStart_.end(), component, static_cast<Component*>(nullptr));

@@ -2,7 +2,7 @@
 // end-of-frame destruction and scene operations. One engine is current per process; tests make
 // their own and drive frames with an explicit frame time.
 //
-// Order of one frame: queued scene operations, Start of new components, fixed steps, Update,
+// Order of one frame: web request states published, queued scene operations, Start of new components, fixed steps, Update,
 // delayed calls, frame routines, LateUpdate, routines waiting for the end of the frame,
 // end-of-frame destruction.
 #pragma once
@@ -17,6 +17,10 @@
 #include "platform/engine/routine_scheduler.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
+
+namespace ashen::web {
+class WebClient;
+}
 
 namespace ashen::engine {
 
@@ -40,6 +44,9 @@ class Engine {
   void RunFor(double seconds, double frameSeconds = 1.0 / 30.0);
 
   TimeState& time() { return time_; }
+  // The web client whose requests this engine's frames publish; made on first use with the
+  // CA file of Application::extraCaFile().
+  web::WebClient& web();
   SceneManager& scenes() { return *scenes_; }
   RoutineScheduler& routines() { return routines_; }
 
@@ -86,6 +93,7 @@ class Engine {
   void compact();
 
   TimeState time_;
+  std::unique_ptr<web::WebClient> web_;
   std::unique_ptr<SceneManager> scenes_;
   RoutineScheduler routines_;
   Input input_;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/engine/component.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_log.h"
 #include "platform/engine/routine_scheduler.h"
@@ -74,7 +75,9 @@ void WaitForEndOfFrame::await_suspend(Routine::Handle routine) const {
   routine.promise().wait.kind = RoutineWait::Kind::EndOfFrame;
 }
 
-RoutineScheduler::~RoutineScheduler() {
+RoutineScheduler::~RoutineScheduler() { StopAllRoutines(); }
+
+void RoutineScheduler::StopAllRoutines() {
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     if (slots_[i].handle) stopSlot(i);
   }
@@ -87,15 +90,20 @@ RoutineHandle RoutineScheduler::Start(Component* host, Routine::Handle handle) {
   auto& promise = handle.promise();
   promise.host = host;
   promise.status = std::make_shared<RoutineStatus>();
+  if (host != nullptr) ++host->hostedRoutines_;
   RoutineHandle started(promise.status);
   slots_.push_back(Slot{handle, host, false, false});
   resume(slots_.size() - 1);
   return started;
 }
 
+// A host's routines sit mostly near the end, where its latest ones were started, and objects
+// are torn down newest first: searching backwards, and only until the host has none left, keeps
+// mass destruction linear.
 void RoutineScheduler::StopAll(const Component* host) {
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    if (slots_[i].handle && slots_[i].host == host) stopSlot(i);
+  for (std::size_t i = slots_.size(); i > 0 && host != nullptr && host->hostedRoutines_ > 0; --i) {
+    const std::size_t index = i - 1;
+    if (slots_[index].handle && slots_[index].host == host && !slots_[index].stopRequested) stopSlot(index);
   }
 }
 
@@ -162,6 +170,7 @@ void RoutineScheduler::resume(std::size_t index) {
 
 void RoutineScheduler::finish(std::size_t index) {
   const Routine::Handle handle = std::exchange(slots_[index].handle, nullptr);
+  if (Component* host = slots_[index].host) --host->hostedRoutines_;
   const auto status = handle.promise().status;
   status->done = true;
   if (status->error && !status->awaited) {

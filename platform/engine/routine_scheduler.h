@@ -22,6 +22,8 @@ class RoutineScheduler {
   RoutineHandle Start(Component* host, Routine::Handle handle);
 
   void StopAll(const Component* host);
+  // Stops every routine, whatever its host (engine shutdown).
+  void StopAllRoutines();
   void Stop(const RoutineHandle& routine);
 
   // Resumes every routine whose wait is over, except those waiting for the end of the frame.

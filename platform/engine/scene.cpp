@@ -17,10 +17,11 @@ void Scene::addRoot(std::shared_ptr<GameObject> object) {
 }
 
 std::shared_ptr<GameObject> Scene::removeRoot(GameObject* object) {
-  const auto found = std::find_if(roots_.begin(), roots_.end(), [object](const auto& root) { return root.get() == object; });
-  if (found == roots_.end()) return nullptr;
+  // Scenes are torn down from the last root, so the search starts there.
+  const auto found = std::find_if(roots_.rbegin(), roots_.rend(), [object](const auto& root) { return root.get() == object; });
+  if (found == roots_.rend()) return nullptr;
   auto held = *found;
-  roots_.erase(found);
+  roots_.erase(std::next(found).base());
   return held;
 }
 

@@ -119,6 +119,7 @@ TEST_F(FileToolTest, FileWritingAndCopying) {
   EXPECT_EQ(FileTool::GetFileSize(path("out/nested/f.bin")), 2);
   EXPECT_EQ(FileTool::ReadFile(path("out/nested/f.bin")), codec::ToBytes("v2"));
   EXPECT_FALSE(FileTool::ReadFile(path("nope")).has_value());
+  EXPECT_FALSE(FileTool::ReadFile(path("out/nested")).has_value());  // a folder, not a file
 
   ASSERT_TRUE(FileTool::CopyFile(path("out/log.txt"), path("elsewhere/log.txt")));
   EXPECT_EQ(read("elsewhere/log.txt"), "one two");

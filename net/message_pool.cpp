@@ -1,0 +1,71 @@
+// MessagePool: keeps at most maxPoolSize normal and maxBigPoolSize big idle messages.
+#include "net/message_pool.h"
+
+#include <mutex>
+
+#include "app/log.h"
+
+namespace ashen {
+
+MessagePool::MessagePool(std::int32_t poolSize, std::int32_t poolBufferSize, std::int32_t bigPoolSize,
+                         std::int32_t bigPoolBufferSize)
+    : bufferSize_(poolBufferSize), bigBufferSize_(bigPoolBufferSize) {
+  messageQueue_.capacity = static_cast<std::size_t>(poolSize);
+  messageQueueBig_.capacity = static_cast<std::size_t>(bigPoolSize);
+  // Reserved up front so that returning a message never allocates.
+  messageQueue_.messages.reserve(messageQueue_.capacity);
+  messageQueueBig_.messages.reserve(messageQueueBig_.capacity);
+}
+
+std::unique_ptr<Message> MessagePool::Pop(bool big) {
+  Idle& idle = big ? messageQueueBig_ : messageQueue_;
+  std::unique_ptr<Message> message;
+  {
+    std::lock_guard guard(idle.lock);
+    if (!idle.messages.empty()) {
+      message = std::move(idle.messages.back());
+      idle.messages.pop_back();
+    }
+  }
+  if (!message) return std::make_unique<Message>(big ? bigBufferSize_ : bufferSize_);
+  message->Data.ResetPosition();
+  return message;
+}
+
+void MessagePool::Push(std::unique_ptr<Message> message) {
+  if (!message) return;
+  const std::int32_t capacity = message->Data.Size();
+  if (capacity > bigBufferSize_) {
+    Log::Error("Free Big Message... size: {0}, msg: {1}", capacity, message->MsgId);
+    return;
+  }
+  keepOrDrop(capacity <= bufferSize_ ? messageQueue_ : messageQueueBig_, std::move(message));
+}
+
+void MessagePool::keepOrDrop(Idle& idle, std::unique_ptr<Message> message) {
+  {
+    std::lock_guard guard(idle.lock);
+    if (idle.messages.size() < idle.capacity) {
+      idle.messages.push_back(std::move(message));
+      return;
+    }
+  }
+  if (reportsFullQueue_ && reportsFullQueue_()) {
+    Log::Error("Free Message... size: {0}, msg: {1}", message->Data.Size(), message->MsgId);
+  }
+}
+
+void MessagePool::Clear() {
+  for (Idle* idle : {&messageQueue_, &messageQueueBig_}) {
+    std::lock_guard guard(idle->lock);
+    idle->messages.clear();
+  }
+}
+
+std::size_t MessagePool::IdleCount(bool big) {
+  Idle& idle = big ? messageQueueBig_ : messageQueue_;
+  std::lock_guard guard(idle.lock);
+  return idle.messages.size();
+}
+
+}  // namespace ashen

@@ -1,0 +1,49 @@
+// MessagePool: recycles Messages between the receive thread (Pop) and the main thread (Push).
+// Normal and big messages idle in separate stacks, each behind its own lock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "net/message.h"
+#include "net/spin_lock.h"
+
+namespace ashen {
+
+class MessagePool {
+ public:
+  MessagePool(std::int32_t poolSize, std::int32_t poolBufferSize, std::int32_t bigPoolSize,
+              std::int32_t bigPoolBufferSize);
+
+  // An idle message of the kind asked for, or a fresh one; its Data positions are 0.
+  std::unique_ptr<Message> Pop(bool big);
+  // Keeps the message by the capacity its Data has reached, or drops it.
+  void Push(std::unique_ptr<Message> message);
+  void Clear();
+
+  std::int32_t BufferSize() const { return bufferSize_; }
+  std::int32_t BigBufferSize() const { return bigBufferSize_; }
+  std::size_t IdleCount(bool big);
+
+  // Whether dropping a message because its queue is full is logged (test devices only).
+  void SetReportsFullQueue(std::function<bool()> reportsFullQueue) { reportsFullQueue_ = std::move(reportsFullQueue); }
+
+ private:
+  struct Idle {
+    SpinLock lock;
+    std::vector<std::unique_ptr<Message>> messages;
+    std::size_t capacity;
+  };
+
+  void keepOrDrop(Idle& idle, std::unique_ptr<Message> message);
+
+  std::int32_t bufferSize_;
+  std::int32_t bigBufferSize_;
+  Idle messageQueue_;
+  Idle messageQueueBig_;
+  std::function<bool()> reportsFullQueue_;
+};
+
+}  // namespace ashen

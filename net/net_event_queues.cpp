@@ -1,0 +1,45 @@
+// NetEventQueues: copy into a pooled message, then hand over without a lock.
+#include "net/net_event_queues.h"
+
+#include <stdexcept>
+
+namespace ashen {
+
+void NetEventQueues::AddConnEvent(ConnEvent event) { connEvents_.enqueue(event); }
+
+void NetEventQueues::AddEvent(std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId,
+                              const ByteBuffer& buffer, std::int32_t length) {
+  const std::int64_t from = buffer.ReadPosition();
+  if (length < 0 || from < 0 || from + length > buffer.Size()) {
+    throw std::out_of_range("message payload lies outside its buffer");
+  }
+  std::unique_ptr<Message> message = pool_.Pop(length > pool_.BigBufferSize());
+  message->PacketId = packetId;
+  message->MsgId = msgId;
+  message->ReqId = reqId;
+  message->Data.Write(buffer.Buffer() + from, length);
+  events_.enqueue(eventProducer_, std::move(message));
+}
+
+void NetEventQueues::CleanNetEvents() {
+  ConnEvent event{};
+  while (connEvents_.try_dequeue(event)) {
+  }
+  std::unique_ptr<Message> message;
+  while (events_.try_dequeue(eventConsumer_, message)) {
+  }
+}
+
+std::optional<ConnEvent> NetEventQueues::TryDequeueConnEvent() {
+  ConnEvent event{};
+  if (connEvents_.try_dequeue(event)) return event;
+  return std::nullopt;
+}
+
+std::unique_ptr<Message> NetEventQueues::TryDequeueMessage() {
+  std::unique_ptr<Message> message;
+  events_.try_dequeue(eventConsumer_, message);
+  return message;
+}
+
+}  // namespace ashen

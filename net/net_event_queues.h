@@ -1,0 +1,46 @@
+// NetEventQueues: the two lock-free queues through which connection events and received
+// messages reach the main thread. The network manager owns one and passes it to the socket
+// client as its NetEventSink.
+#pragma once
+
+// GCC's optimiser reports null producer pointers inside the queue's producer rotation that its
+// list invariants rule out; silenced for the queue's header only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#include <concurrentqueue.h>
+#pragma GCC diagnostic pop
+
+#include <memory>
+#include <optional>
+
+#include "net/message_pool.h"
+#include "net/net_event_sink.h"
+
+namespace ashen {
+
+class NetEventQueues final : public NetEventSink {
+ public:
+  explicit NetEventQueues(MessagePool& pool) : pool_(pool) {}
+
+  void AddConnEvent(ConnEvent event) override;
+  // Takes a big message when the payload is longer than the pool's big buffer size. Called by
+  // one thread at a time (the receive thread), which lets it keep the queue's producer token.
+  void AddEvent(std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId, const ByteBuffer& buffer,
+                std::int32_t length) override;
+  // Drains both queues; the messages are freed rather than returned to the pool. An event that
+  // another thread adds while the drain runs may survive it.
+  void CleanNetEvents() override;
+
+  // The consuming side, for the main thread only.
+  std::optional<ConnEvent> TryDequeueConnEvent();
+  std::unique_ptr<Message> TryDequeueMessage();
+
+ private:
+  MessagePool& pool_;
+  moodycamel::ConcurrentQueue<ConnEvent> connEvents_;
+  moodycamel::ConcurrentQueue<std::unique_ptr<Message>> events_;
+  moodycamel::ProducerToken eventProducer_{events_};
+  moodycamel::ConsumerToken eventConsumer_{events_};
+};
+
+}  // namespace ashen

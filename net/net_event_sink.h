@@ -1,0 +1,31 @@
+// NetEventSink: where the socket client hands what it produces. The network manager implements
+// it over its two concurrent queues (NetEventQueues is that implementation).
+#pragma once
+
+#include <cstdint>
+
+#include "net/byte_buffer.h"
+#include "net/conn_event.h"
+
+namespace ashen {
+
+class NetEventSink {
+ public:
+  virtual ~NetEventSink() = default;
+
+  // Queues a connection event. Called from any thread.
+  virtual void AddConnEvent(ConnEvent event) = 0;
+  // Copies `length` bytes from buffer's read position into a pooled Message and queues it.
+  // Called from the receive thread; the bytes lie inside buffer's storage.
+  virtual void AddEvent(std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId, const ByteBuffer& buffer,
+                        std::int32_t length) = 0;
+  // Discards everything queued. Called on the main thread when a connection attempt starts.
+  virtual void CleanNetEvents() = 0;
+
+ protected:
+  NetEventSink() = default;
+  NetEventSink(const NetEventSink&) = default;
+  NetEventSink& operator=(const NetEventSink&) = default;
+};
+
+}  // namespace ashen

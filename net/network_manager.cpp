@@ -1,0 +1,151 @@
+#include "net/network_manager.h"
+
+#include <chrono>
+#include <memory>
+#include <string_view>
+
+#include "app/log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/web_request_wait.h"
+#include "platform/web/web_client.h"
+#include "platform/web/web_form.h"
+#include "platform/web/web_request.h"
+
+namespace ashen {
+namespace {
+
+using web::WebMethod;
+using web::WebRequest;
+using web::WebRequestResult;
+
+std::weak_ptr<NetworkManager> gInstance;
+
+// Answers of the gate, telemetry and Lua's own calls are small; a body past this is refused
+// rather than held in memory.
+constexpr std::uint64_t kMaxResponseBytes = 16u * 1024u * 1024u;
+constexpr std::string_view kJsonContentType = "application/json;charset=utf-8";
+
+std::unique_ptr<WebRequest> makeRequest(WebMethod method, const std::string& url, std::int32_t timeoutSeconds) {
+  auto request = std::make_unique<WebRequest>(method, url);
+  request->SetMaxBytes(kMaxResponseBytes);
+  if (timeoutSeconds > 0) request->SetTimeout(std::chrono::seconds(timeoutSeconds));
+  return request;
+}
+
+std::unique_ptr<WebRequest> makeJsonPost(const std::string& url, const std::string& json, std::int32_t timeoutSeconds) {
+  auto request = makeRequest(WebMethod::Post, url, timeoutSeconds);
+  // An empty parameter sends no body, but the header still names JSON.
+  request->SetRequestHeader("Content-Type", std::string(kJsonContentType));
+  if (!json.empty()) request->SetBody(json, kJsonContentType);
+  return request;
+}
+
+// "a=1&b=2" as form fields: each piece split at '=', its first two parts the name and value.
+// A piece without '=' carries no field.
+web::WebForm formOf(std::string_view data) {
+  web::WebForm form;
+  while (!data.empty()) {
+    const std::size_t amp = data.find('&');
+    const std::string_view piece = data.substr(0, amp);
+    const std::size_t eq = piece.find('=');
+    if (eq != std::string_view::npos) {
+      const std::string_view rest = piece.substr(eq + 1);
+      form.AddField(std::string(piece.substr(0, eq)), std::string(rest.substr(0, rest.find('='))));
+    }
+    data = amp == std::string_view::npos ? std::string_view() : data.substr(amp + 1);
+  }
+  return form;
+}
+
+bool succeeded(const WebRequest& request) { return request.result() == WebRequestResult::Success; }
+
+// Each HTTP task is a frame routine on the manager: stopping the manager's routines destroys the
+// task's frame, which aborts its request, so the callback can never run afterwards.
+engine::Routine runGet(std::unique_ptr<WebRequest> request, NetworkManager::GetCallback callback) {
+  engine::Engine::Current().web().Send(*request);
+  co_await engine::WaitForRequest(*request);
+  const std::string text(request->body());
+  if (succeeded(*request)) {
+    callback("", text);
+  } else {
+    Log::Error(request->error());
+    callback(request->error(), text);
+  }
+}
+
+engine::Routine runPost(std::unique_ptr<WebRequest> request, NetworkManager::PostCallback callback,
+                        bool codeFromKind) {
+  engine::Engine::Current().web().Send(*request);
+  co_await engine::WaitForRequest(*request);
+  const std::string text(request->body());
+  if (succeeded(*request)) {
+    callback("", text, static_cast<std::int32_t>(request->responseCode()));
+    co_return;
+  }
+  Log::Error(request->error());
+  std::int32_t code = static_cast<std::int32_t>(request->responseCode());
+  if (codeFromKind && code == 0) code = static_cast<std::int32_t>(request->result());
+  callback(request->error(), text, code);
+}
+
+engine::Routine runPostWithStateCode(std::string url, std::unique_ptr<WebRequest> request,
+                                     NetworkManager::StateCodeCallback callback) {
+  engine::Engine::Current().web().Send(*request);
+  co_await engine::WaitForRequest(*request);
+  const long code = request->responseCode();
+  std::string error;
+  if (!succeeded(*request)) {
+    Log::Info("NetworkManager post err, url: {0}, code: {1}, err: {2}, network error {3}", url,
+              static_cast<std::int64_t>(code), request->error(),
+              request->result() == WebRequestResult::ConnectionError);
+    error = request->error().empty() ? Format("http error: {0}", static_cast<std::int64_t>(code)) : request->error();
+  }
+  callback(error, std::string(request->body()), static_cast<std::int64_t>(code));
+}
+
+}  // namespace
+
+NetworkManager* NetworkManager::Instance() { return gInstance.lock().get(); }
+
+NetworkManager* NetworkManager::EnsureCreated() {
+  if (NetworkManager* existing = Instance()) return existing;
+  auto object = engine::GameObject::Create("NetworkManager");
+  engine::Engine::Current().scenes().DontDestroyOnLoad(object.get());
+  return object->AddComponent<NetworkManager>();
+}
+
+void NetworkManager::Awake() { gInstance = weak<NetworkManager>(); }
+
+void NetworkManager::Get(const std::string& url, GetCallback callback, std::int32_t customTimeout) {
+  StartCoroutine(runGet(makeRequest(WebMethod::Get, url, customTimeout), std::move(callback)));
+}
+
+void NetworkManager::Post(const std::string& url, const std::string& data, PostCallback callback) {
+  Log::Debug("PostUrl=" + url);
+  auto request = makeRequest(WebMethod::Post, url, timeout);
+  request->SetBody(formOf(data).Encode(), web::WebForm::kContentType);
+  lastPost_ = StartCoroutine(runPost(std::move(request), std::move(callback), false));
+}
+
+void NetworkManager::PostJson(const std::string& url, const std::string& jsonParam, PostCallback callback,
+                              std::int32_t customTimeout) {
+  StartCoroutine(runPost(makeJsonPost(url, jsonParam, customTimeout), std::move(callback), true));
+}
+
+void NetworkManager::PostJsonWithStateCode(const std::string& url, const std::string& jsonParam,
+                                           StateCodeCallback callback, std::int32_t customTimeout) {
+  StartCoroutine(runPostWithStateCode(url, makeJsonPost(url, jsonParam, customTimeout), std::move(callback)));
+}
+
+void NetworkManager::StopConnectHttp() {
+  StopCoroutine(lastPost_);
+  lastPost_ = {};
+}
+
+void NetworkManager::Dispose() {
+  StopAllCoroutines();
+  lastPost_ = {};
+}
+
+}  // namespace ashen

@@ -1,0 +1,44 @@
+#include "platform/bundle/material.h"
+
+#include "platform/bundle/byte_reader.h"
+#include "platform/bundle/json_payload.h"
+
+namespace ashen::bundle {
+namespace {
+
+// Fills `into` from an optional JSON object member, converting each value with `convert`.
+template <typename Value, typename Convert>
+void ReadMap(const nlohmann::json& document, const char* key, std::map<std::string, Value>& into, Convert convert) {
+  const auto found = document.find(key);
+  if (found == document.end()) return;
+  if (!found->is_object()) throw BundleDataError(std::string("member \"") + key + "\" is not an object");
+  for (const auto& [property, value] : found->items()) into.emplace(property, convert(value));
+}
+
+std::string StringOf(const nlohmann::json& value) {
+  if (!value.is_string()) throw BundleDataError("texture property is not a string");
+  return value.get<std::string>();
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Material::Encode(const MaterialDefinition& definition) {
+  auto vectors = nlohmann::json::object();
+  for (const auto& [property, value] : definition.vectors) vectors[property] = JsonArray(value);
+  return JsonPayload({{"shader", definition.shaderName},
+                      {"floats", definition.floats},
+                      {"vectors", std::move(vectors)},
+                      {"textures", definition.textures}});
+}
+
+std::shared_ptr<Material> Material::Decode(std::string name, std::span<const std::uint8_t> payload) {
+  const auto document = ParseJsonPayload(payload);
+  MaterialDefinition definition;
+  definition.shaderName = StringMember(document, "shader");
+  ReadMap(document, "floats", definition.floats, FloatOf);
+  ReadMap(document, "vectors", definition.vectors, Vec4Of);
+  ReadMap(document, "textures", definition.textures, StringOf);
+  return std::make_shared<Material>(std::move(name), std::move(definition));
+}
+
+}  // namespace ashen::bundle

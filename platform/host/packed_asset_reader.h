@@ -1,0 +1,23 @@
+// The native host's reader of the packed in-app files. The in-app location
+// (Application::streamingAssetsPath()) is either an application package, a zip archive whose
+// in-app files sit under "assets/", or a plain folder holding those files directly (unpacked
+// content on the desktop). A package is opened on first use and kept open; it is opened again
+// only when the in-app location changes. Callable from any thread.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/codec/bytes.h"
+
+namespace ashen::host {
+
+class PackedAssetReader {
+ public:
+  // Whether the in-app file `relativePath` ('\\' or '/' separated) exists.
+  static bool isAssetExists(std::string_view relativePath);
+  // The file's bytes; none when it is missing or cannot be read.
+  static std::optional<codec::Bytes> getAssetBytes(std::string_view relativePath);
+};
+
+}  // namespace ashen::host

@@ -1,0 +1,493 @@
+// The "pb" module: schemas from FileDescriptorSets, encoding and decoding between Lua tables and
+// wire bytes, type information, defaults, hooks, options and states.
+#include "platform/lua/modules/pb/pb_lua.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/lua/modules/pb/descriptor_loader.h"
+#include "platform/lua/modules/pb/lua_objects.h"
+#include "platform/lua/modules/pb/message_decoder.h"
+#include "platform/lua/modules/pb/message_encoder.h"
+#include "platform/lua/modules/pb/pb_module.h"
+#include "platform/lua/modules/pb/pb_state.h"
+
+namespace ashen::pb {
+namespace {
+
+// Buffers bigger than this are not kept for reuse after an encode.
+constexpr std::size_t kScratchKeepLimit = 64 * 1024;
+
+// The current state, pushed at a known stack index, with its schema held for the call so that a
+// hook that loads or clears types cannot free the types in use.
+struct CurrentState {
+  explicit CurrentState(lua_State* L) : state(PushCurrentState(L)), index(lua_gettop(L)), schema(state.schema()) {}
+  PbState& state;
+  int index;
+  std::shared_ptr<Schema> schema;
+};
+
+// The encode output: the state's reusable buffer unless a nested encode already holds it.
+class ScratchLease {
+ public:
+  explicit ScratchLease(PbState& state) : state_(state), owned_(!state.scratchInUse) {
+    if (owned_) state_.scratchInUse = true;
+  }
+  ~ScratchLease() {
+    if (!owned_) return;
+    if (state_.scratch.capacity() > kScratchKeepLimit) state_.scratch.Release();
+    state_.scratch.Clear();
+    state_.scratchInUse = false;
+  }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  Buffer& buffer() { return owned_ ? state_.scratch : own_; }
+
+ private:
+  PbState& state_;
+  bool owned_;
+  Buffer own_;
+};
+
+const Type& CheckType(lua_State* L, int arg, const Schema& schema) {
+  std::size_t length = 0;
+  const char* name = luaL_checklstring(L, arg, &length);
+  const Type* type = length == 0 ? nullptr : schema.Find(std::string_view(name, length));
+  if (type != nullptr) return *type;
+  luaL_argerror(L, arg, lua_pushfstring(L, "type '%s' does not exists", name));
+  __builtin_unreachable();
+}
+
+const Type& CheckMessageType(lua_State* L, int arg, const Schema& schema) {
+  const Type& type = CheckType(L, arg, schema);
+  if (type.kind == TypeKind::Enum) luaL_argerror(L, arg, lua_pushfstring(L, "type '%s' is an enum", type.name.c_str()));
+  return type;
+}
+
+const char* KindName(TypeKind kind) {
+  switch (kind) {
+    case TypeKind::Message: return "message";
+    case TypeKind::Enum: return "enum";
+    case TypeKind::Map: return "map";
+  }
+  return "message";
+}
+
+int PushTypeInfo(lua_State* L, const Type& type) {
+  lua_pushlstring(L, type.name.data(), type.name.size());
+  lua_pushlstring(L, type.basename.data(), type.basename.size());
+  lua_pushstring(L, KindName(type.kind));
+  return 3;
+}
+
+int PushFieldInfo(lua_State* L, const Type& type, const Field& field) {
+  lua_pushlstring(L, field.name.data(), field.name.size());
+  lua_pushinteger(L, field.number);
+  if (field.typeName.empty()) {
+    lua_pushstring(L, FieldTypeName(field.type));
+  } else {
+    lua_pushlstring(L, field.typeName.data(), field.typeName.size());
+  }
+  if (field.hasDefault) {
+    lua_pushlstring(L, field.defaultValue.data(), field.defaultValue.size());
+  } else {
+    lua_pushnil(L);
+  }
+  lua_pushstring(L, field.packed ? "packed" : field.repeated ? "repeated" : "optional");
+  if (field.oneofIndex < 0) return 5;
+  const std::string& oneof = type.oneofs[static_cast<std::size_t>(field.oneofIndex)].name;
+  lua_pushlstring(L, oneof.data(), oneof.size());
+  lua_pushinteger(L, field.oneofIndex);
+  return 7;
+}
+
+// A string argument as bytes, embedded zeros included: schema names come from outside.
+std::string_view CheckName(lua_State* L, int arg) {
+  std::size_t length = 0;
+  const char* name = luaL_checklstring(L, arg, &length);
+  return {name, length};
+}
+
+const Field* FindFieldArg(lua_State* L, const Type& type, int arg) {
+  if (lua_type(L, arg) == LUA_TNUMBER) {
+    const lua_Integer number = lua_tointeger(L, arg);
+    return number <= 0 || number > kMaxFieldNumber ? nullptr : type.FindField(static_cast<std::uint32_t>(number));
+  }
+  std::size_t length = 0;
+  const char* name = luaL_checklstring(L, arg, &length);
+  return type.FindField(std::string_view(name, length));
+}
+
+// The bytes of data must outlive a decode whose hooks may run Lua: a slice's string is kept on
+// the stack, and a buffer, which a hook could write to and move, is read from a copy.
+std::string_view PinData(lua_State* L, int index, const PbState& state) {
+  if (lua_isnoneornil(L, index)) return {};
+  if (lua_type(L, index) == LUA_TSTRING) return CheckData(L, index);
+  if (TestSlice(L, index) != nullptr) {
+    lua_getiuservalue(L, index, 1);
+  } else if (state.options.decodeHooks && TestBuffer(L, index) != nullptr) {
+    const std::string_view bytes = CheckData(L, index);
+    lua_pushlstring(L, bytes.data(), bytes.size());
+    return CheckData(L, lua_gettop(L));
+  }
+  return CheckData(L, index);
+}
+
+int Load(lua_State* L) { return LoadData(L, CheckData(L, 1)); }
+
+int LoadFile(lua_State* L) {
+  if (!PushFileContent(L, luaL_checkstring(L, 1))) return 3;
+  return LoadData(L, CheckData(L, -1));
+}
+
+int Clear(lua_State* L) {
+  lua_settop(L, 2);
+  CurrentState current(L);
+  if (lua_isnoneornil(L, 1)) {
+    current.state.ResetSchema();
+    ResetAllCaches(L, current.index);
+    return 0;
+  }
+  const Type& type = CheckType(L, 1, *current.schema);
+  const std::string name = type.name;
+  if (lua_isnoneornil(L, 2)) {
+    current.schema.reset();
+    current.state.MutableSchema().Remove(name);
+    return 0;
+  }
+  const Field* field = FindFieldArg(L, type, 2);
+  if (field == nullptr) return 0;
+  const std::uint32_t number = field->number;
+  current.schema.reset();
+  Schema& schema = current.state.MutableSchema();
+  Type* target = schema.FindMutable(name);
+  schema.RemoveField(*target, *target->FindField(number));
+  return 0;
+}
+
+int Encode(lua_State* L) {
+  return Guarded(L, [L] {
+    CurrentState current(L);
+    const Type& type = CheckMessageType(L, 1, *current.schema);
+    luaL_checktype(L, 2, LUA_TTABLE);
+    if (TestBuffer(L, 3) != nullptr) {
+      MessageEncoder encoder(L, current.state, current.index, *TestBuffer(L, 3));
+      encoder.EncodeMessage(type, 2);
+      lua_pushvalue(L, 3);
+      return 1;
+    }
+    ScratchLease scratch(current.state);
+    MessageEncoder encoder(L, current.state, current.index, scratch.buffer());
+    encoder.EncodeMessage(type, 2);
+    lua_pushlstring(L, scratch.buffer().data(), scratch.buffer().size());
+    return 1;
+  });
+}
+
+int DecodeWith(lua_State* L, CurrentState& current, int typeArg, std::string_view data, int tableArg) {
+  return Guarded(L, [&] {
+    const Type& type = CheckMessageType(L, typeArg, *current.schema);
+    MessageDecoder decoder(L, current.state, current.index);
+    if (tableArg != 0 && lua_istable(L, tableArg)) {
+      lua_pushvalue(L, tableArg);
+    } else {
+      MessageDecoder::PushNewTable(L, &type);
+    }
+    decoder.DecodeTop(type, WireReader(data));
+    return 1;
+  });
+}
+
+int Decode(lua_State* L) {
+  lua_settop(L, 3);
+  CurrentState current(L);
+  const std::string_view data = PinData(L, 2, current.state);
+  return DecodeWith(L, current, 1, data, 3);
+}
+
+// pb.pack(type, [buffer,] v1, v2, ...): one value per field in field-number order.
+int Pack(lua_State* L) {
+  return Guarded(L, [L] {
+    const int top = lua_gettop(L);
+    CurrentState current(L);
+    const Type& type = CheckMessageType(L, 1, *current.schema);
+    Buffer* target = TestBuffer(L, 2);
+    const int first = target != nullptr ? 3 : 2;
+    ScratchLease scratch(current.state);
+    Buffer& out = target != nullptr ? *target : scratch.buffer();
+    MessageEncoder encoder(L, current.state, current.index, out);
+    for (std::size_t i = 0; i < type.fields.size() && first + static_cast<int>(i) <= top; ++i) {
+      const int arg = first + static_cast<int>(i);
+      if (!lua_isnil(L, arg)) encoder.EncodeField(type, type.fields[i], arg);
+    }
+    if (target != nullptr) {
+      lua_pushvalue(L, 2);
+    } else {
+      lua_pushlstring(L, out.data(), out.size());
+    }
+    return 1;
+  });
+}
+
+// pb.unpack(type, data): the decoded message's field values in field-number order.
+int Unpack(lua_State* L) {
+  lua_settop(L, 2);
+  DecodeData(L, 1, CheckData(L, 2), 0);
+  const int table = lua_gettop(L);
+  CurrentState current(L);
+  const Type& type = CheckMessageType(L, 1, *current.schema);
+  if (!lua_istable(L, table)) return 1;
+  luaL_checkstack(L, static_cast<int>(type.fields.size()) + LUA_MINSTACK, "too many fields to unpack");
+  for (const Field& field : type.fields) {
+    lua_pushlstring(L, field.name.data(), field.name.size());
+    lua_gettable(L, table);
+  }
+  return static_cast<int>(type.fields.size());
+}
+
+int TypesNext(lua_State* L) {
+  CurrentState current(L);
+  const Type* type = current.schema->Next(lua_isnoneornil(L, 2) ? std::string_view() : CheckName(L, 2));
+  return type == nullptr ? 0 : PushTypeInfo(L, *type);
+}
+
+int Types(lua_State* L) {
+  lua_pushcfunction(L, TypesNext);
+  lua_pushnil(L);
+  lua_pushnil(L);
+  return 3;
+}
+
+int TypeInfo(lua_State* L) {
+  CurrentState current(L);
+  const Type* type = current.schema->Find(CheckName(L, 1));
+  return type == nullptr ? 0 : PushTypeInfo(L, *type);
+}
+
+int FieldsNext(lua_State* L) {
+  CurrentState current(L);
+  const Type* type = current.schema->Find(CheckName(L, 1));
+  if (type == nullptr || type->fields.empty()) return 0;
+  std::size_t next = 0;
+  if (!lua_isnoneornil(L, 2)) {
+    const Field* previous = type->FindField(CheckName(L, 2));
+    if (previous == nullptr) return 0;
+    next = type->IndexOf(*previous) + 1;
+  }
+  return next < type->fields.size() ? PushFieldInfo(L, *type, type->fields[next]) : 0;
+}
+
+int Fields(lua_State* L) {
+  CurrentState current(L);
+  const Type& type = CheckType(L, 1, *current.schema);
+  lua_pushcfunction(L, FieldsNext);
+  lua_pushlstring(L, type.name.data(), type.name.size());
+  lua_pushnil(L);
+  return 3;
+}
+
+int FieldInfo(lua_State* L) {
+  CurrentState current(L);
+  const Type& type = CheckType(L, 1, *current.schema);
+  const Field* field = FindFieldArg(L, type, 2);
+  return field == nullptr ? 0 : PushFieldInfo(L, type, *field);
+}
+
+// The pack/unpack letter of each field type, by type number.
+constexpr char kTypeLetters[] = "!FfIUiXxbs!ssuvyYjJ";
+
+int TypeFormat(lua_State* L) {
+  std::size_t length = 0;
+  const char* text = luaL_checklstring(L, 1, &length);
+  if (length == 1) {
+    for (int id = 1; id <= kMaxFieldType; ++id) {
+      if (kTypeLetters[id] == text[0]) {
+        lua_pushstring(L, FieldTypeName(static_cast<FieldType>(id)));
+        lua_pushinteger(L, id);
+        return 2;
+      }
+    }
+  } else {
+    for (int id = 1; id <= kMaxFieldType; ++id) {
+      if (std::strcmp(FieldTypeName(static_cast<FieldType>(id)), text) == 0) {
+        lua_pushlstring(L, &kTypeLetters[id], 1);
+        lua_pushinteger(L, id);
+        return 2;
+      }
+    }
+  }
+  lua_pushstring(L, "!");
+  lua_pushinteger(L, -1);
+  return 2;
+}
+
+int EnumLookup(lua_State* L) {
+  CurrentState current(L);
+  const Type& type = CheckType(L, 1, *current.schema);
+  if (lua_type(L, 2) == LUA_TNUMBER) {
+    const EnumValue* value = type.FindValue(static_cast<std::int64_t>(luaL_checkinteger(L, 2)));
+    if (value == nullptr) return 0;
+    lua_pushlstring(L, value->name.data(), value->name.size());
+    return 1;
+  }
+  const EnumValue* value = type.FindValue(CheckName(L, 2));
+  if (value == nullptr) return 0;
+  lua_pushinteger(L, value->number);
+  return 1;
+}
+
+// pb.defaults("*array" | "*map" [, mt]): the metatable given to decoded arrays or maps.
+int ContainerDefaults(lua_State* L, PbState& state, int stateIndex, ContainerKind kind, bool set) {
+  if (set) state.containerMetatablesSet = true;
+  lua_getiuservalue(L, stateIndex, kContainerMetatables);
+  const int metatables = lua_gettop(L);
+  lua_rawgeti(L, metatables, kind);
+  if (set) {
+    if (!lua_isnil(L, 2)) luaL_checktype(L, 2, LUA_TTABLE);
+    lua_pushvalue(L, 2);
+    lua_rawseti(L, metatables, kind);
+  }
+  return 1;
+}
+
+int Defaults(lua_State* L) {
+  const bool set = lua_gettop(L) >= 2;
+  lua_settop(L, 2);
+  CurrentState current(L);
+  const char* name = luaL_checkstring(L, 1);
+  if (std::strcmp(name, "*array") == 0) return ContainerDefaults(L, current.state, current.index, kArrayMetatable, set);
+  if (std::strcmp(name, "*map") == 0) return ContainerDefaults(L, current.state, current.index, kMapMetatable, set);
+  const Type& type = CheckMessageType(L, 1, *current.schema);
+  lua_getiuservalue(L, current.index, kTypeCaches);
+  const int caches = lua_gettop(L);
+  if (!set) {
+    PushDefaultsTable(L, current.state, caches, type);
+    return 1;
+  }
+  if (!lua_isnil(L, 2)) luaL_checktype(L, 2, LUA_TTABLE);
+  PushTypeCache(L, caches, type);
+  lua_rawgeti(L, -1, 0);
+  lua_pushvalue(L, 2);
+  lua_rawseti(L, -3, 0);
+  return 1;
+}
+
+int SetHook(lua_State* L, StateSlot slot) {
+  const int argc = lua_gettop(L);
+  CurrentState current(L);
+  const Type& type = CheckType(L, 1, *current.schema);
+  if (argc >= 2 && !lua_isnil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
+  lua_getiuservalue(L, current.index, slot);
+  const int hooks = lua_gettop(L);
+  lua_pushlstring(L, type.name.data(), type.name.size());
+  lua_pushvalue(L, -1);
+  lua_rawget(L, hooks);
+  if (argc >= 2) {
+    lua_pushvalue(L, -2);
+    lua_pushvalue(L, 2);
+    lua_rawset(L, hooks);
+  }
+  return 1;
+}
+
+int Hook(lua_State* L) { return SetHook(L, kDecodeHooks); }
+int EncodeHook(lua_State* L) { return SetHook(L, kEncodeHooks); }
+
+// Defaults tables hold enum names or numbers and 64-bit text by the options; changing those
+// options drops the tables built so far.
+void DropDefaultsTables(lua_State* L, int stateIndex) {
+  lua_getiuservalue(L, stateIndex, kTypeCaches);
+  lua_pushnil(L);
+  while (lua_next(L, -2) != 0) {
+    lua_pushnil(L);
+    lua_rawseti(L, -2, 0);
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+}
+
+int Option(lua_State* L) {
+  static const char* const names[] = {
+      "enum_as_name", "enum_as_value", "int64_as_number", "int64_as_string", "int64_as_hexstring",
+      "auto_default_values", "no_default_values", "use_default_values", "use_default_metatable",
+      "enable_hooks", "disable_hooks", "enable_enchooks", "disable_enchooks", "encode_default_values",
+      "no_encode_default_values", "decode_default_array", "no_decode_default_array", "decode_default_message",
+      "no_decode_default_message", "encode_order", "no_encode_order", nullptr};
+  const int option = luaL_checkoption(L, 1, nullptr, names);
+  CurrentState current(L);
+  Options& o = current.state.options;
+  const Options before = o;
+  switch (option) {
+    case 0: o.enumAsValue = false; break;
+    case 1: o.enumAsValue = true; break;
+    case 2: o.int64Mode = Int64Mode::Number; break;
+    case 3: o.int64Mode = Int64Mode::String; break;
+    case 4: o.int64Mode = Int64Mode::HexString; break;
+    case 5: o.defaults = DefaultsMode::Auto; break;
+    case 6: o.defaults = DefaultsMode::None; break;
+    case 7: o.defaults = DefaultsMode::Copy; break;
+    case 8: o.defaults = DefaultsMode::Metatable; break;
+    case 9: o.decodeHooks = true; break;
+    case 10: o.decodeHooks = false; break;
+    case 11: o.encodeHooks = true; break;
+    case 12: o.encodeHooks = false; break;
+    case 13: o.encodeDefaults = true; break;
+    case 14: o.encodeDefaults = false; break;
+    case 15: o.decodeDefaultArray = true; break;
+    case 16: o.decodeDefaultArray = false; break;
+    case 17: o.decodeDefaultMessage = true; break;
+    case 18: o.decodeDefaultMessage = false; break;
+    case 19: o.encodeOrder = true; break;
+    default: o.encodeOrder = false; break;
+  }
+  if (before.enumAsValue != o.enumAsValue || before.int64Mode != o.int64Mode) DropDefaultsTables(L, current.index);
+  return 0;
+}
+
+int State(lua_State* L) {
+  if (lua_gettop(L) == 0) {
+    PushCurrentState(L);
+    return 1;
+  }
+  if (!lua_isnil(L, 1)) luaL_checkudata(L, 1, kStateMetatable);
+  PushCurrentStateOrNil(L);
+  SetCurrentState(L, 1);
+  return 1;
+}
+
+const luaL_Reg kFunctions[] = {
+    {"load", Load},           {"loadfile", LoadFile}, {"clear", Clear},       {"encode", Encode},
+    {"decode", Decode},       {"pack", Pack},         {"unpack", Unpack},     {"types", Types},
+    {"type", TypeInfo},       {"fields", Fields},     {"field", FieldInfo},   {"typefmt", TypeFormat},
+    {"enum", EnumLookup},      {"defaults", Defaults}, {"hook", Hook},         {"encode_hook", EncodeHook},
+    {"option", Option},       {"state", State},       {"tohex", DataToHex},       {"fromhex", DataFromHex},
+    {"result", DataResult},       {nullptr, nullptr}};
+
+}  // namespace
+
+int DecodeData(lua_State* L, int typeArg, std::string_view data, int tableArg) {
+  typeArg = lua_absindex(L, typeArg);
+  tableArg = tableArg == 0 ? 0 : lua_absindex(L, tableArg);
+  CurrentState current(L);
+  return DecodeWith(L, current, typeArg, data, tableArg);
+}
+
+int LoadData(lua_State* L, std::string_view data) {
+  return Guarded(L, [L, data] {
+    CurrentState current(L);
+    current.schema.reset();
+    const LoadResult result = LoadDescriptorSet(data, current.state.MutableSchema());
+    if (result.ok) current.state.PublishGlobal();
+    lua_pushboolean(L, result.ok);
+    lua_pushinteger(L, static_cast<lua_Integer>(result.position));
+    return 2;
+  });
+}
+
+}  // namespace ashen::pb
+
+extern "C" int luaopen_pb(lua_State* L) {
+  luaL_newlib(L, ashen::pb::kFunctions);
+  return 1;
+}

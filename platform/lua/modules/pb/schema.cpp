@@ -1,0 +1,180 @@
+// Type lookup, merging and field resolution for the pb schema.
+#include "platform/lua/modules/pb/schema.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace ashen::pb {
+namespace {
+// Field numbers up to this bound are looked up by index; sparse higher numbers by binary search.
+constexpr std::uint32_t kDenseFieldLimit = 256;
+}  // namespace
+
+WireType WireTypeOf(FieldType type) {
+  switch (type) {
+    case FieldType::Double: case FieldType::Fixed64: case FieldType::SFixed64: return WireType::Fixed64;
+    case FieldType::Float: case FieldType::Fixed32: case FieldType::SFixed32: return WireType::Fixed32;
+    case FieldType::String: case FieldType::Bytes: case FieldType::Message: return WireType::Bytes;
+    case FieldType::Group: return WireType::GroupStart;
+    default: return WireType::Varint;
+  }
+}
+
+bool IsPackable(FieldType type) {
+  const WireType wire = WireTypeOf(type);
+  return wire != WireType::Bytes && wire != WireType::GroupStart;
+}
+
+const char* FieldTypeName(FieldType type) {
+  static const char* const names[] = {"!",      "double",  "float",   "int64",    "uint64",   "int32",   "fixed64",
+                                      "fixed32", "bool",    "string",  "group",    "message",  "bytes",   "uint32",
+                                      "enum",   "sfixed32", "sfixed64", "sint32",  "sint64"};
+  const auto index = static_cast<std::size_t>(type);
+  return index < std::size(names) ? names[index] : "!";
+}
+
+const char* WireTypeName(WireType type) {
+  static const char* const names[] = {"varint", "64bit", "bytes", "gstart", "gend", "32bit"};
+  const auto index = static_cast<std::size_t>(type);
+  return index < std::size(names) ? names[index] : "unknown";
+}
+
+const Field* Type::FindField(std::uint32_t number) const {
+  if (number < byNumber_.size()) {
+    const std::int32_t index = byNumber_[number];
+    return index < 0 ? nullptr : &fields[static_cast<std::size_t>(index)];
+  }
+  const auto it = std::lower_bound(fields.begin(), fields.end(), number,
+                                   [](const Field& f, std::uint32_t n) { return f.number < n; });
+  return it != fields.end() && it->number == number ? &*it : nullptr;
+}
+
+const Field* Type::FindField(std::string_view fieldName) const {
+  for (const Field& field : fields) {
+    if (field.name == fieldName) return &field;
+  }
+  return nullptr;
+}
+
+const EnumValue* Type::FindValue(std::string_view valueName) const {
+  for (const EnumValue& value : values) {
+    if (value.name == valueName) return &value;
+  }
+  return nullptr;
+}
+
+const EnumValue* Type::FindValue(std::int64_t number) const {
+  for (const EnumValue& value : values) {
+    if (value.number == number) return &value;
+  }
+  return nullptr;
+}
+
+bool Type::FillsDefault(const Field& field) const {
+  return proto3 && !field.repeated && field.oneofIndex < 0 && !field.proto3Optional &&
+         field.type != FieldType::Message && field.type != FieldType::Group;
+}
+
+void Type::IndexFields() {
+  std::stable_sort(fields.begin(), fields.end(),
+                   [](const Field& a, const Field& b) { return a.number < b.number; });
+  // A later definition of the same number (an extension loaded twice) replaces the earlier one.
+  auto last = std::unique(fields.rbegin(), fields.rend(),
+                          [](const Field& a, const Field& b) { return a.number == b.number; });
+  fields.erase(fields.begin(), last.base());
+  defaultable_ = 0;
+  defaultableKnown_ = true;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const Field& f = fields[i];
+    if (f.repeated || f.oneofIndex >= 0 || f.type == FieldType::Message || f.type == FieldType::Group) continue;
+    if (i >= 64) {
+      defaultableKnown_ = false;
+      break;
+    }
+    defaultable_ |= std::uint64_t{1} << i;
+  }
+  byNumber_.clear();
+  const std::uint32_t highest = fields.empty() ? 0 : fields.back().number;
+  if (highest >= kDenseFieldLimit) return;
+  byNumber_.assign(highest + 1, -1);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    byNumber_[fields[i].number] = static_cast<std::int32_t>(i);
+  }
+}
+
+Schema::Schema(const Schema& other) : nextSlot_(other.nextSlot_) {
+  types_.reserve(other.types_.size());
+  for (const auto& [key, type] : other.types_) {
+    types_.emplace(key, std::make_unique<Type>(*type));
+  }
+  ResolveFields();
+}
+
+std::string_view Schema::Key(std::string_view name) {
+  if (!name.empty() && name.front() == '.') name.remove_prefix(1);
+  return name;
+}
+
+const Type* Schema::Find(std::string_view name) const {
+  const auto it = types_.find(Key(name));
+  return it == types_.end() ? nullptr : it->second.get();
+}
+
+Type* Schema::FindMutable(std::string_view name) {
+  const auto it = types_.find(Key(name));
+  return it == types_.end() ? nullptr : it->second.get();
+}
+
+void Schema::Merge(std::vector<std::unique_ptr<Type>> types,
+                   std::vector<std::pair<std::string, Field>> extensions) {
+  for (auto& type : types) {
+    Renumber(*type);
+    type->IndexFields();
+    std::string key(Key(type->name));
+    types_.insert_or_assign(std::move(key), std::move(type));
+  }
+  for (auto& [extendee, field] : extensions) {
+    Type* target = FindMutable(extendee);
+    if (target == nullptr || target->kind != TypeKind::Message) continue;
+    // An extension may not shadow a field of another number under the same name.
+    const Field* sameName = target->FindField(std::string_view(field.name));
+    if (sameName != nullptr && sameName->number != field.number) continue;
+    target->fields.push_back(std::move(field));
+    target->IndexFields();
+    Renumber(*target);
+  }
+  ResolveFields();
+}
+
+void Schema::Remove(std::string_view name) {
+  const auto it = types_.find(Key(name));
+  if (it == types_.end()) return;
+  types_.erase(it);
+  ResolveFields();
+}
+
+void Schema::RemoveField(Type& type, const Field& field) {
+  type.fields.erase(type.fields.begin() + static_cast<std::ptrdiff_t>(type.IndexOf(field)));
+  type.IndexFields();
+  Renumber(type);
+}
+
+const Type* Schema::Next(std::string_view name) const {
+  auto it = types_.begin();
+  if (!name.empty()) {
+    it = types_.find(Key(name));
+    if (it == types_.end()) return nullptr;
+    ++it;
+  }
+  return it == types_.end() ? nullptr : it->second.get();
+}
+
+void Schema::ResolveFields() {
+  for (auto& entry : types_) {
+    for (Field& field : entry.second->fields) {
+      field.resolved = field.typeName.empty() ? nullptr : Find(field.typeName);
+    }
+  }
+}
+
+}  // namespace ashen::pb

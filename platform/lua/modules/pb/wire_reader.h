@@ -1,0 +1,70 @@
+// A bounded reading cursor over protobuf wire bytes. Every length is checked against the end of
+// the view before it is used; faults are reported with their byte offset in the whole input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/lua/modules/pb/wire_format.h"
+
+namespace ashen::pb {
+
+// Malformed wire data. offset() counts from 0 at the first byte of the whole input.
+class WireError : public std::runtime_error {
+ public:
+  WireError(std::size_t offset, const std::string& what) : std::runtime_error(what), offset_(offset) {}
+  std::size_t offset() const { return offset_; }
+
+ private:
+  std::size_t offset_;
+};
+
+struct WireTag {
+  std::uint32_t number;
+  WireType type;
+};
+
+class WireReader {
+ public:
+  WireReader(const char* data, std::size_t size) : origin_(data), pos_(data), end_(data + size) {}
+  explicit WireReader(std::string_view bytes) : WireReader(bytes.data(), bytes.size()) {}
+
+  bool AtEnd() const { return pos_ >= end_; }
+  std::size_t Offset() const { return static_cast<std::size_t>(pos_ - origin_); }
+  std::size_t Remaining() const { return static_cast<std::size_t>(end_ - pos_); }
+
+  // A reader over a part of this input (a length-delimited value read from it); offsets stay
+  // relative to the whole input.
+  WireReader Nested(std::string_view part) const { return WireReader(origin_, part); }
+
+  // Non-throwing primitives: false leaves the cursor where it was.
+  bool TryVarint(std::uint64_t& value);
+  bool TryFixed32(std::uint32_t& value);
+  bool TryFixed64(std::uint64_t& value);
+  bool TryBytes(std::string_view& value);
+  bool TryRaw(std::size_t count, std::string_view& value);
+
+  // Throwing forms: a WireError names what was being read and where.
+  std::uint64_t ReadVarint();
+  std::uint32_t ReadFixed32();
+  std::uint64_t ReadFixed64();
+  std::string_view ReadBytes();
+  WireTag ReadTag();
+  // Skips one value of the given wire type, nested groups included.
+  void SkipValue(WireType type, std::uint32_t number);
+
+ private:
+  WireReader(const char* origin, std::string_view part)
+      : origin_(origin), pos_(part.data()), end_(part.data() + part.size()) {}
+  [[noreturn]] void Fail(const char* what) const;
+  void SkipGroup(std::uint32_t number, int depth);
+
+  const char* origin_;
+  const char* pos_;
+  const char* end_;
+};
+
+}  // namespace ashen::pb

@@ -1,0 +1,32 @@
+// IoThread: the one thread on which every socket of its owner connects, receives and sends.
+#pragma once
+
+#include <memory>
+
+namespace asio {
+class io_context;
+}
+
+namespace ashen::socket {
+
+class IoThread {
+ public:
+  IoThread();
+  // Stops the thread after the completions already queued; pending operations are abandoned.
+  ~IoThread();
+
+  IoThread(const IoThread&) = delete;
+  IoThread& operator=(const IoThread&) = delete;
+
+  // Stops and joins the thread; completions not yet run are never run. Safe to call twice.
+  void Stop();
+
+  asio::io_context& Context();
+  bool IsCurrent() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ashen::socket

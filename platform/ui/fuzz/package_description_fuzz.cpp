@@ -1,0 +1,21 @@
+// Package descriptions arrive in downloaded bundles: any bytes must give a description or an
+// error, and a description must build every one of its items.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/engine/engine_log.h"
+#include "platform/ui/ui_package.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace ashen;
+  engine::EngineLog::SetConsoleEnabled(false);
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (ui::UIPackage* package = ui::UIPackage::AddPackageFromBytes(text)) {
+    for (const auto& item : package->items()) {
+      if (auto object = package->CreateObject(item.name)) object->Dispose();
+    }
+  }
+  ui::UIPackage::RemoveAllPackages();
+  return 0;
+}
