@@ -1,5 +1,6 @@
-// The framework classes that Lua reaches by name, as Client.<Name>: every new environment
-// registers all of them. A subsystem adds its classes here.
+// The framework classes that Lua reaches by name, as Client.<Name>, and the engine types the
+// scripts are handed: every new environment registers all of them. A subsystem adds its
+// classes here.
 #pragma once
 
 #include <span>

@@ -150,8 +150,8 @@ void XLuaMgr::DoFile(std::string_view moduleExpression) {
     return;
   }
   lua::LuaEnv& env = Env();
-  const std::vector<lua::LuaRef> name = LoadFixedChunk(env, kEvaluateExpression).CallMulti(moduleExpression);
-  RequireResults(name.empty() ? lua::LuaRef() : name.front().Clone());
+  std::vector<lua::LuaRef> name = LoadFixedChunk(env, kEvaluateExpression).CallMulti(moduleExpression);
+  RequireResults(name.empty() ? lua::LuaRef() : std::move(name.front()));
 }
 
 std::vector<lua::LuaRef> XLuaMgr::RequireResults(const lua::LuaRef& path) {

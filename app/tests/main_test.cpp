@@ -272,7 +272,13 @@ TEST_F(MainTest, ARestartGivesLuaAFreshEnvironmentWithoutTheOldHandlers) {
   content.Write("Game/Hud", kHud);
   main->doEnterGame();
   engine.Step(1.0 / 30);
-  XLuaMgr::Instance().DoString("leftover = true Client.Main.Instance:Restart()");
+  // Handlers held across the restart would keep the old environment from being disposed.
+  XLuaMgr::Instance().DoString(R"(
+    leftover = true
+    Client.LuaAnimationEvent.AddEvent("Hit", function() end)
+    Client.XLuaEvent.AddEvent("ReciveNotify", function() end)
+    Client.Main.Instance:Restart()
+  )");
   engine.Step(1.0 / 30);
   EXPECT_EQ(main->gameObject().GetComponent<LuaBehaviour>(), nullptr);
   EXPECT_TRUE(XLuaMgr::Instance().HasEnv());
