@@ -7,6 +7,32 @@
 #include "platform/lua/class_binding.h"
 
 namespace ashen {
+namespace {
+
+// Util.CallMethod(modulePath, functionPath, ...): the arguments after the two paths go to the
+// function, and its results come back as they are; nil when there is no such function.
+int CallMethodFromLua(lua_State* state) {
+  return lua::RunAtBoundary(state, [state] {
+    const std::string modulePath = luaL_checkstring(state, 1);
+    const std::string functionPath = luaL_checkstring(state, 2);
+    std::vector<lua::LuaRef> args;
+    for (int index = 3; index <= lua_gettop(state); ++index) {
+      args.emplace_back(state, index);
+    }
+    const std::optional<std::vector<lua::LuaRef>> results = Util::CallMethod(modulePath, functionPath, args);
+    if (!results) {
+      lua_pushnil(state);
+      return 1;
+    }
+    luaL_checkstack(state, static_cast<int>(results->size()), "too many results");
+    for (const lua::LuaRef& result : *results) {
+      result.PushOnto(state);
+    }
+    return static_cast<int>(results->size());
+  });
+}
+
+}  // namespace
 
 const lua::ClassInfo& LuaClassOf(const Util*) {
   using std::optional;
@@ -46,6 +72,7 @@ const lua::ClassInfo& LuaClassOf(const Util*) {
       lua::Function<&Util::GetGBLength>("GetGBLength"),
       lua::Function<&Util::GetBaseVersion>("GetBaseVersion"),
       lua::Function<&Util::SinglePattern>("SinglePattern"),
+      {"CallMethod", lua::MemberKind::Function, &CallMethodFromLua, nullptr},
       lua::Function<&Util::GetPlayformStr>("GetPlayformStr"),
       lua::Function<&Util::IsAndroid>("IsAndroid"),
       lua::Function<&Util::IsEditor>("IsEditor"),

@@ -23,7 +23,7 @@ const std::vector<LuaSurface>& FrameworkSurfaces() {
        {"InitMain", "StartCheckUpdate", "PreRestart", "GotoGame", "doEnterGame", "Restart", "executeRestart",
         "StopGameService", "FinishHotUpdate", "isRestart"}},
       {"KSGame", {"Instance"}, nullptr, {}},
-      {"Util", {"md5str", "md5file", "Zip", "Unzip", "Strip", "Escape", "WriteFile", "Int", "Long", "GetTime",
+      {"Util", {"CallMethod", "md5str", "md5file", "Zip", "Unzip", "Strip", "Escape", "WriteFile", "Int", "Long", "GetTime",
                 "GetPlayformStr", "IsAndroid", "GetPlayerData", "SetPlayerData", "GetDeviceId"},
        nullptr, {}},
       {"FileTool", {"CreateDirectory", "IsFileExist", "ReadFile", "CopyFile", "MoveFile", "DeleteFile",
@@ -98,6 +98,20 @@ TEST_F(LuaSurfaceTest, ScriptsDriveTheFrameworkThroughClient) {
   EXPECT_EQ(eval<int>("number"), 12);
   EXPECT_TRUE(eval<bool>("ok and value == 5"));
   Main::SavaAccount.clear();
+}
+
+TEST_F(LuaSurfaceTest, UtilCallMethodReachesNestedFunctionsOfAModule) {
+  sources["Game/Tools"] = "return { math = { add = function(a, b) return a + b, 'sum' end } }";
+  sources["Game/NoTable"] = "return 3";
+  lua().DoString(R"(
+    total, label = Client.Util.CallMethod("Game/Tools", "math.add", 2, 5)
+    missing = Client.Util.CallMethod("Game/Tools", "math.sub", 1, 1)
+    deep = Client.Util.CallMethod("Game/Tools", "math.add.more")
+    ok, failure = pcall(Client.Util.CallMethod, "Game/NoTable", "f")
+  )");
+  EXPECT_TRUE(eval<bool>("total == 7 and label == 'sum' and missing == nil and deep == nil"));
+  EXPECT_FALSE(eval<bool>("ok"));
+  EXPECT_THAT(eval<std::string>("failure"), ::testing::HasSubstr("Game/NoTable Script Must Return Lua Table with functions!"));
 }
 
 }  // namespace
