@@ -80,13 +80,14 @@ std::span<const Main::Step> Main::CheckUpdateOrder() {
 }
 
 std::span<const Main::Step> Main::StopOrder() {
-  static constexpr std::array<Step, 8> kSteps{{
+  static constexpr std::array<Step, 9> kSteps{{
       {"FreezeTime", &Main::freezeTime},
       {"BlackenCamera", &Main::blackenCamera},
       {"MarkRestarted", &Main::markRestarted},
       {"StopAllCoroutines", &Main::stopRoutines},
       {"DestroyLuaBehaviour", &Main::destroyLuaBehaviour},
       {"DestroyKSGame", &Main::destroyGame},
+      {"DestroyLuaBehaviourComponent", &Main::destroyLuaBehaviourComponent},
       {"ClearLuaEvents", &Main::clearLuaEvents},
       {"ClearAnimationEvents", &Main::clearAnimationEvents},
   }};
@@ -205,6 +206,9 @@ void Main::destroyLuaBehaviour() {
 
 void Main::destroyGame() {
   if (auto* game = gameObject().GetComponent<KSGame>()) engine::GameObject::DestroyImmediate(game);
+}
+
+void Main::destroyLuaBehaviourComponent() {
   if (auto* behaviour = gameObject().GetComponent<LuaBehaviour>()) engine::GameObject::DestroyImmediate(behaviour);
 }
 

@@ -98,6 +98,7 @@ class Main : public engine::Component {
   void stopRoutines();
   void destroyLuaBehaviour();
   void destroyGame();
+  void destroyLuaBehaviourComponent();
   void clearLuaEvents();
   void clearAnimationEvents();
   // Start-again steps.

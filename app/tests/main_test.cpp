@@ -78,7 +78,7 @@ TEST_F(MainTest, LaunchRunsItsOrder) {
 TEST_F(MainTest, StoppingAndStartingAgainClearTheLuaHostInTheirOrder) {
   EXPECT_THAT(names(Main::StopOrder()),
               ElementsAre("FreezeTime", "BlackenCamera", "MarkRestarted", "StopAllCoroutines", "DestroyLuaBehaviour",
-                          "DestroyKSGame", "ClearLuaEvents", "ClearAnimationEvents"));
+                          "DestroyKSGame", "DestroyLuaBehaviourComponent", "ClearLuaEvents", "ClearAnimationEvents"));
   EXPECT_THAT(names(Main::StartAgainOrder()),
               ElementsAre("LogRestartStage", "ReCreateLua", "ResumeTime", "ScheduleDelayCheckUpdate"));
   EXPECT_THAT(names(Main::DestroyOrder()), ElementsAre("WriteNotice", "ClearLuaEvents", "ClearAnimationEvents"));
@@ -271,6 +271,7 @@ TEST_F(MainTest, ARestartGivesLuaAFreshEnvironmentWithoutTheOldHandlers) {
   content.Write("Init", kInit);
   content.Write("Game/Hud", kHud);
   main->doEnterGame();
+  main->luaBehaviour = engine::GameObject::Create("SceneHud")->AddComponent<LuaBehaviour>()->weak<LuaBehaviour>();
   engine.Step(1.0 / 30);
   // Handlers held across the restart would keep the old environment from being disposed.
   XLuaMgr::Instance().DoString(R"(
@@ -281,6 +282,7 @@ TEST_F(MainTest, ARestartGivesLuaAFreshEnvironmentWithoutTheOldHandlers) {
   )");
   engine.Step(1.0 / 30);
   EXPECT_EQ(main->gameObject().GetComponent<LuaBehaviour>(), nullptr);
+  EXPECT_TRUE(main->luaBehaviour.expired() || main->luaBehaviour.lock()->isDestroyed());
   EXPECT_TRUE(XLuaMgr::Instance().HasEnv());
   EXPECT_TRUE(LuaGlobal<bool>("leftover == nil and entry == nil")) << "a new environment";
   XLuaMgr::Instance().DoString("received = nil");
