@@ -17,17 +17,13 @@ namespace {
 // The module path travels as the chunk's argument, so no path can change what the chunk does.
 constexpr std::string_view kRequireChunk = "return require(...)";
 // DoFile's module expression is evaluated alone, with no globals to reach.
-constexpr std::string_view kEvaluateExpression = "local expression = ... return assert(load('return ' .. expression, 'chunk', 't', {}))()";
+constexpr std::string_view kEvaluateExpression =
+    "local expression = ... return assert(load('return ' .. expression, 'chunk', 't', {}))()";
 
 // Until the game's sources are searched in the document copy and the bundles, modules are the
 // in-app folder's plain files.
 std::optional<codec::Bytes> ReadInAppLuaFile(const std::string& moduleName) {
   return ResMgr::LoadInAppFileBytes("Lua/" + moduleName + ".lua");
-}
-
-XLuaMgr::LuaSource& CurrentLuaSource() {
-  static XLuaMgr::LuaSource source = ReadInAppLuaFile;
-  return source;
 }
 
 // Loads a fixed chunk (text only) under the name "chunk", as a function to call.
@@ -43,6 +39,8 @@ lua::LuaFunction LoadFixedChunk(lua::LuaEnv& env, std::string_view source) {
 }
 
 }  // namespace
+
+XLuaMgr::XLuaMgr() : _luaSource(ReadInAppLuaFile) {}
 
 XLuaMgr& XLuaMgr::Instance() {
   // Shared, so that Lua can hold it as a watched object like any other.
@@ -123,7 +121,7 @@ std::optional<codec::Bytes> XLuaMgr::CustomLoader(std::string& moduleName) {
   if (moduleName == kUtilityModule || moduleName == kDebuggerCoreModule) {
     return std::nullopt;
   }
-  std::optional<codec::Bytes> bytes = CurrentLuaSource()(moduleName);
+  std::optional<codec::Bytes> bytes = Instance()._luaSource(moduleName);
   if (bytes && bytes->empty()) {
     return std::nullopt;
   }
@@ -131,7 +129,7 @@ std::optional<codec::Bytes> XLuaMgr::CustomLoader(std::string& moduleName) {
 }
 
 void XLuaMgr::SetLuaSource(LuaSource source) {
-  CurrentLuaSource() = source ? std::move(source) : LuaSource(ReadInAppLuaFile);
+  Instance()._luaSource = source ? std::move(source) : LuaSource(ReadInAppLuaFile);
 }
 
 void XLuaMgr::DoString(std::string_view source) {

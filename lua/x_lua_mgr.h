@@ -117,7 +117,7 @@ class XLuaMgr : public std::enable_shared_from_this<XLuaMgr> {
   }
 
  private:
-  XLuaMgr() = default;
+  XLuaMgr();
   // The results of the fixed chunk "return require(...)" for path, named "chunk".
   std::vector<lua::LuaRef> RequireResults(const lua::LuaRef& path);
   lua::LuaRef ArrayOf(const std::vector<lua::LuaRef>& values) const;
@@ -129,6 +129,7 @@ class XLuaMgr : public std::enable_shared_from_this<XLuaMgr> {
   lua::LuaFunction _mainUpdate;
   double _lastGCTime = 0;
   std::atomic<std::thread::id> mainThreadId{};
+  LuaSource _luaSource;
 };
 
 const lua::ClassInfo& LuaClassOf(const XLuaMgr*);
