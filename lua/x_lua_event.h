@@ -1,7 +1,7 @@
 // XLuaEvent: named events for Lua. Lua registers a function under an event name; the framework
 // raises the event with arguments from any thread. An event raised on the main thread is
 // delivered at once; one raised elsewhere waits in a lock-free queue and the main thread
-// delivers queued events one per frame, in the order they were raised.
+// delivers queued events one per frame, each thread's events in the order it raised them.
 //
 // Only CallEvent may be called off the main thread; the handlers and Lua belong to the main
 // thread.
