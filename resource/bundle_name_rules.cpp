@@ -1,0 +1,117 @@
+#include "resource/bundle_name_rules.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "resource/bundle_data_config.h"
+#include "resource/bundle_naming.h"
+
+namespace ashen {
+namespace {
+
+std::string normalisedDir(std::string_view dir) {
+  const auto first = dir.find_first_not_of('/');
+  return BundleNaming::LowerCase(first == std::string_view::npos ? std::string_view() : dir.substr(first));
+}
+
+std::size_t folderDepth(const BundleDataSetting& setting) {
+  return static_cast<std::size_t>(std::count(setting.Dir.begin(), setting.Dir.end(), '/')) + 1;
+}
+
+// The path without what follows its first '.', unless the path starts with it.
+std::string_view withoutExtension(std::string_view path) {
+  const auto dot = path.find('.');
+  return dot != std::string_view::npos && dot > 0 ? path.substr(0, dot) : path;
+}
+
+// The index of the n-th '/' (n from 1), or none.
+std::optional<std::size_t> nthSlash(std::string_view path, std::int32_t n) {
+  std::size_t found = std::string_view::npos;
+  for (std::int32_t seen = 0; seen < n; ++seen) {
+    found = path.find('/', found + 1);
+    if (found == std::string_view::npos) return std::nullopt;
+  }
+  return found;
+}
+
+std::string lastDirName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos || slash == 0 ? path : path.substr(0, slash);
+}
+
+// The rule's folder and the first folder below it; the path itself when the asset lies directly
+// in the rule's folder. A rule without a folder names the first folder of the path.
+std::string subDirOrFileName(const std::string& dir, const std::string& path) {
+  const std::size_t below = dir.empty() ? 0 : dir.size() + 1;
+  if (path.size() <= below) return path;
+  const std::string_view rest = std::string_view(path).substr(below);
+  const auto slash = rest.find('/');
+  if (slash == std::string_view::npos || slash == 0) return path;
+  const std::string_view subDir = rest.substr(0, slash);
+  return dir.empty() ? std::string(subDir) : dir + "/" + std::string(subDir);
+}
+
+// The bundle name before the MD5 step.
+std::string nameByStrategy(const BundleDataSetting& rule, const std::regex* nameStrip, const std::string& path) {
+  switch (rule.Strategy) {
+    case BundlePackStrategy::LastDir:
+      return lastDirName(path);
+    case BundlePackStrategy::SubDirOrFile:
+      return subDirOrFileName(rule.Dir, path);
+    case BundlePackStrategy::OneBundle:
+      return rule.Dir;
+    case BundlePackStrategy::ByRegex:
+      return nameStrip != nullptr ? std::regex_replace(path, *nameStrip, "$1") : path;
+    case BundlePackStrategy::SingleFile:
+    case BundlePackStrategy::None_Default:
+      break;
+  }
+  return path;
+}
+
+}  // namespace
+
+BundleNameRules::BundleNameRules(std::vector<BundleDataSetting> packs) : settings_(std::move(packs)) {
+  for (BundleDataSetting& setting : settings_) setting.Dir = normalisedDir(setting.Dir);
+  std::stable_sort(settings_.begin(), settings_.end(), [](const BundleDataSetting& a, const BundleDataSetting& b) {
+    return folderDepth(a) > folderDepth(b);
+  });
+  nameStrips_.reserve(settings_.size());
+  for (const BundleDataSetting& setting : settings_) {
+    const bool rewrites = setting.Strategy == BundlePackStrategy::ByRegex && !setting.SingleNameStrip.empty();
+    nameStrips_.push_back(rewrites ? std::optional(setting.CompileNameStrip()) : std::nullopt);
+  }
+}
+
+std::string BundleNameRules::BundleNameOf(std::string_view assetPath) const {
+  if (BundleNaming::IsExcludePath(BundleNaming::ExcludeBuild, assetPath)) return BundleNaming::LowerCase(assetPath);
+  const std::string path = BundleNaming::LowerCase(withoutExtension(assetPath));
+  const std::size_t index = ruleIndexFor(path);
+  const BundleDataSetting& rule = index == kNoRule ? BundleDataConfig::Default() : settings_[index];
+  const std::regex* nameStrip = index != kNoRule && nameStrips_[index] ? &*nameStrips_[index] : nullptr;
+  const std::string name = nameByStrategy(rule, nameStrip, path);
+  if (!rule.UsedMD5Name) return name;
+  std::string hashed = BundleNaming::transBundleName(name);
+  if (rule.KeepDepth > 0) {
+    const auto kept = nthSlash(path, rule.KeepDepth);
+    if (kept && *kept > 0) return path.substr(0, *kept) + "/" + hashed;
+  }
+  return hashed;
+}
+
+const BundleDataSetting& BundleNameRules::PackStrategyFor(std::string_view lowerPath) const {
+  const std::size_t index = ruleIndexFor(lowerPath);
+  return index == kNoRule ? BundleDataConfig::Default() : settings_[index];
+}
+
+const BundleDataSetting& BundleNameRules::SettingFor(std::string_view assetPath) const {
+  return PackStrategyFor(BundleNaming::LowerCase(withoutExtension(assetPath)));
+}
+
+std::size_t BundleNameRules::ruleIndexFor(std::string_view lowerPath) const {
+  const auto found = std::find_if(settings_.begin(), settings_.end(),
+                                  [&](const BundleDataSetting& setting) { return lowerPath.starts_with(setting.Dir); });
+  return found == settings_.end() ? kNoRule : static_cast<std::size_t>(found - settings_.begin());
+}
+
+}  // namespace ashen
