@@ -24,11 +24,11 @@ std::string_view withoutExtension(std::string_view path) {
   return dot != std::string_view::npos && dot > 0 ? path.substr(0, dot) : path;
 }
 
-// The index of the n-th '/' (n from 1), or none.
+// The index of the n-th '/' (n from 1), or none; n is above 0.
 std::optional<std::size_t> nthSlash(std::string_view path, std::int32_t n) {
   std::size_t found = std::string_view::npos;
-  for (std::int32_t seen = 0; seen < n; ++seen) {
-    found = path.find('/', found + 1);
+  for (std::size_t from = 0; n > 0; --n, from = found + 1) {
+    found = path.find('/', from);
     if (found == std::string_view::npos) return std::nullopt;
   }
   return found;
