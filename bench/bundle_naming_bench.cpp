@@ -3,7 +3,8 @@
 // the naming itself uses (HashUtil) and a one-shot OpenSSL digest with the algorithm fetched
 // once, written as hex. Every rule names its bundles by MD5 (only the few videos are not hashed),
 // so the difference to HashUtil is the cost of the naming proper: the exclusion check, cutting the
-// extension, lower-casing, the rule lookup and the strategy.
+// extension, lower-casing, the rule lookup and the strategy. The same rules naming in clear give
+// the naming's cost without any hashing, as a cross-check.
 #include <benchmark/benchmark.h>
 
 #include <openssl/evp.h>
@@ -76,9 +77,22 @@ const std::vector<std::string>& paths() {
   return all;
 }
 
-void useGameRules() {
+// The game's rules, or the same rules naming every bundle in clear (the naming without its MD5).
+void useGameRules(bool md5Names = true) {
+  std::string rules = kPackingRules;
+  for (auto at = rules.find("true"); !md5Names && at != std::string::npos; at = rules.find("true", at)) {
+    rules.replace(at, 4, "false");
+  }
   ashen::BundleNaming::Reset();
-  ashen::BundleDataConfig::SetConfigSource([](std::string_view) -> std::optional<std::string> { return kPackingRules; });
+  ashen::BundleDataConfig::SetConfigSource([rules](std::string_view) -> std::optional<std::string> { return rules; });
+}
+
+void BM_GetBundleName_ClearNames(benchmark::State& state) {
+  useGameRules(false);
+  for (auto _ : state) {
+    for (const auto& path : paths()) benchmark::DoNotOptimize(ashen::BundleNaming::GetBundleName(path));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kPathCount));
 }
 
 void BM_GetBundleName(benchmark::State& state) {
@@ -116,6 +130,7 @@ void BM_Md5_BareEvp(benchmark::State& state) {
 BENCHMARK(BM_Md5_BareEvp)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Md5_HashUtil)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GetBundleName)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GetBundleName_ClearNames)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Prints the console report, then the naming's cost against each baseline from the medians.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -145,6 +160,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double overheadNs = (naming->second - found->second) * 1e6 / static_cast<double>(kPathCount);
       std::printf("GetBundleName / %s = %.2f (naming overhead %.0f ns per path)\n", baseline,
                   naming->second / found->second, overheadNs);
+    }
+    const auto clear = medians_.find("BM_GetBundleName_ClearNames");
+    if (clear != medians_.end()) {
+      std::printf("GetBundleName without MD5 names: %.0f ns per path\n", clear->second * 1e6 / static_cast<double>(kPathCount));
     }
   }
 

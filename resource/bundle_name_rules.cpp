@@ -34,34 +34,38 @@ std::optional<std::size_t> nthSlash(std::string_view path, std::int32_t n) {
   return found;
 }
 
-std::string lastDirName(const std::string& path) {
+std::string_view lastDirName(std::string_view path) {
   const auto slash = path.rfind('/');
-  return slash == std::string::npos || slash == 0 ? path : path.substr(0, slash);
+  return slash == std::string_view::npos || slash == 0 ? path : path.substr(0, slash);
 }
 
 // The rule's folder and the first folder below it; the path itself when the asset lies directly
-// in the rule's folder. A rule without a folder names the first folder of the path.
-std::string subDirOrFileName(const std::string& dir, const std::string& path) {
+// in the rule's folder. A rule without a folder names the first folder of the path. Uses
+// `storage` only when the rule's folder ends inside a path segment.
+std::string_view subDirOrFileName(std::string_view dir, std::string_view path, std::string& storage) {
   const std::size_t below = dir.empty() ? 0 : dir.size() + 1;
   if (path.size() <= below) return path;
-  const std::string_view rest = std::string_view(path).substr(below);
-  const auto slash = rest.find('/');
+  const auto slash = path.substr(below).find('/');
   if (slash == std::string_view::npos || slash == 0) return path;
-  const std::string_view subDir = rest.substr(0, slash);
-  return dir.empty() ? std::string(subDir) : dir + "/" + std::string(subDir);
+  if (dir.empty() || path[dir.size()] == '/') return path.substr(0, below + slash);
+  storage.assign(dir).append("/").append(path.substr(below, slash));
+  return storage;
 }
 
-// The bundle name before the MD5 step.
-std::string nameByStrategy(const BundleDataSetting& rule, const std::regex* nameStrip, const std::string& path) {
+// The bundle name before the MD5 step: a view of the path, of the rule's folder or of `storage`.
+std::string_view nameByStrategy(const BundleDataSetting& rule, const std::regex* nameStrip, std::string_view path,
+                                std::string& storage) {
   switch (rule.Strategy) {
     case BundlePackStrategy::LastDir:
       return lastDirName(path);
     case BundlePackStrategy::SubDirOrFile:
-      return subDirOrFileName(rule.Dir, path);
+      return subDirOrFileName(rule.Dir, path, storage);
     case BundlePackStrategy::OneBundle:
       return rule.Dir;
     case BundlePackStrategy::ByRegex:
-      return nameStrip != nullptr ? std::regex_replace(path, *nameStrip, "$1") : path;
+      if (nameStrip == nullptr) return path;
+      storage = std::regex_replace(std::string(path), *nameStrip, "$1");
+      return storage;
     case BundlePackStrategy::SingleFile:
     case BundlePackStrategy::None_Default:
       break;
@@ -89,14 +93,15 @@ std::string BundleNameRules::BundleNameOf(std::string_view assetPath) const {
   const std::size_t index = ruleIndexFor(path);
   const BundleDataSetting& rule = index == kNoRule ? BundleDataConfig::Default() : settings_[index];
   const std::regex* nameStrip = index != kNoRule && nameStrips_[index] ? &*nameStrips_[index] : nullptr;
-  const std::string name = nameByStrategy(rule, nameStrip, path);
-  if (!rule.UsedMD5Name) return name;
-  std::string hashed = BundleNaming::transBundleName(name);
-  if (rule.KeepDepth > 0) {
-    const auto kept = nthSlash(path, rule.KeepDepth);
-    if (kept && *kept > 0) return path.substr(0, *kept) + "/" + hashed;
-  }
-  return hashed;
+  std::string storage;
+  const std::string_view name = nameByStrategy(rule, nameStrip, path, storage);
+  if (!rule.UsedMD5Name) return std::string(name);
+  const std::string hashed = BundleNaming::transBundleName(name);
+  const auto kept = rule.KeepDepth > 0 ? nthSlash(path, rule.KeepDepth) : std::nullopt;
+  if (!kept || *kept == 0) return hashed;
+  std::string clearAndHashed;
+  clearAndHashed.reserve(*kept + 1 + hashed.size());
+  return clearAndHashed.append(path, 0, *kept).append("/").append(hashed);
 }
 
 const BundleDataSetting& BundleNameRules::PackStrategyFor(std::string_view lowerPath) const {

@@ -72,6 +72,8 @@ const NamingCase kNamingCases[] = {
     {"a configured Dir is lower-cased and loses its leading '/'", R"([{"Dir":"//UI/Shop","Strategy":3}])",
      "UI/Shop/a.png", "ui/shop"},
     {"rule folders match as prefixes of the path", R"([{"Dir":"ui","Strategy":3}])", "UIExtra/a.png", "ui"},
+    {"SubDirOrFile counts the sub-folder from the folder's length plus one", R"([{"Dir":"ui","Strategy":1}])",
+     "UIExtra/a.png", "ui/xtra"},
 };
 
 class BundleNamingTest : public ::testing::Test {
