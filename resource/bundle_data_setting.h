@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,10 +20,6 @@ struct BundleDataSetting {
   // The bundle name is replaced by its MD5, keeping KeepDepth leading folders in clear.
   bool UsedMD5Name = false;
   std::int32_t KeepDepth = 0;
-
-  // The ByRegex pattern in the one dialect the client and the packer both use (ECMAScript).
-  // Throws std::regex_error when it does not compile.
-  std::regex CompileNameStrip() const;
 
   friend bool operator==(const BundleDataSetting&, const BundleDataSetting&) = default;
 };

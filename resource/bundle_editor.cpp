@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <limits>
+#include <regex>
 #include <string>
 
 #include "app/log.h"
 #include "platform/codec/json.h"
 #include "resource/bundle_data_config.h"
+#include "resource/bundle_name_rules.h"
 
 namespace ashen {
 namespace {
@@ -73,7 +75,7 @@ Problem readOptionals(const Json& item, BundleDataSetting& setting) {
 Problem checkPattern(const BundleDataSetting& setting) {
   if (setting.Strategy != BundlePackStrategy::ByRegex || setting.SingleNameStrip.empty()) return {};
   try {
-    if (setting.CompileNameStrip().mark_count() == 0) return "\"NameStrip\" has no capture group";
+    if (BundleNameRules::CompileNameStrip(setting.SingleNameStrip).mark_count() == 0) return "\"NameStrip\" has no capture group";
   } catch (const std::regex_error& error) {
     return std::string("\"NameStrip\" is not a valid pattern: ") + error.what();
   }

@@ -1,3 +1,11 @@
+// GCC 12 reports uninitialised members inside <regex>'s automaton builder when it optimises
+// with the sanitizers on; the members are set on every path. Included first so that the
+// suppression covers those header lines and nothing of ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <regex>
+#pragma GCC diagnostic pop
+
 #include "resource/bundle_name_rules.h"
 
 #include <algorithm>
@@ -83,8 +91,12 @@ BundleNameRules::BundleNameRules(std::vector<BundleDataSetting> packs) : setting
   nameStrips_.reserve(settings_.size());
   for (const BundleDataSetting& setting : settings_) {
     const bool rewrites = setting.Strategy == BundlePackStrategy::ByRegex && !setting.SingleNameStrip.empty();
-    nameStrips_.push_back(rewrites ? std::optional(setting.CompileNameStrip()) : std::nullopt);
+    nameStrips_.push_back(rewrites ? std::optional(CompileNameStrip(setting.SingleNameStrip)) : std::nullopt);
   }
+}
+
+std::regex BundleNameRules::CompileNameStrip(const std::string& pattern) {
+  return std::regex(pattern, std::regex::ECMAScript | std::regex::optimize);
 }
 
 std::string BundleNameRules::BundleNameOf(std::string_view assetPath) const {

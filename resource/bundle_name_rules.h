@@ -25,6 +25,10 @@ class BundleNameRules {
   // which ParseConf never lets through.
   explicit BundleNameRules(std::vector<BundleDataSetting> packs);
 
+  // A ByRegex pattern in the one dialect the client and the packer both use (ECMAScript).
+  // Throws std::regex_error when it does not compile.
+  static std::regex CompileNameStrip(const std::string& pattern);
+
   // The rules in the order they are tried.
   std::span<const BundleDataSetting> Settings() const { return settings_; }
 
