@@ -1,8 +1,9 @@
 // Asset paths to bundle names and asset names, the path lists and folder vocabulary around
 // them, and the padded file offset. The resource manager forwards these operations by their
 // names. GetBundleName and the rule lookups use the packing rules of the configuration bundle,
-// built once (BundleDataConfig) and kept until Reset; the other operations depend on their
-// arguments alone and are shared with the content packer. Main thread only.
+// built once (BundleDataConfig) and kept until Reset, and belong to the main thread; the other
+// operations depend on their arguments alone, may be called from any thread and are shared with
+// the content packer.
 #pragma once
 
 #include <array>
