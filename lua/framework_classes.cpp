@@ -2,6 +2,7 @@
 
 #include "app/ks_game.h"
 #include "app/main.h"
+#include "hotupdate/gate_config.h"
 #include "lua/lua_animation_event.h"
 #include "lua/lua_behaviour.h"
 #include "lua/x_lua_event.h"
@@ -10,6 +11,8 @@
 #include "platform/lua/stack.h"
 #include "resource/file_tool.h"
 #include "resource/hash_util.h"
+#include "resource/res_mgr.h"
+#include "resource/resource_module.h"
 #include "resource/util.h"
 
 namespace ashen {
@@ -26,6 +29,9 @@ std::span<const ClassOfFunction> FrameworkClasses() {
       &lua::ClassOf<XLuaEvent>,
       &lua::ClassOf<LuaAnimationEvent>,
       &lua::ClassOf<engine::GameObject>,
+      &lua::ClassOf<GateConfig>,
+      &lua::ClassOf<ResourceModule>,
+      &lua::ClassOf<ResMgr>,
   };
   return kClasses;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/codec/bytes.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen {
 
@@ -52,5 +53,7 @@ class ResMgr {
   static bool IsReadDirect() { return false; }
   static bool IsFormal() { return false; }
 };
+
+const lua::ClassInfo& LuaClassOf(const ResMgr*);
 
 }  // namespace ashen

@@ -38,6 +38,16 @@ const std::vector<LuaSurface>& FrameworkSurfaces() {
        {"GetLuaTable", "LuaPath", "gameObject"}},
       {"XLuaEvent", {"AddEvent", "AddNotOnceEvent", "RemoveEvent", "Clear", "CallEvent", "Update"}, nullptr, {}},
       {"LuaAnimationEvent", {"AddEvent", "Clear"}, "animationEvents", {"DoAction"}},
+      {"GateConfig", {"GetStage", "IsDev", "RawGet", "GetValue", "GateUrl", "UseNextHost", "HotUpdateUrl", "UseNextCDN",
+                      "GotoStore", "GetCountry", "SetCountry", "CleanCountryInfo"},
+       nullptr, {}},
+      {"ResourceModule", {"DocumentPath", "BundlesPathRelative", "UseDocFiles", "GetResourceFullPath",
+                          "ContainsResourceUrl", "TryGetDocumentResourceUrl", "IsStreamingAssetsExists",
+                          "LoadSyncFromStreamingAssets", "ReadAllBytes", "GetAppDataPath"},
+       nullptr, {}},
+      {"ResMgr", {"LoadFileBytes", "LoadInAppFileBytes", "ReadDocFile", "WriteDocFile", "DeleteDocFile", "GetLocalVersion",
+                  "IsBiggerThan", "SetFileSearchStrategy"},
+       nullptr, {}},
   };
   return kSurfaces;
 }
