@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "app/log.h"
+#include "hotupdate/hu_loading.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 
@@ -19,6 +21,14 @@ void KSGame::Awake() {
   gInstance = weak<KSGame>();
   _ksGameTrans = &transform();
   engine::Engine::Current().scenes().DontDestroyOnLoad(&gameObject());
+  closeLoading();
+}
+
+// The loading screen stays up until the Lua entry script has returned.
+void KSGame::closeLoading() {
+  HULoading::packageAdded = false;
+  Log::Debug("HULoadingClose");
+  HULoading::Close();
 }
 
 }  // namespace ashen

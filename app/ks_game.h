@@ -24,6 +24,8 @@ class KSGame : public engine::Component {
   void Awake() override;
 
  private:
+  void closeLoading();
+
   engine::Transform* _ksGameTrans = nullptr;
 };
 

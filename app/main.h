@@ -83,16 +83,24 @@ class Main : public engine::Component {
   // Init steps.
   void setLogLevel();
   void initResourcePaths();
+  void openLoading();
+  void tipInitSdk();
   // Check-update steps.
+  void tipInitFilesystem();
   void restoreCountry();
+  void tipInitManifest();
+  void tipCheckDownloading();
+  void checkUpdate();
   // Stop steps.
   void freezeTime();
   void blackenCamera();
   void markRestarted();
   void stopRoutines();
   void destroyGame();
+  void resetLoadingTip();
   // Start-again steps.
   void logRestartStage();
+  void closeLoading();
   void resumeTime();
   void scheduleUpdateCheck();
 };
