@@ -234,7 +234,7 @@ engine::Routine requestStep(bool background) {
 }
 
 engine::Routine unavailable(std::string_view routine) {
-  Log::Error("{0} is not available in this build", routine);
+  Log::Warning("{0} is not available in this build", routine);
   co_return;
 }
 
@@ -251,7 +251,7 @@ GameVersion::HotUpdateRoutines& GameVersion::Routines() {
   static HotUpdateRoutines routines{
       [] { return unavailable("hotUpdate"); },
       [](bool) { return unavailable("SilenceUpdate"); },
-      [] { Log::Error("processPreReleaseUpdateCheck is not available in this build"); },
+      [] { Log::Warning("processPreReleaseUpdateCheck is not available in this build"); },
   };
   return routines;
 }
