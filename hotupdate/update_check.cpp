@@ -7,6 +7,7 @@
 #include "app/composite_format.h"
 #include "app/log.h"
 #include "app/main.h"
+#include "hotupdate/check_answer.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
 #include "hotupdate/hu_loading.h"
@@ -33,45 +34,6 @@ struct GateReply {
   std::string text;
   std::int64_t code = 0;
 };
-
-// What the gate answered; members are read as text, numbers as their decimal digits.
-struct CheckAnswer {
-  std::int32_t updateType = 0;
-  std::string target;
-  std::string isWhiteDevice;
-  std::optional<std::string> race;
-  std::optional<std::string> serverId;
-  std::optional<std::string> server;
-  std::optional<std::string> preDownload;
-  std::optional<std::string> country;
-};
-
-std::optional<std::string> memberText(const codec::Json& answer, const char* name) {
-  const auto member = answer.find(name);
-  if (member == answer.end() || member->is_null()) return std::nullopt;
-  if (member->is_string()) return member->get<std::string>();
-  if (member->is_number() || member->is_boolean()) return member->dump();
-  return std::nullopt;
-}
-
-// None unless the three members the gate always sends are there and the update type is a number.
-std::optional<CheckAnswer> parseAnswer(std::string_view text) {
-  const auto json = codec::ParseJson(text);
-  if (!json || !json->is_object()) return std::nullopt;
-  const auto updateType = memberText(*json, "UpdateType");
-  const auto target = memberText(*json, "target");
-  const auto isWhiteDevice = memberText(*json, "isWhiteDevice");
-  const auto updateNumber = updateType ? Util::Int(*updateType) : std::nullopt;
-  if (!updateNumber || !target || !isWhiteDevice) return std::nullopt;
-  return CheckAnswer{*updateNumber,
-                     *target,
-                     *isWhiteDevice,
-                     memberText(*json, "race"),
-                     memberText(*json, "serverId"),
-                     memberText(*json, "server"),
-                     memberText(*json, "preDownload"),
-                     memberText(*json, "country")};
-}
 
 void apply(const CheckAnswer& answer) {
   GameVersion::IsWhiteDevice = answer.isWhiteDevice == "true";
@@ -185,7 +147,7 @@ void onReply(bool background, const GateReply& reply) {
     onFailure(background, reply.error, reply.code);
     return;
   }
-  const auto answer = parseAnswer(reply.text);
+  const auto answer = CheckAnswer::Parse(reply.text);
   if (!answer) {
     Log::Error("Json Deserialize Failed {0}", reply.text);
     onFailure(background, "Json Deserialize Failed", reply.code);
