@@ -84,9 +84,10 @@ class GameVersion {
   static inline bool IsFirstCheck = true;
   static inline bool _isWindowsOrEditor = false;
 
-  // Where a check hands over to the download routines. Each member starts nothing itself: the
-  // check starts the routine it returns on Main. Until the download routines are installed
-  // here the defaults log that they are not available.
+  // Where a check hands over to the download routines, in one place. The check starts the
+  // routines that hotUpdate and SilenceUpdate return on Main; processPreReleaseUpdateCheck
+  // starts its own download when one is due. Until the download routines are installed here the
+  // defaults log that they are not available.
   struct HotUpdateRoutines {
     // Downloads the changed files, installs them and enters the game.
     std::function<engine::Routine()> hotUpdate;
