@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "resource/res_mgr.h"
 
 namespace ashen {
 namespace {
@@ -19,6 +20,11 @@ void KSGame::Awake() {
   gInstance = weak<KSGame>();
   _ksGameTrans = &transform();
   engine::Engine::Current().scenes().DontDestroyOnLoad(&gameObject());
+}
+
+void KSGame::Update() {
+  // The bundle manager's frame comes first: loads it completes are seen by the rest of the frame.
+  ResMgr::Update();
 }
 
 }  // namespace ashen

@@ -22,6 +22,7 @@ class KSGame : public engine::Component {
 
  protected:
   void Awake() override;
+  void Update() override;
 
  private:
   engine::Transform* _ksGameTrans = nullptr;

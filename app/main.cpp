@@ -87,7 +87,8 @@ std::span<const Main::Step> Main::StopOrder() {
 }
 
 std::span<const Main::Step> Main::StartAgainOrder() {
-  static constexpr std::array<Step, 3> kSteps{{
+  static constexpr std::array<Step, 4> kSteps{{
+      {"ReloadResources", &Main::reloadResources},
       {"LogRestartStage", &Main::logRestartStage},
       {"ResumeTime", &Main::resumeTime},
       {"ScheduleDelayCheckUpdate", &Main::scheduleUpdateCheck},
@@ -131,6 +132,7 @@ void Main::setLogLevel() {
 void Main::initResourcePaths() {
   ResourceModule::Instance(false);
   ResMgr::SetFileSearchStrategy();
+  ResMgr::Init();
 }
 
 void Main::StartCheckUpdate() { runSteps(CheckUpdateOrder()); }
@@ -151,6 +153,7 @@ void Main::doEnterGame() {
 
 void Main::FinishHotUpdate() {
   Log::Warning("FinishHotUpdate1111111111111111111111111111111111111111111111111");
+  reloadResources();
   doEnterGame();
 }
 
@@ -192,6 +195,12 @@ void Main::doStartGame() {
   runSteps(StartAgainOrder());
 }
 
+// Bundles, caches and packing rules are read again, from the files now installed.
+void Main::reloadResources() {
+  ResMgr::DisposeAll();
+  ResMgr::Init();
+}
+
 void Main::logRestartStage() { Log::Warning("进入重启环节"); }
 
 void Main::resumeTime() { engine::Engine::Current().time().SetTimeScale(1); }
@@ -202,6 +211,12 @@ void Main::scheduleUpdateCheck() {
 
 void Main::DelayCheckUpdate() { isRestart = false; }
 
-void Main::OnDestroy() { engine::EngineLog::Write(engine::LogKind::Message, "Main destroyed"); }
+void Main::OnDestroy() {
+  engine::EngineLog::Write(engine::LogKind::Message, "Main destroyed");
+  // A restart to login destroys the old Main after the new one has initialised the resources
+  // it now runs on; only the last Main takes them down.
+  const Main* current = Instance();
+  if (current == nullptr || current == this) ResMgr::DisposeAll();
+}
 
 }  // namespace ashen

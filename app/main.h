@@ -92,6 +92,7 @@ class Main : public engine::Component {
   void stopRoutines();
   void destroyGame();
   // Start-again steps.
+  void reloadResources();
   void logRestartStage();
   void resumeTime();
   void scheduleUpdateCheck();

@@ -67,10 +67,15 @@ void AssetBundleManager::PreloadManifest() {
     Log::Debug("{0}", std::string("manifest bundle unreadable: ") + error.what());
   }
   if (assetBundleManifest_) return;
-  if (mainAssetBundle_) mainAssetBundle_->Unload(true);
-  ResMgr::DeleteDocFile(manifestPath);
-  GameVersion::CleanHotUpdateStatus();
-  mainAssetBundle_ = OpenManifestBundle(manifestPath);
+  // A broken downloaded copy: the installed update cannot be trusted, so back to the in-app
+  // content. Without a document copy there is nothing to fall back from.
+  std::string documentCopy;
+  if (ResourceModule::TryGetDocumentResourceUrl(manifestPath, false, documentCopy)) {
+    if (mainAssetBundle_) mainAssetBundle_->Unload(true);
+    ResMgr::DeleteDocFile(manifestPath);
+    GameVersion::CleanHotUpdateStatus();
+    mainAssetBundle_ = OpenManifestBundle(manifestPath);
+  }
   Log::Error("Manifest is null, del local ver restart");
 }
 

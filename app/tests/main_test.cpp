@@ -14,6 +14,8 @@
 #include "platform/engine/screen.h"
 #include "platform/render/camera.h"
 #include "platform/ui/ui_root.h"
+#include "resource/asset_bundle_manager.h"
+#include "resource/res_mgr.h"
 #include "tests/support/log_capture.h"
 
 namespace ashen {
@@ -55,11 +57,35 @@ TEST_F(MainTest, LaunchRunsItsOrder) {
   EXPECT_THAT(names(Main::InitOrder()),
               ElementsAre("setScreenMatch", "SetLogLevel", "InitResourcePaths", "StartCheckUpdate"));
   EXPECT_THAT(names(Main::CheckUpdateOrder()), ElementsAre("RestoreCountry"));
+  EXPECT_THAT(names(Main::StartAgainOrder()),
+              ElementsAre("ReloadResources", "LogRestartStage", "ResumeTime", "ScheduleDelayCheckUpdate"));
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(engine::Application::targetFrameRate(), 30);
   EXPECT_TRUE(engine::Application::neverSleep());
   EXPECT_EQ(Log::GetLogLevel(), engine::Application::isDebugBuild() ? LogLevel::Debug : LogLevel::Info);
   EXPECT_EQ(Main::sArea, engine::Screen::safeArea());
+  EXPECT_NE(ResMgr::assetBundleManager, nullptr) << "the resource paths step initialises the resources";
+}
+
+// A reference only the manager that was running has recorded: gone once the resources are
+// reloaded.
+void markResources() { ResMgr::assetBundleManager->RetainBundle("marker", nullptr); }
+bool resourcesReloaded() {
+  return ResMgr::assetBundleManager && !ResMgr::assetBundleManager->bundleRefs().contains("marker");
+}
+
+TEST_F(MainTest, TheGameRunsTheBundleManagersFrameAndAHotUpdateReloadsTheResources) {
+  main->doEnterGame();
+  engine.Step(0.05);
+  EXPECT_DOUBLE_EQ(ResMgr::assetBundleManager->s_ticktick(), 0.05);
+  markResources();
+  main->FinishHotUpdate();
+  EXPECT_TRUE(resourcesReloaded());
+}
+
+TEST_F(MainTest, TheLastMainTakesTheResourcesDown) {
+  engine::GameObject::DestroyImmediate(&main->gameObject());
+  EXPECT_EQ(ResMgr::assetBundleManager, nullptr);
 }
 
 TEST_F(MainTest, ScreenMatchFollowsTheAspect) {
@@ -127,6 +153,7 @@ TEST_F(MainTest, RestartReturnsAtOnceAndTearsDownOnALaterFrame) {
     for (;;) co_await engine::NextFrame();
   }(alive));
   auto* caller = engine::GameObject::Create("Caller")->AddComponent<RestartFromCallback>();
+  markResources();
   engine.Step(1.0 / 30);  // the caller starts and its first Update calls Restart
   ASSERT_TRUE(caller->gameAliveAfterCall.has_value());
   EXPECT_TRUE(*caller->gameAliveAfterCall) << "the teardown must not run inside the caller";
@@ -141,6 +168,7 @@ TEST_F(MainTest, RestartReturnsAtOnceAndTearsDownOnALaterFrame) {
   EXPECT_EQ(Main::baseCamera()->backgroundColor, glm::vec4(0, 0, 0, 1));
   EXPECT_TRUE(capture.contains("doStartGame    ===========================True"));
   EXPECT_TRUE(capture.contains("进入重启环节"));
+  EXPECT_TRUE(resourcesReloaded());
 
   engine.RunFor(0.9);
   EXPECT_TRUE(main->isRestart);
