@@ -14,7 +14,7 @@
 #include "platform/engine/game_object.h"
 #include "resource/res_mgr.h"
 #include "resource/tests/bundle_content.h"
-#include "resource/tests/content_fixture.h"
+#include "resource/tests/bundle_manager_fixture.h"
 
 namespace ashen {
 namespace {
@@ -28,17 +28,14 @@ using testing::wrappedFile;
 
 constexpr const char* kRules =
     R"([{"Dir":"ui","Strategy":1},{"Dir":"prefabs","Strategy":0},{"Dir":"ldt","Strategy":3}])";
-constexpr double kFrame = 1.0 / 30.0;
-
 class RoutineHost final : public engine::Component {};
 
 // Desktop content: "prefabs/units" needs "ui/shop", "ldt" is wrapped, "ui/b0".."ui/b11" are
 // single-text bundles.
-class AssetBundleManagerTest : public testing::ContentTest {
+class AssetBundleManagerTest : public testing::BundleManagerTest {
  protected:
   void SetUp() override {
-    ContentTest::SetUp();
-    Log::SetLogLevel(LogLevel::Debug);
+    BundleManagerTest::SetUp();
     files_ = {
         {"Bundles/Windows/Windows", manifestFile({{"prefabs/units", {"ui/shop"}}, {"ui/shop", {}}})},
         {"Bundles/Windows/confs", confsFile(kRules)},
@@ -52,46 +49,8 @@ class AssetBundleManagerTest : public testing::ContentTest {
     }
   }
 
-  void TearDown() override {
-    ResMgr::DisposeAll();
-    Log::SetLogLevel(LogLevel::Info);
-    ContentTest::TearDown();
-  }
+  void start() { BundleManagerTest::start("Windows", files_); }
 
-  void start() {
-    UseFolder("Windows", files_);
-    ResMgr::Init();
-  }
-
-  AssetBundleManager& manager() { return *ResMgr::assetBundleManager; }
-
-  // One frame of `seconds`, with the manager's frame work, as the game's update runs it.
-  void frame(double seconds = kFrame) {
-    engine_.Step(seconds);
-    ResMgr::Update();
-  }
-
-  std::uint32_t refCount(const std::string& bundleName) {
-    const auto found = manager().bundleRefs().find(bundleName);
-    return found == manager().bundleRefs().end() ? 0 : found->second.RefCount;
-  }
-
-  // After a scenario: every hand-out was given back, and one idle time later every bundle the
-  // cache opened is closed and its assets gone from the caches.
-  void expectBalancedAndClosedWhenIdle(const std::vector<std::string>& assetPaths) {
-    for (const auto& [name, record] : manager().bundleRefs()) EXPECT_EQ(record.RefCount, 0u) << name;
-    for (const auto& path : assetPaths) {
-      if (const auto* entry = LoadedSAssets::Find<TextAsset>(path)) {
-        EXPECT_EQ(entry->RefCount, 0u) << path;
-      }
-    }
-    for (int pass = 0; pass < 3; ++pass) frame(static_cast<double>(manager().m_unload_unused_asset_time));
-    EXPECT_TRUE(manager().bundleRefs().empty());
-    for (const auto& [name, bundle] : manager().LoadedBundles()) EXPECT_FALSE(bundle && bundle->isValid()) << name;
-    for (const auto& path : assetPaths) EXPECT_FALSE(LoadedSAssets::Contains<TextAsset>(path)) << path;
-  }
-
-  engine::Engine engine_;
   testing::ContentFiles files_;
 };
 
