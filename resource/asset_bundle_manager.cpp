@@ -8,11 +8,11 @@
 #include "platform/bundle/audio_clip.h"
 #include "platform/bundle/font.h"
 #include "platform/bundle/material.h"
-#include "platform/bundle/memory_byte_source.h"
 #include "platform/bundle/scene_object_template.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/bundle/texture.h"
 #include "platform/engine/engine.h"
+#include "platform/host/packed_asset_reader.h"
 #include "resource/bundle_data_config.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
@@ -33,14 +33,27 @@ bool isFile(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
-// The padded file read whole from the application package, without its prefix: the package
-// reader hands out whole entries only.
-BundlePtr openPackagedPadded(bundle::BundleSystem& system, std::string_view bundleName) {
+struct FileAt {
+  std::filesystem::path file;
+  std::uint64_t offset = 0;
+};
+
+// A padded bundle the application package stores without compression opens in place, a range
+// of the package file.
+std::optional<FileAt> packagedInPlace(std::string_view bundleName) {
+  const auto inPlace = host::PackedAssetReader::getAssetInPlace(relativeBundlePath(bundleName));
+  const auto offset = static_cast<std::uint64_t>(BundleNaming::GetBundleOffset(bundleName));
+  if (!inPlace || inPlace->size < offset) return std::nullopt;
+  return FileAt{inPlace->file, inPlace->offset + offset};
+}
+
+// A compressed one is inflated into memory, without its prefix; empty when it is missing.
+std::vector<std::uint8_t> packagedBytes(std::string_view bundleName) {
   auto bytes = ResourceModule::LoadSyncFromStreamingAssets(relativeBundlePath(bundleName));
   const auto offset = static_cast<std::size_t>(BundleNaming::GetBundleOffset(bundleName));
-  if (!bytes || bytes->size() < offset) return nullptr;
+  if (!bytes || bytes->size() < offset) return {};
   bytes->erase(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(offset));
-  return system.OpenFromMemory(std::move(*bytes));
+  return std::move(*bytes);
 }
 
 }  // namespace
@@ -148,18 +161,18 @@ std::string AssetBundleManager::GetBundlePath(std::string_view bundleName) {
 
 BundlePtr AssetBundleManager::OpenPadded(std::string_view bundleName) {
   const std::string path = GetBundlePath(bundleName);
-  const auto offset = static_cast<std::uint64_t>(BundleNaming::GetBundleOffset(bundleName));
-  if (ResourceModule::IsInAppPackaged() && !isFile(path)) return openPackagedPadded(bundleSystem_, bundleName);
-  return bundleSystem_.OpenFromFile(path, offset);
+  if (ResourceModule::IsInAppPackaged() && !isFile(path)) {
+    if (const auto at = packagedInPlace(bundleName)) return bundleSystem_.OpenFromFile(at->file, at->offset);
+    return bundleSystem_.OpenFromMemory(packagedBytes(bundleName));
+  }
+  return bundleSystem_.OpenFromFile(path, static_cast<std::uint64_t>(BundleNaming::GetBundleOffset(bundleName)));
 }
 
 std::shared_ptr<bundle::BundleOpenRequest> AssetBundleManager::OpenPaddedAsync(std::string_view bundleName) {
   const std::string path = GetBundlePath(bundleName);
   if (ResourceModule::IsInAppPackaged() && !isFile(path)) {
-    auto bytes = ResourceModule::LoadSyncFromStreamingAssets(relativeBundlePath(bundleName));
-    const auto offset = static_cast<std::size_t>(BundleNaming::GetBundleOffset(bundleName));
-    if (bytes && bytes->size() >= offset) bytes->erase(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(offset));
-    return bundleSystem_.OpenFromMemoryAsync(bytes ? std::move(*bytes) : std::vector<std::uint8_t>{});
+    if (const auto at = packagedInPlace(bundleName)) return bundleSystem_.OpenFromFileAsync(at->file, at->offset);
+    return bundleSystem_.OpenFromMemoryAsync(packagedBytes(bundleName));
   }
   return bundleSystem_.OpenFromFileAsync(path, static_cast<std::uint64_t>(BundleNaming::GetBundleOffset(bundleName)));
 }

@@ -286,7 +286,7 @@ TEST_F(AssetBundleManagerTest, TheConfigurationIsReadOnFirstUseAndAgainAfterDisp
   EXPECT_TRUE(manager().LoadedBundles().empty());
 }
 
-TEST_F(AssetBundleManagerTest, InAppBundlesOfAnApplicationPackageOpen) {
+TEST_F(AssetBundleManagerTest, InAppBundlesOfAnApplicationPackageOpenInPlaceWhenStoredElseInflated) {
   testing::ContentFiles packaged;
   for (const auto& [path, bytes] : files_) {
     std::string android = path;
@@ -294,12 +294,26 @@ TEST_F(AssetBundleManagerTest, InAppBundlesOfAnApplicationPackageOpen) {
     if (android.ends_with("/Windows")) android.replace(android.size() - 7, 7, "Android");
     packaged[android] = bytes;
   }
-  UsePackage(packaged);
+  UsePackage(packaged, {"Bundles/Android/prefabs/units"});
   ResMgr::Init();
   ASSERT_TRUE(manager().manifest());
   const auto knight = manager().GetAsset<TextAsset>("Prefabs/Units/Knight.prefab", false);
   ASSERT_TRUE(knight);
   EXPECT_EQ(knight->text(), "knight");
+  AssetBundleManager::BundlePtr units;
+  AssetBundleManager::BundlePtr shop;
+  ASSERT_TRUE(manager().TryGetBundleFormLoaded("prefabs/units", units));
+  ASSERT_TRUE(manager().TryGetBundleFormLoaded("ui/shop", shop));
+  EXPECT_NE(units->description().find("game-"), std::string::npos) << units->description();  // a range of the package
+  EXPECT_EQ(shop->description(), "memory");  // inflated
+
+  std::vector<AssetBundleManager::BundlePtr> delivered;
+  manager().LoadBundleFileAsync("ui/b3", [&](const auto& bundle) { delivered.push_back(bundle); }, false, false);
+  frame();
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_TRUE(delivered[0]);
+  delivered[0]->Unload(true);
+
   LoadedSAssets::Release<TextAsset>("Prefabs/Units/Knight.prefab");
   expectBalancedAndClosedWhenIdle({"Prefabs/Units/Knight.prefab"});
 }
