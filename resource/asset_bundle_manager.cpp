@@ -1,6 +1,8 @@
 #include "resource/asset_bundle_manager.h"
 
+#include <algorithm>
 #include <exception>
+#include <span>
 #include <filesystem>
 #include <utility>
 
@@ -47,12 +49,25 @@ std::optional<FileAt> packagedInPlace(std::string_view bundleName) {
   return FileAt{inPlace->file, inPlace->offset + offset};
 }
 
+bool startsWithBundle(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= bundle::kMagic.size() && std::equal(bundle::kMagic.begin(), bundle::kMagic.end(), bytes.begin());
+}
+
+// The padded form's bundle data, or nothing when the bytes are too short to hold the prefix.
+void dropPaddedPrefix(std::vector<std::uint8_t>& bytes, std::string_view bundleName) {
+  const auto offset = static_cast<std::size_t>(BundleNaming::GetBundleOffset(bundleName));
+  if (bytes.size() < offset) {
+    bytes.clear();
+    return;
+  }
+  bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
 // A compressed one is inflated into memory, without its prefix; empty when it is missing.
 std::vector<std::uint8_t> packagedBytes(std::string_view bundleName) {
   auto bytes = ResourceModule::LoadSyncFromStreamingAssets(relativeBundlePath(bundleName));
-  const auto offset = static_cast<std::size_t>(BundleNaming::GetBundleOffset(bundleName));
-  if (!bytes || bytes->size() < offset) return {};
-  bytes->erase(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(offset));
+  if (!bytes) return {};
+  dropPaddedPrefix(*bytes, bundleName);
   return std::move(*bytes);
 }
 
@@ -243,6 +258,8 @@ engine::Routine AssetBundleManager::LoadBundleCoAsync(std::string bundleName, Bu
     if (!IsBundleLoaded(dep)) co_await LoadBundleCoAsync(dep);
   }
   auto bytes = ReadWrappedBundle(bundleName, "LoadBundleAsync fail: ");
+  // Dependencies are mostly padded: their bytes come through unchanged and lose the prefix here.
+  if (bytes && !startsWithBundle(*bytes)) dropPaddedPrefix(*bytes, bundleName);
   const auto request = bundleSystem_.OpenFromMemoryAsync(bytes ? std::move(*bytes) : std::vector<std::uint8_t>{});
   co_await engine::WaitUntil([&request] { return request->isDone(); });
   const BundlePtr& opened = request->bundle();
@@ -264,6 +281,17 @@ void AssetBundleManager::LogMissingBundle(std::string_view bundleName, std::stri
                         " cannot be opened (rule Dir=" + rule.Dir +
                         " Strategy=" + std::to_string(static_cast<int>(rule.Strategy)) +
                         " NameStrip=" + rule.SingleNameStrip + ")");
+}
+
+void AssetBundleManager::onAssetBundleLoaderComplete(std::string_view bundleName, const BundlePtr& bundle,
+                                                     const std::vector<BundleCallback>& callbacks) {
+  if (!bundle) {
+    Log::Warning("{0}", "LoadAssetBundle Failed,Asset not Exist:" + std::string(bundleName));
+    return;
+  }
+  for (const auto& callback : callbacks) {
+    if (callback) callback(bundle);
+  }
 }
 
 std::shared_ptr<bundle::SpriteAtlas> AssetBundleManager::LoadSpriteAtlasSync(std::string_view atlasPath) {

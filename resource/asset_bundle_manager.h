@@ -85,6 +85,14 @@ class AssetBundleManager {
   template <typename T>
   engine::Routine LoadAssetAsync(std::string bundleName, std::string assetName, AssetCallback<T> onAsset = {});
 
+  // Called by a finished queued loader: every non-empty callback receives the asset in order, or,
+  // when there is none, a warning names what was missing.
+  template <typename T>
+  static void onAssetLoaderComplete(std::string_view assetPath, std::string_view bundleName,
+                                    const std::shared_ptr<T>& asset, const std::vector<AssetCallback<T>>& callbacks);
+  static void onAssetBundleLoaderComplete(std::string_view bundleName, const BundlePtr& bundle,
+                                          const std::vector<BundleCallback>& callbacks);
+
   std::shared_ptr<bundle::SpriteAtlas> LoadSpriteAtlasSync(std::string_view atlasPath);
   // The sprite cache is keyed by the sprite name alone: the first atlas to serve a name wins.
   // A sprite read from its atlas hands out the atlas too (cached under its path).
@@ -189,6 +197,19 @@ void AssetBundleManager::GetAssetAsync(std::string_view assetPath, AssetCallback
         });
   };
   LoadBundleAsync(bundleName, std::move(onBundle), isStatic, IsByteLoaded(assetPath));
+}
+
+template <typename T>
+void AssetBundleManager::onAssetLoaderComplete(std::string_view assetPath, std::string_view bundleName,
+                                               const std::shared_ptr<T>& asset,
+                                               const std::vector<AssetCallback<T>>& callbacks) {
+  if (!asset) {
+    Log::Warning("{0}", "LoadAsset Failed,Asset not Exist:" + std::string(bundleName) + " => " + std::string(assetPath));
+    return;
+  }
+  for (const auto& callback : callbacks) {
+    if (callback) callback(asset);
+  }
 }
 
 template <typename T>

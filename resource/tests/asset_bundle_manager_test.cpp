@@ -183,6 +183,16 @@ TEST_F(AssetBundleManagerTest, TheRoutineYieldsAnOpenBundleOnceAndOpensAnotherWi
   ASSERT_EQ(yielded.size(), 2u);
   ASSERT_TRUE(yielded[1]);
   EXPECT_TRUE(manager().IsBundleLoaded("ldt"));
+
+  // A padded bundle whose padded dependency is not open: both open, the dependency first.
+  shop->Unload(true);
+  const auto units = host->StartCoroutine(manager().LoadBundleCoAsync("prefabs/units", [&](const auto& b) { yielded.push_back(b); }));
+  for (int i = 0; i < 6 && !units.isDone(); ++i) frame();
+  EXPECT_TRUE(units.isDone());
+  ASSERT_EQ(yielded.size(), 3u);
+  ASSERT_TRUE(yielded[2]);
+  EXPECT_TRUE(manager().IsBundleLoaded("ui/shop"));
+  EXPECT_TRUE(manager().IsBundleLoaded("prefabs/units"));
 }
 
 TEST_F(AssetBundleManagerTest, AsynchronousAssetsComeFromTheCacheAtOnceOrAfterTheirReads) {
@@ -210,6 +220,23 @@ TEST_F(AssetBundleManagerTest, AsynchronousAssetsComeFromTheCacheAtOnceOrAfterTh
   LoadedSAssets::Release<TextAsset>("UI/Shop/Icon.png");
   LoadedSAssets::Release<TextAsset>("UI/Shop/Icon.png");
   expectBalancedAndClosedWhenIdle({"UI/Shop/Icon.png"});
+}
+
+TEST_F(AssetBundleManagerTest, FinishedLoadersDeliverToEveryCallbackInOrderOrWarn) {
+  start();
+  const auto shop = manager().LoadBundleSync("ui/shop", false, false);
+  const auto icon = shop->LoadObject<TextAsset>("icon");
+  std::vector<int> order;
+  AssetBundleManager::onAssetLoaderComplete<TextAsset>(
+      "UI/Shop/Icon.png", "ui/shop", icon,
+      {[&](const auto& asset) { order.push_back(asset == icon ? 1 : -1); }, {}, [&](const auto&) { order.push_back(2); }});
+  AssetBundleManager::onAssetBundleLoaderComplete("ui/shop", shop, {[&](const auto& b) { order.push_back(b == shop ? 3 : -3); }});
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  AssetBundleManager::onAssetLoaderComplete<TextAsset>("UI/Shop/None.png", "ui/shop", nullptr, {[&](const auto&) { order.push_back(4); }});
+  AssetBundleManager::onAssetBundleLoaderComplete("ui/none", nullptr, {[&](const auto&) { order.push_back(5); }});
+  EXPECT_EQ(order.size(), 3u);
+  EXPECT_TRUE(log_.contains("LoadAsset Failed,Asset not Exist:ui/shop => UI/Shop/None.png"));
+  EXPECT_TRUE(log_.contains("LoadAssetBundle Failed,Asset not Exist:ui/none"));
 }
 
 TEST_F(AssetBundleManagerTest, LuaDataIsReadThroughTheWrappedForm) {
