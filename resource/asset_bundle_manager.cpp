@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <span>
 #include <filesystem>
+#include <span>
 #include <utility>
 
 #include "hotupdate/game_version.h"
@@ -23,7 +23,6 @@
 namespace ashen {
 namespace {
 
-using bundle::Bundle;
 using BundlePtr = AssetBundleManager::BundlePtr;
 
 std::string relativeBundlePath(std::string_view bundleName) {
@@ -35,18 +34,13 @@ bool isFile(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
-struct FileAt {
-  std::filesystem::path file;
-  std::uint64_t offset = 0;
-};
-
 // A padded bundle the application package stores without compression opens in place, a range
 // of the package file.
-std::optional<FileAt> packagedInPlace(std::string_view bundleName) {
+std::optional<AssetBundleManager::PaddedBundle::FileAt> packagedInPlace(std::string_view bundleName) {
   const auto inPlace = host::PackedAssetReader::getAssetInPlace(relativeBundlePath(bundleName));
   const auto offset = static_cast<std::uint64_t>(BundleNaming::GetBundleOffset(bundleName));
   if (!inPlace || inPlace->size < offset) return std::nullopt;
-  return FileAt{inPlace->file, inPlace->offset + offset};
+  return AssetBundleManager::PaddedBundle::FileAt{inPlace->file, inPlace->offset + offset};
 }
 
 bool startsWithBundle(std::span<const std::uint8_t> bytes) {
@@ -77,23 +71,25 @@ AssetBundleManager::~AssetBundleManager() { bundleSystem_.UnloadAllBundles(true)
 
 void AssetBundleManager::Init() { PreloadManifest(); }
 
+// An unreadable manifest bundle is no different from a missing one: the caller falls back.
 BundlePtr AssetBundleManager::OpenManifestBundle(std::string_view relativePath) {
-  auto bytes = ResMgr::LoadFileBytes(relativePath, false);
-  if (!bytes) return nullptr;
-  auto bundle = bundleSystem_.OpenFromMemory(Util::Strip(std::move(*bytes)));
-  if (bundle) assetBundleManifest_ = bundle->LoadObject<bundle::BundleManifest>(kManifestObjectName);
-  return bundle;
+  try {
+    auto bytes = ResMgr::LoadFileBytes(relativePath, false);
+    if (!bytes) return nullptr;
+    auto bundle = bundleSystem_.OpenFromMemory(Util::Strip(std::move(*bytes)));
+    if (bundle) assetBundleManifest_ = bundle->LoadObject<bundle::BundleManifest>(kManifestObjectName);
+    return bundle;
+  } catch (const std::exception& error) {
+    Log::Debug("{0}", std::string(relativePath) + " unreadable: " + error.what());
+    return nullptr;
+  }
 }
 
 void AssetBundleManager::PreloadManifest() {
   if (mainAssetBundle_ && mainAssetBundle_->isValid()) return;
   // Android names the file after its folder, like every platform: "Bundles/Android/Android".
   const std::string manifestPath = relativeBundlePath(ResMgr::GetBuildPlatformName());
-  try {
-    mainAssetBundle_ = OpenManifestBundle(manifestPath);
-  } catch (const std::exception& error) {
-    Log::Debug("{0}", std::string("manifest bundle unreadable: ") + error.what());
-  }
+  mainAssetBundle_ = OpenManifestBundle(manifestPath);
   if (assetBundleManifest_) return;
   // A broken downloaded copy: the installed update cannot be trusted, so back to the in-app
   // content. Without a document copy there is nothing to fall back from.
@@ -174,22 +170,25 @@ std::string AssetBundleManager::GetBundlePath(std::string_view bundleName) {
   return isFile(document) ? document : ResourceModule::ProductPath() + relativeBundlePath(bundleName);
 }
 
-BundlePtr AssetBundleManager::OpenPadded(std::string_view bundleName) {
+AssetBundleManager::PaddedBundle AssetBundleManager::LocatePadded(std::string_view bundleName) {
   const std::string path = GetBundlePath(bundleName);
-  if (ResourceModule::IsInAppPackaged() && !isFile(path)) {
-    if (const auto at = packagedInPlace(bundleName)) return bundleSystem_.OpenFromFile(at->file, at->offset);
-    return bundleSystem_.OpenFromMemory(packagedBytes(bundleName));
+  if (!ResourceModule::IsInAppPackaged() || isFile(path)) {
+    return {PaddedBundle::FileAt{path, static_cast<std::uint64_t>(BundleNaming::GetBundleOffset(bundleName))}, {}};
   }
-  return bundleSystem_.OpenFromFile(path, static_cast<std::uint64_t>(BundleNaming::GetBundleOffset(bundleName)));
+  if (auto at = packagedInPlace(bundleName)) return {std::move(at), {}};
+  return {std::nullopt, packagedBytes(bundleName)};
+}
+
+BundlePtr AssetBundleManager::OpenPadded(std::string_view bundleName) {
+  auto padded = LocatePadded(bundleName);
+  if (padded.at) return bundleSystem_.OpenFromFile(padded.at->file, padded.at->offset);
+  return bundleSystem_.OpenFromMemory(std::move(padded.bytes));
 }
 
 std::shared_ptr<bundle::BundleOpenRequest> AssetBundleManager::OpenPaddedAsync(std::string_view bundleName) {
-  const std::string path = GetBundlePath(bundleName);
-  if (ResourceModule::IsInAppPackaged() && !isFile(path)) {
-    if (const auto at = packagedInPlace(bundleName)) return bundleSystem_.OpenFromFileAsync(at->file, at->offset);
-    return bundleSystem_.OpenFromMemoryAsync(packagedBytes(bundleName));
-  }
-  return bundleSystem_.OpenFromFileAsync(path, static_cast<std::uint64_t>(BundleNaming::GetBundleOffset(bundleName)));
+  auto padded = LocatePadded(bundleName);
+  if (padded.at) return bundleSystem_.OpenFromFileAsync(padded.at->file, padded.at->offset);
+  return bundleSystem_.OpenFromMemoryAsync(std::move(padded.bytes));
 }
 
 void AssetBundleManager::LoadBundleAsync(std::string_view bundleName, BundleCallback callback, bool isStatic,

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -127,6 +129,17 @@ class AssetBundleManager {
   // The last frame's unscaled duration (read by Lua).
   double s_ticktick() const { return ticktick_; }
 
+  // Where a padded bundle's data is: a range of a file, or the bytes of a package entry that had
+  // to be inflated.
+  struct PaddedBundle {
+    struct FileAt {
+      std::filesystem::path file;
+      std::uint64_t offset = 0;
+    };
+    std::optional<FileAt> at;
+    std::vector<std::uint8_t> bytes;
+  };
+
   float UNLOAD_RESOURCE_DICT_TIME = 40;
   float m_unload_unused_asset_time = 40;
   std::int32_t UNLOAD_UNUSED_ASSET_COUNT = 10;
@@ -135,6 +148,7 @@ class AssetBundleManager {
   static bool IsByteLoaded(std::string_view assetPath);
   // The padded file of the bundle: the document copy when it exists, else the in-app one.
   static std::string GetBundlePath(std::string_view bundleName);
+  static PaddedBundle LocatePadded(std::string_view bundleName);
   static void LogMissingBundle(std::string_view bundleName, std::string_view assetPath);
 
   // The wrapped file through the byte path, unwrapped; none (warned with `failure`) when missing.
