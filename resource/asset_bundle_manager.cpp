@@ -199,8 +199,10 @@ void AssetBundleManager::LoadBundleAsync(std::string_view bundleName, BundleCall
     return;
   }
   auto registerThenCall = [this, name = std::string(bundleName), isStatic, callback = std::move(callback)](const BundlePtr& opened) {
-    if (opened && opened->isValid() && !IsBundleLoaded(name)) loadedBundles_.insert_or_assign(name, opened);
-    CheckStaticBundle(name, opened, isStatic);
+    if (opened && opened->isValid()) {
+      if (!IsBundleLoaded(name)) loadedBundles_.insert_or_assign(name, opened);
+      CheckStaticBundle(name, opened, isStatic);
+    }
     callback(opened);
   };
   LoadBundleFileAsync(bundleName, std::move(registerThenCall), false, needMd5Load);
