@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen {
 
@@ -22,9 +23,14 @@ class KSGame : public engine::Component {
 
  protected:
   void Awake() override;
+  void Update() override;
 
  private:
+  void closeLoading();
+
   engine::Transform* _ksGameTrans = nullptr;
 };
+
+const lua::ClassInfo& LuaClassOf(const KSGame*);
 
 }  // namespace ashen

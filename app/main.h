@@ -13,12 +13,15 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/screen.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::render {
 class Camera;
 }
 
 namespace ashen {
+
+class LuaBehaviour;
 
 class Main : public engine::Component {
  public:
@@ -59,7 +62,10 @@ class Main : public engine::Component {
   static std::span<const Step> CheckUpdateOrder();
   static std::span<const Step> StopOrder();
   static std::span<const Step> StartAgainOrder();
+  static std::span<const Step> DestroyOrder();
 
+  // The scene's Lua behaviour; destroyed when the game service stops.
+  std::weak_ptr<LuaBehaviour> luaBehaviour;
   // True from StopGameService until DelayCheckUpdate has run.
   bool isRestart = false;
   // The touch-gesture input of the scene; PreRestart switches it off.
@@ -83,18 +89,37 @@ class Main : public engine::Component {
   // Init steps.
   void setLogLevel();
   void initResourcePaths();
+  void openLoading();
+  void tipInitSdk();
   // Check-update steps.
+  void tipInitFilesystem();
   void restoreCountry();
+  void tipInitManifest();
+  void tipCheckDownloading();
+  void checkUpdate();
   // Stop steps.
   void freezeTime();
   void blackenCamera();
   void markRestarted();
   void stopRoutines();
+  void destroyLuaBehaviour();
   void destroyGame();
+  void destroyLuaBehaviourComponent();
+  void clearLuaEvents();
+  void clearAnimationEvents();
+  void resetLoadingTip();
   // Start-again steps.
+  void reloadResources();
   void logRestartStage();
+  void closeLoading();
+  void recreateLua();
   void resumeTime();
   void scheduleUpdateCheck();
+  // Destruction steps.
+  void writeDestroyNotice();
+  void disposeResources();
 };
+
+const lua::ClassInfo& LuaClassOf(const Main*);
 
 }  // namespace ashen

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "app/game_client_services.h"
@@ -16,6 +17,7 @@
 #include "host/terminal/terminal_view.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input.h"
 #include "platform/engine/screen.h"
 #include "platform/ui/ui_root.h"
 
@@ -68,7 +70,10 @@ int run(const host::PlayerOptions& options) {
         options.fast ? nominalFrameSeconds() : std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;
     engine.Step(frameSeconds);
-    view.Update(keyboard.ReadPending());
+    const std::string keys = keyboard.ReadPending();
+    // The escape key is the phone's Back button.
+    if (keys.find('\x1b') != std::string::npos) engine::Input::PressKey(engine::KeyCode::Escape);
+    view.Update(keys);
 
     const bool timeUp = options.quitAfterSeconds && engine.time().unscaledTime() >= *options.quitAfterSeconds;
     if (!quitRequested && (gInterrupted.load() || timeUp)) {

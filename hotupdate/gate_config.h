@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/codec/json.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen {
 
@@ -75,5 +76,7 @@ class GateConfig {
   // them; tools and tests that switch packages call this.
   static void Reset();
 };
+
+const lua::ClassInfo& LuaClassOf(const GateConfig*);
 
 }  // namespace ashen

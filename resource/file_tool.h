@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/codec/bytes.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen {
 
@@ -61,5 +62,7 @@ class FileTool {
   // As above, named by the MD5 of the picture's bytes; gives the name.
   static std::optional<std::string> Base64ToImg(std::string_view base64);
 };
+
+const lua::ClassInfo& LuaClassOf(const FileTool*);
 
 }  // namespace ashen

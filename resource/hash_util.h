@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/codec/bytes.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen {
 
@@ -31,5 +32,7 @@ class HashUtil {
 
   static std::string ToString(codec::ByteView bytes);
 };
+
+const lua::ClassInfo& LuaClassOf(const HashUtil*);
 
 }  // namespace ashen

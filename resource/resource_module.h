@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/codec/bytes.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen {
 
@@ -88,5 +89,7 @@ class ResourceModule {
  private:
   ResourceModule() = default;
 };
+
+const lua::ClassInfo& LuaClassOf(const ResourceModule*);
 
 }  // namespace ashen

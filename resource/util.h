@@ -18,6 +18,8 @@
 #include <glm/vec2.hpp>
 
 #include "platform/codec/bytes.h"
+#include "platform/lua/class_info.h"
+#include "platform/lua/lua_ref.h"
 
 namespace ashen {
 
@@ -80,6 +82,12 @@ class Util {
   static std::string GetBaseVersion(std::string_view version);
   static std::optional<std::vector<std::string>> SinglePattern(std::string_view text);
 
+  // Lua. Calls the function at functionPath (dots descend into sub-tables) of the table that the
+  // module returns and gives its results; none when there is no such function. A module that
+  // returns no table fails an assertion.
+  static std::optional<std::vector<lua::LuaRef>> CallMethod(std::string_view modulePath, std::string_view functionPath,
+                                                            std::span<const lua::LuaRef> args);
+
   // Platform. The client is the Android build; the desktop player runs it as such.
   static std::string GetPlayformStr() { return "ANDROID"; }
   static bool IsAndroid() { return true; }
@@ -102,5 +110,7 @@ class Util {
   static void LineRectIntersection(glm::vec2 start, glm::vec2 end, glm::vec2 rectMin, glm::vec2 rectMax,
                                    std::vector<glm::vec2>& points);
 };
+
+const lua::ClassInfo& LuaClassOf(const Util*);
 
 }  // namespace ashen

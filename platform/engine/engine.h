@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/input.h"
 #include "platform/engine/routine_scheduler.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
@@ -66,6 +67,7 @@ class Engine {
  private:
   friend class Component;
   friend class GameObject;
+  friend class Input;
 
   struct DelayedCall {
     std::function<void()> action;
@@ -94,6 +96,7 @@ class Engine {
   std::unique_ptr<web::WebClient> web_;
   std::unique_ptr<SceneManager> scenes_;
   RoutineScheduler routines_;
+  Input input_;
   std::vector<Component*> components_;
   std::vector<Component*> pendingStart_;
   std::vector<std::weak_ptr<GameObject>> destroyObjects_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::engine {
 
@@ -118,5 +119,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool destroyed_ = false;
   bool destroyQueued_ = false;
 };
+
+// The Lua surface of scene objects (game_object_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const GameObject*);
 
 }  // namespace ashen::engine

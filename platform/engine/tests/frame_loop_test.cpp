@@ -3,6 +3,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/input.h"
 #include "platform/engine/tests/recording_component.h"
 
 namespace ashen::engine {
@@ -148,6 +149,18 @@ TEST(FrameLoop, DelayedCallsDieWithTheirHost) {
   GameObject::DestroyImmediate(object.get());
   engine.RunFor(2);
   EXPECT_THAT(log, ElementsAre("returned"));
+}
+
+TEST(FrameLoop, AKeyPressedBetweenFramesIsDownForTheNextFrameOnly) {
+  Engine engine;
+  engine.Step(0.02);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+  Input::PressKey(KeyCode::Escape);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape)) << "not before its frame";
+  engine.Step(0.02);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  engine.Step(0.02);
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+// The Lua surface of KSGame.
+#include "app/ks_game.h"
+
+#include "platform/lua/class_binding.h"
+
+namespace ashen {
+
+const lua::ClassInfo& LuaClassOf(const KSGame*) {
+  static constexpr lua::Member kMembers[] = {
+      lua::StaticProperty<&KSGame::Instance>("Instance"),
+  };
+  static constexpr lua::ClassInfo kClass{"KSGame", kMembers};
+  return kClass;
+}
+
+}  // namespace ashen

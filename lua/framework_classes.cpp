@@ -1,0 +1,39 @@
+#include "lua/framework_classes.h"
+
+#include "app/ks_game.h"
+#include "app/main.h"
+#include "hotupdate/gate_config.h"
+#include "lua/lua_animation_event.h"
+#include "lua/lua_behaviour.h"
+#include "lua/x_lua_event.h"
+#include "lua/x_lua_mgr.h"
+#include "platform/engine/game_object.h"
+#include "platform/lua/stack.h"
+#include "resource/file_tool.h"
+#include "resource/hash_util.h"
+#include "resource/res_mgr.h"
+#include "resource/resource_module.h"
+#include "resource/util.h"
+
+namespace ashen {
+
+std::span<const ClassOfFunction> FrameworkClasses() {
+  static constexpr ClassOfFunction kClasses[] = {
+      &lua::ClassOf<Main>,
+      &lua::ClassOf<KSGame>,
+      &lua::ClassOf<Util>,
+      &lua::ClassOf<FileTool>,
+      &lua::ClassOf<HashUtil>,
+      &lua::ClassOf<XLuaMgr>,
+      &lua::ClassOf<LuaBehaviour>,
+      &lua::ClassOf<XLuaEvent>,
+      &lua::ClassOf<LuaAnimationEvent>,
+      &lua::ClassOf<engine::GameObject>,
+      &lua::ClassOf<GateConfig>,
+      &lua::ClassOf<ResourceModule>,
+      &lua::ClassOf<ResMgr>,
+  };
+  return kClasses;
+}
+
+}  // namespace ashen

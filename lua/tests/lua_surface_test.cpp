@@ -1,0 +1,128 @@
+// The framework classes Lua reaches by name: each is Client.<Name> with the members Lua uses,
+// static ones on the class and the others on a live object. Later subsystems add their rows.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/main.h"
+#include "lua/tests/lua_host_fixture.h"
+
+namespace ashen::testing {
+namespace {
+
+struct LuaSurface {
+  const char* name;
+  std::vector<const char*> statics;
+  // A Lua expression giving a live object of the class, or null for a static class.
+  const char* object;
+  std::vector<const char*> members;
+};
+
+const std::vector<LuaSurface>& FrameworkSurfaces() {
+  static const std::vector<LuaSurface> kSurfaces{
+      {"Main", {"Instance", "SavaAccount", "Restarted"}, "Client.Main.Instance",
+       {"InitMain", "StartCheckUpdate", "PreRestart", "GotoGame", "doEnterGame", "Restart", "executeRestart",
+        "StopGameService", "FinishHotUpdate", "isRestart"}},
+      {"KSGame", {"Instance"}, nullptr, {}},
+      {"Util", {"CallMethod", "md5str", "md5file", "Zip", "Unzip", "Strip", "Escape", "WriteFile", "Int", "Long", "GetTime",
+                "GetPlayformStr", "IsAndroid", "GetPlayerData", "SetPlayerData", "GetDeviceId"},
+       nullptr, {}},
+      {"FileTool", {"CreateDirectory", "IsFileExist", "ReadFile", "CopyFile", "MoveFile", "DeleteFile",
+                    "GetToBase64String", "CompressString", "DeCompressString", "Base64ToImg"},
+       nullptr, {}},
+      {"HashUtil", {"StringSHA1", "StringMD5", "BytesMD5", "FileMD5", "StringCRC32"}, nullptr, {}},
+      {"XLuaMgr", {"Instance", "ReCreate", "GetScriptPath"}, "Client.XLuaMgr.Instance",
+       {"InitEnv", "DisposeEnv", "SetMaxCheckPerTick", "DoString", "DoFile", "CallScript", "Import", "ExecuteScript",
+        "CreateByNew", "HasScript", "GetLuaTable", "LuaCall", "OnUpdate", "IsMainThread"}},
+      {"LuaBehaviour", {"Create", "AddLuaComponent", "GetBehaviour", "DisposeBehaviour", "DisposeLuaTable"},
+       "Client.LuaBehaviour.AddLuaComponent(Client.GameObject.Find('Surface'), 'Surface')",
+       {"GetLuaTable", "LuaPath", "gameObject"}},
+      {"XLuaEvent", {"AddEvent", "AddNotOnceEvent", "RemoveEvent", "Clear", "CallEvent", "Update"}, nullptr, {}},
+      {"LuaAnimationEvent", {"AddEvent", "Clear"}, "animationEvents", {"DoAction"}},
+      {"GateConfig", {"GetStage", "IsDev", "RawGet", "GetValue", "GateUrl", "UseNextHost", "HotUpdateUrl", "UseNextCDN",
+                      "GotoStore", "GetCountry", "SetCountry", "CleanCountryInfo"},
+       nullptr, {}},
+      {"ResourceModule", {"DocumentPath", "BundlesPathRelative", "UseDocFiles", "GetResourceFullPath",
+                          "ContainsResourceUrl", "TryGetDocumentResourceUrl", "IsStreamingAssetsExists",
+                          "LoadSyncFromStreamingAssets", "ReadAllBytes", "GetAppDataPath"},
+       nullptr, {}},
+      {"ResMgr", {"LoadFileBytes", "LoadInAppFileBytes", "ReadDocFile", "WriteDocFile", "DeleteDocFile", "GetLocalVersion",
+                  "IsBiggerThan", "SetFileSearchStrategy"},
+       nullptr, {}},
+  };
+  return kSurfaces;
+}
+
+using LuaSurfaceTest = LuaHostTest;
+
+// Whether the class table or the object has the member, whatever its value: the accessors
+// sit in the upvalues of the __index metamethods.
+constexpr const char* kMemberProbes = R"(
+  local function accessors(index, upvalue)
+    local _, table = debug.getupvalue(index, upvalue)
+    return table
+  end
+  function HasStatic(class, name)
+    return rawget(class, name) ~= nil or accessors(getmetatable(class).__index, 1)[name] ~= nil
+  end
+  function HasMember(object, name)
+    local index = getmetatable(object).__index
+    return accessors(index, 1)[name] ~= nil or accessors(index, 2)[name] ~= nil
+  end
+)";
+
+TEST_F(LuaSurfaceTest, EveryFrameworkClassIsReachableWithItsMembers) {
+  lua().DoString(kMemberProbes);
+  engine::GameObject& host = makeObject("Surface");
+  Main::SetInstance(host.AddComponent<Main>());
+  lua().Env().Globals().Set("animationEvents", host.AddComponent<LuaAnimationEvent>());
+  sources["Surface"] = "return { New = function() return {} end }";
+
+  for (const LuaSurface& surface : FrameworkSurfaces()) {
+    const std::string type = std::string("Client.") + surface.name;
+    ASSERT_EQ(eval<std::string>("type(" + type + ")"), "table") << surface.name;
+    for (const char* member : surface.statics) {
+      EXPECT_TRUE(eval<bool>("HasStatic(" + type + ", '" + member + "')")) << surface.name << "." << member;
+    }
+    if (surface.object == nullptr) continue;
+    lua().DoString(std::string("object = ") + surface.object);
+    ASSERT_FALSE(eval<bool>("Client.IsNull(object)")) << surface.name;
+    for (const char* member : surface.members) {
+      EXPECT_TRUE(eval<bool>(std::string("HasMember(object, '") + member + "')")) << surface.name << ":" << member;
+    }
+  }
+  lua().DoString("object = nil animationEvents = nil");
+  Main::SetInstance(nullptr);
+}
+
+TEST_F(LuaSurfaceTest, ScriptsDriveTheFrameworkThroughClient) {
+  lua().DoString(R"(
+    Client.Main.SavaAccount = "player-7"
+    digest = Client.HashUtil.StringMD5("abc")
+    roundTrip = Client.FileTool.DeCompressString(Client.FileTool.CompressString("text"))
+    number = Client.Util.Int("12")
+    ok, value = Client.XLuaMgr.Instance:ExecuteScript("inline", "return 5")
+  )");
+  EXPECT_EQ(Main::SavaAccount, "player-7");
+  EXPECT_EQ(eval<std::string>("digest"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(eval<std::string>("roundTrip"), "text");
+  EXPECT_EQ(eval<int>("number"), 12);
+  EXPECT_TRUE(eval<bool>("ok and value == 5"));
+  Main::SavaAccount.clear();
+}
+
+TEST_F(LuaSurfaceTest, UtilCallMethodReachesNestedFunctionsOfAModule) {
+  sources["Game/Tools"] = "return { math = { add = function(a, b) return a + b, 'sum' end } }";
+  sources["Game/NoTable"] = "return 3";
+  lua().DoString(R"(
+    total, label = Client.Util.CallMethod("Game/Tools", "math.add", 2, 5)
+    missing = Client.Util.CallMethod("Game/Tools", "math.sub", 1, 1)
+    deep = Client.Util.CallMethod("Game/Tools", "math.add.more")
+    ok, failure = pcall(Client.Util.CallMethod, "Game/NoTable", "f")
+  )");
+  EXPECT_TRUE(eval<bool>("total == 7 and label == 'sum' and missing == nil and deep == nil"));
+  EXPECT_FALSE(eval<bool>("ok"));
+  EXPECT_THAT(eval<std::string>("failure"), ::testing::HasSubstr("Game/NoTable Script Must Return Lua Table with functions!"));
+}
+
+}  // namespace
+}  // namespace ashen::testing

@@ -1,0 +1,97 @@
+// The Lua surface of Util: every operation whose arguments Lua can give. Streams, raw native
+// buffers and the geometry on vectors stay on the C++ side; a byte array and a text are the
+// same thing to Lua, so Zip is bound once.
+#include "resource/util.h"
+
+#include "lua/filesystem_path_stack.h"
+#include "platform/lua/class_binding.h"
+
+namespace ashen {
+namespace {
+
+// Util.CallMethod(modulePath, functionPath, ...): the arguments after the two paths go to the
+// function, and its results come back as they are; nil when there is no such function.
+int CallMethodFromLua(lua_State* state) {
+  return lua::RunAtBoundary(state, [state] {
+    const std::string modulePath = luaL_checkstring(state, 1);
+    const std::string functionPath = luaL_checkstring(state, 2);
+    std::vector<lua::LuaRef> args;
+    for (int index = 3; index <= lua_gettop(state); ++index) {
+      args.emplace_back(state, index);
+    }
+    const std::optional<std::vector<lua::LuaRef>> results = Util::CallMethod(modulePath, functionPath, args);
+    if (!results) {
+      lua_pushnil(state);
+      return 1;
+    }
+    luaL_checkstack(state, static_cast<int>(results->size()), "too many results");
+    for (const lua::LuaRef& result : *results) {
+      result.PushOnto(state);
+    }
+    return static_cast<int>(results->size());
+  });
+}
+
+}  // namespace
+
+const lua::ClassInfo& LuaClassOf(const Util*) {
+  using std::optional;
+  using std::string_view;
+  static constexpr lua::Member kMembers[] = {
+      lua::Function<&Util::md5str>("md5str"),
+      lua::Function<&Util::md5bytes>("md5bytes"),
+      lua::Function<&Util::md5file>("md5file"),
+      lua::Function<&Util::GetHexString>("GetHexString"),
+      lua::Function<&Util::ClearMd5BuffChunk>("ClearMd5BuffChunk"),
+      lua::Function<lua::Pick<Bytes(ByteView)>(&Util::Zip)>("Zip"),
+      lua::Function<&Util::Unzip>("Unzip"),
+      lua::Function<&Util::UnzipBytes>("UnzipBytes"),
+      lua::Function<&Util::Strip>("Strip"),
+      lua::Function<&Util::Escape>("Escape"),
+      lua::Function<&Util::WriteFile>("WriteFile"),
+      lua::Function<&Util::WriteTextFile>("WriteTextFile"),
+      lua::Function<&Util::EnsureHaveDir>("EnsureHaveDir"),
+      lua::Function<&Util::DeleteFile>("DeleteFile"),
+      lua::Function<&Util::DeleteDir>("DeleteDir"),
+      lua::Function<&Util::fileSize>("fileSize"),
+      lua::Function<&Util::GetFileText>("GetFileText"),
+      lua::Function<&Util::FromBase64String>("FromBase64String"),
+      lua::Function<&Util::IsIgnoreFile>("IsIgnoreFile"),
+      lua::Function<&Util::PackZip>("PackZip"),
+      lua::Function<lua::Pick<bool(const std::filesystem::path&, const std::filesystem::path&)>(&Util::DirectoryCopy)>(
+          "DirectoryCopy"),
+      lua::Function<lua::Pick<optional<std::int32_t>(double)>(&Util::Int),
+                    lua::Pick<optional<std::int32_t>(string_view)>(&Util::Int)>("Int"),
+      lua::Function<lua::Pick<optional<std::int64_t>(double)>(&Util::Long),
+                    lua::Pick<optional<std::int64_t>(string_view)>(&Util::Long)>("Long"),
+      lua::Function<lua::Pick<float(double)>(&Util::Float), lua::Pick<optional<float>(string_view)>(&Util::Float)>(
+          "Float"),
+      lua::Function<&Util::Uid>("Uid"),
+      lua::Function<lua::Pick<std::int64_t()>(&Util::GetTime)>("GetTime"),
+      lua::Function<lua::Pick<std::int64_t()>(&Util::GetTimestamp)>("GetTimestamp"),
+      lua::Function<&Util::GetGBLength>("GetGBLength"),
+      lua::Function<&Util::GetBaseVersion>("GetBaseVersion"),
+      lua::Function<&Util::SinglePattern>("SinglePattern"),
+      {"CallMethod", lua::MemberKind::Function, &CallMethodFromLua, nullptr},
+      lua::Function<&Util::GetPlayformStr>("GetPlayformStr"),
+      lua::Function<&Util::IsAndroid>("IsAndroid"),
+      lua::Function<&Util::IsEditor>("IsEditor"),
+      lua::Function<&Util::IsWin>("IsWin"),
+      lua::Function<&Util::IsIos>("IsIos"),
+      lua::Function<&Util::DebugBuild>("DebugBuild"),
+      lua::Function<&Util::IsStageAvalible>("IsStageAvalible"),
+      lua::Function<&Util::ModeInfo>("ModeInfo"),
+      lua::Function<&Util::GetPlatformUrl>("GetPlatformUrl"),
+      lua::Function<&Util::GetPlayerData>("GetPlayerData"),
+      lua::Function<&Util::SetPlayerData>("SetPlayerData"),
+      lua::Function<&Util::CleanPlayerData>("CleanPlayerData"),
+      lua::Function<&Util::GetDeviceId>("GetDeviceId"),
+      lua::Function<&Util::GetDeviceMemory>("GetDeviceMemory"),
+      lua::Function<&Util::GetSystemInfoProcessorFrequency>("GetSystemInfoProcessorFrequency"),
+      lua::Function<&Util::GetProcessorCount>("GetProcessorCount"),
+  };
+  static constexpr lua::ClassInfo kClass{"Util", kMembers};
+  return kClass;
+}
+
+}  // namespace ashen
