@@ -1,5 +1,5 @@
-// The telemetry keys that the version lists and downloaders report, numbered as the telemetry
-// service records them.
+// The telemetry keys that the hot update reports, numbered as the telemetry service records
+// them.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@ enum class UserEventKey : std::int32_t {
   PARSE_VERSION_LIST = 3003,
   GEN_DOWNLOAD_LIST = 3004,
   RES_UPDATE_BEGIN = 3005,
+  RES_UPDATE_30 = 3006,
+  RES_UPDATE_60 = 3007,
   RES_UPDATE_END = 3008,
   DOWNLOAD_PRE_HOTUPDATE_VERSION_LIST = 4001,
   DOWNLOAD_PRE_HOTUPDATE_VERSION_LIST_ERROR = 4002,
@@ -19,12 +21,16 @@ enum class UserEventKey : std::int32_t {
   GENERATE_PRE_HOTUPDATE_DOWNLOAD_LIST = 4004,
   PRE_HOT_UPDATE_RES_UPDATE_BEGIN = 4005,
   PRE_HOT_UPDATE_RES_UPDATE_END = 4006,
+  TRANSFER_PRE_HOTUPDATE_RES_FILE_BEGIN = 5001,
+  TRANSFER_PRE_HOTUPDATE_RES_FILE_END = 5002,
   DOWNLOAD_PRE_RELEASE_VERSION_LIST = 6001,
   DOWNLOAD_PRE_RELEASE_VERSION_LIST_ERROR = 6002,
   PARSE_PRE_RELEASE_VERSION_LIST = 6003,
   GEN_PRE_RELEASE_DOWNLOAD_LIST = 6004,
   PRE_RELEASE_RESOURCE_UPDATE_BEGIN = 6005,
   PRE_RELEASE_RESOURCE_UPDATE_END = 6006,
+  TRANSFER_PRE_RELEASE_RESOURCE_BEGIN = 7001,
+  TRANSFER_PRE_RELEASE_RESOURCE_END = 7002,
 };
 
 }  // namespace ashen
