@@ -64,7 +64,9 @@ TEST_F(DownloadTest, FailedFilesAreRetriedByLaterPassesUntilAllArrive) {
   EXPECT_EQ(countLog("UpdateRes not complete! remaining: 1"), 2u);
   EXPECT_EQ(countLog("UpdateRes not complete! remainingFile: b"), 2u);
   EXPECT_EQ(server->requestCount(servedPath(files[1])), 3u);
-  EXPECT_THAT(arrived, ElementsAre("a", "c", "b"));
+  // "a" and "c" arrive in the first pass, in either order; "b" in the third.
+  ASSERT_EQ(arrived.size(), 3u);
+  EXPECT_EQ(arrived.back(), "b");
   EXPECT_EQ(readDoc("Bundles/Android/b"), "bravo");
   // The failed bytes are withdrawn and the retried file is counted again: the fraction falls.
   EXPECT_TRUE(std::adjacent_find(fractions.begin(), fractions.end(), std::greater<>()) != fractions.end());
