@@ -44,6 +44,11 @@ bool CopyFile(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
+ContentSources ContentSources::Demo() {
+  const fs::path source = ASHEN_DEMO_SOURCE;
+  return {.older = source / "content", .newerChanges = source / "update", .protocolSchema = ASHEN_DEMO_SCHEMA};
+}
+
 std::optional<std::string> DemoContent::VersionOf(const fs::path& folder) {
   const auto text = ReadText(folder / "version.txt");
   if (!text) return std::nullopt;

@@ -19,6 +19,9 @@ struct ContentSources {
   std::filesystem::path older;
   std::filesystem::path newerChanges;
   std::filesystem::path protocolSchema;
+
+  // The demo content of this source tree, with the schema compiled from it by the build.
+  static ContentSources Demo();
 };
 
 class DemoContent {

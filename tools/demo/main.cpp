@@ -49,9 +49,10 @@ std::optional<WorkFolder> MakeWorkFolder() {
 
 void FillDefaults(DemoOptions& options) {
   if (options.client.empty()) options.client = ASHEN_DEMO_CLIENT;
-  if (options.contentSource.empty()) options.contentSource = fs::path(ASHEN_DEMO_SOURCE) / "content";
-  if (options.updateSource.empty()) options.updateSource = fs::path(ASHEN_DEMO_SOURCE) / "update";
-  if (options.protocolSchema.empty()) options.protocolSchema = ASHEN_DEMO_SCHEMA;
+  const ContentSources demo = ContentSources::Demo();
+  if (options.contentSource.empty()) options.contentSource = demo.older;
+  if (options.updateSource.empty()) options.updateSource = demo.newerChanges;
+  if (options.protocolSchema.empty()) options.protocolSchema = demo.protocolSchema;
 }
 
 // The gate says the packed content is current: the update check ends in the game.

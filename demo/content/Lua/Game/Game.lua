@@ -14,7 +14,13 @@ local function contentText(path)
   return bytes and (bytes:gsub("%s+$", "")) or "(missing " .. path .. ")"
 end
 
+local function contentVersion()
+  return (Client.ResMgr.GetLocalVersion():gsub("%s+$", ""))
+end
+
+-- The game server's address sits beside the gate's in the stage's settings of "config.json".
 local function gameServerAddress()
+  Client.GateConfig.GetStage()
   local address = Client.GateConfig.GetValue("GameServer")
   if address == nil or address == "" then return nil end
   local host, port = address:match("^(.+):(%d+)$")
@@ -30,7 +36,7 @@ end
 local handlers = {}
 
 function handlers.OnConnect()
-  Network.Send(Protocol.LoginRequest, { account = "demo", content_version = Client.ResMgr.GetLocalVersion() })
+  Network.Send(Protocol.LoginRequest, { account = "demo", content_version = contentVersion() })
 end
 
 function handlers.OnMessage(msgId, reqId, message)
@@ -44,7 +50,7 @@ end
 
 function Game.Start()
   local restarted = Client.Main.Restarted()
-  print("[demo] Init runs the " .. EDITION .. " scripts of content " .. Client.ResMgr.GetLocalVersion() .. (restarted and " after a restart" or ""))
+  print("[demo] Init runs the " .. EDITION .. " scripts of content " .. contentVersion() .. (restarted and " after a restart" or ""))
   print("[demo] " .. contentText("Text/welcome.txt"))
   Protocol.Load()
   Game.restarted = restarted
