@@ -5,13 +5,10 @@
 namespace ashen::demo {
 namespace {
 
-// A step happened when its line is in the player's output, or when the server count it reads
-// reaches its minimum; a count of a server the driver did not start cannot be judged.
+// A step happened when its line is in the player's output.
 struct ExpectedStep {
   std::string_view name;
   std::string_view line;
-  std::optional<std::size_t> LaunchEvidence::*count = nullptr;
-  std::size_t minimum = 0;
 };
 
 constexpr ExpectedStep kSteps[] = {
@@ -31,15 +28,6 @@ constexpr std::string_view kNotYetBuilt[] = {
     "quitting from Lua through the quit path",
 };
 
-StepOutcome Outcome(const ExpectedStep& step, const LaunchEvidence& evidence) {
-  if (step.count != nullptr) {
-    const std::optional<std::size_t>& count = evidence.*step.count;
-    if (!count) return StepOutcome::NotJudged;
-    return *count >= step.minimum ? StepOutcome::Happened : StepOutcome::Missing;
-  }
-  return evidence.FirstLine(step.line) ? StepOutcome::Happened : StepOutcome::Missing;
-}
-
 }  // namespace
 
 std::optional<std::chrono::milliseconds> LaunchEvidence::FirstLine(std::string_view text) const {
@@ -56,17 +44,15 @@ std::size_t LaunchEvidence::CountLines(std::string_view text) const {
 
 std::vector<StepResult> LaunchSteps::Judge(const LaunchEvidence& evidence) {
   std::vector<StepResult> results;
-  for (const ExpectedStep& step : kSteps) results.push_back({std::string(step.name), Outcome(step, evidence)});
-  results.push_back({"the player exits with status 0",
-                     evidence.exitStatus == 0 ? StepOutcome::Happened : StepOutcome::Missing});
+  for (const ExpectedStep& step : kSteps) results.push_back({std::string(step.name), evidence.FirstLine(step.line).has_value()});
+  results.push_back({"the player exits with status 0", evidence.exitStatus == 0});
   return results;
 }
 
 std::vector<std::string> LaunchSteps::NotYetBuilt() { return {std::begin(kNotYetBuilt), std::end(kNotYetBuilt)}; }
 
 bool LaunchSteps::AllHappened(const std::vector<StepResult>& results) {
-  return std::none_of(results.begin(), results.end(),
-                      [](const StepResult& result) { return result.outcome == StepOutcome::Missing; });
+  return std::all_of(results.begin(), results.end(), [](const StepResult& result) { return result.happened; });
 }
 
 }  // namespace ashen::demo

@@ -31,11 +31,9 @@ struct LaunchEvidence {
   std::size_t CountLines(std::string_view text) const;
 };
 
-enum class StepOutcome { Happened, Missing, NotJudged };
-
 struct StepResult {
   std::string name;
-  StepOutcome outcome;
+  bool happened;
 };
 
 class LaunchSteps {

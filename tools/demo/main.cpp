@@ -140,9 +140,7 @@ void PrintSummary(const LaunchEvidence& evidence, const std::vector<StepResult>&
                   bool keep) {
   std::cout << "\n== The launch, end to end ==\n";
   for (const StepResult& result : results) {
-    const char* mark = result.outcome == StepOutcome::Happened ? "ok  " :
-                       result.outcome == StepOutcome::Missing  ? "MISS" : "n/a ";
-    std::cout << "  [" << mark << "] " << result.name << "\n";
+    std::cout << "  [" << (result.happened ? "ok  " : "MISS") << "] " << result.name << "\n";
   }
   std::cout << "Not in this build yet:\n";
   for (const std::string& step : LaunchSteps::NotYetBuilt()) std::cout << "  [ -- ] " << step << "\n";
