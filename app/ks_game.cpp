@@ -4,6 +4,8 @@
 
 #include "lua/x_lua_event.h"
 #include "lua/x_lua_mgr.h"
+#include "app/log.h"
+#include "hotupdate/hu_loading.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 
@@ -27,6 +29,14 @@ void KSGame::Awake() {
   lua.InitEnv();
   // From here the Lua side runs the game.
   lua.CallScript("Init");
+  closeLoading();
+}
+
+// The loading screen stays up until the Lua entry script has returned.
+void KSGame::closeLoading() {
+  HULoading::packageAdded = false;
+  Log::Debug("HULoadingClose");
+  HULoading::Close();
 }
 
 void KSGame::Update() {

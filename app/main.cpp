@@ -11,6 +11,8 @@
 #include "lua/lua_behaviour.h"
 #include "lua/x_lua_event.h"
 #include "lua/x_lua_mgr.h"
+#include "hotupdate/hu_loading.h"
+#include "hotupdate/loading_tip.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
 #include "platform/engine/application.h"
@@ -63,24 +65,30 @@ std::span<const Main::Step> Main::LaunchOrder() {
 }
 
 std::span<const Main::Step> Main::InitOrder() {
-  static constexpr std::array<Step, 4> kSteps{{
+  static constexpr std::array<Step, 6> kSteps{{
       {"setScreenMatch", &Main::matchScreen},
       {"SetLogLevel", &Main::setLogLevel},
       {"InitResourcePaths", &Main::initResourcePaths},
+      {"OpenLoading", &Main::openLoading},
+      {"TipInitSdk", &Main::tipInitSdk},
       {"StartCheckUpdate", &Main::StartCheckUpdate},
   }};
   return kSteps;
 }
 
 std::span<const Main::Step> Main::CheckUpdateOrder() {
-  static constexpr std::array<Step, 1> kSteps{{
+  static constexpr std::array<Step, 5> kSteps{{
+      {"TipInitFilesystem", &Main::tipInitFilesystem},
       {"RestoreCountry", &Main::restoreCountry},
+      {"TipInitManifest", &Main::tipInitManifest},
+      {"TipCheckDownloading", &Main::tipCheckDownloading},
+      {"CheckUpdate", &Main::checkUpdate},
   }};
   return kSteps;
 }
 
 std::span<const Main::Step> Main::StopOrder() {
-  static constexpr std::array<Step, 9> kSteps{{
+  static constexpr std::array<Step, 10> kSteps{{
       {"FreezeTime", &Main::freezeTime},
       {"BlackenCamera", &Main::blackenCamera},
       {"MarkRestarted", &Main::markRestarted},
@@ -90,13 +98,15 @@ std::span<const Main::Step> Main::StopOrder() {
       {"DestroyLuaBehaviourComponent", &Main::destroyLuaBehaviourComponent},
       {"ClearLuaEvents", &Main::clearLuaEvents},
       {"ClearAnimationEvents", &Main::clearAnimationEvents},
+      {"ResetLoadingTip", &Main::resetLoadingTip},
   }};
   return kSteps;
 }
 
 std::span<const Main::Step> Main::StartAgainOrder() {
-  static constexpr std::array<Step, 4> kSteps{{
+  static constexpr std::array<Step, 5> kSteps{{
       {"LogRestartStage", &Main::logRestartStage},
+      {"CloseLoading", &Main::closeLoading},
       {"ReCreateLua", &Main::recreateLua},
       {"ResumeTime", &Main::resumeTime},
       {"ScheduleDelayCheckUpdate", &Main::scheduleUpdateCheck},
@@ -151,9 +161,23 @@ void Main::initResourcePaths() {
   ResMgr::SetFileSearchStrategy();
 }
 
+void Main::openLoading() { HULoading::Open(); }
+
+// The launch's tip lines are shown as written, not looked up.
+void Main::tipInitSdk() { HULoading::SetLoadingTipUp("Init sdk"); }
+
 void Main::StartCheckUpdate() { runSteps(CheckUpdateOrder()); }
 
+void Main::tipInitFilesystem() { HULoading::SetLoadingTipUp("init filesystem"); }
+
 void Main::restoreCountry() { GameVersion::Country = GateConfig::GetCountry(); }
+
+void Main::tipInitManifest() { HULoading::SetLoadingTipUp("Init manifest"); }
+
+void Main::tipCheckDownloading() { HULoading::SetLoadingTipUp("check downloading"); }
+
+// The check answers on a later frame; the launch goes on without waiting for it.
+void Main::checkUpdate() { GameVersion::CheckUpdate(); }
 
 void Main::GotoGame() { StartCoroutine(EnterGame(*this)); }
 
@@ -169,7 +193,10 @@ void Main::doEnterGame() {
 
 void Main::FinishHotUpdate() {
   Log::Warning("FinishHotUpdate1111111111111111111111111111111111111111111111111");
+  HULoading::RetainRes();
+  GameVersion::ReInitVars();
   doEnterGame();
+  HULoading::Close();
 }
 
 void Main::PreRestart() {
@@ -219,6 +246,9 @@ void Main::clearLuaEvents() {
 
 void Main::clearAnimationEvents() { LuaAnimationEvent::Clear(); }
 
+// The next showing of the loading screen chooses its language again.
+void Main::resetLoadingTip() { LoadingTip::Reset(); }
+
 void Main::doStartGame() {
   Log::Debug("doStartGame    ==========================={0}", isRestart);
   if (!isRestart) return;
@@ -226,6 +256,8 @@ void Main::doStartGame() {
 }
 
 void Main::logRestartStage() { Log::Warning("进入重启环节"); }
+
+void Main::closeLoading() { HULoading::Close(); }
 
 void Main::recreateLua() { XLuaMgr::ReCreate(); }
 
@@ -235,7 +267,10 @@ void Main::scheduleUpdateCheck() {
   Invoke([this] { DelayCheckUpdate(); }, 1.0);
 }
 
-void Main::DelayCheckUpdate() { isRestart = false; }
+void Main::DelayCheckUpdate() {
+  GameVersion::CheckUpdate();
+  isRestart = false;
+}
 
 void Main::OnDestroy() { runSteps(DestroyOrder()); }
 
