@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: ashen-demo [--fast] [--keep] [--client PATH] [--content DIR] [--update DIR]\n"
     "                  [--schema FILE] [--gate URL] [--hotupdate URL] [--game-server HOST:PORT]\n"
-    "                  [--quit-after SECS] [--timeout SECS]\n"
+    "                  [--timeout SECS]\n"
     "Runs the whole launch of the player on the demo content against local servers and\n"
     "prints what happened. --gate, --hotupdate and --game-server point the player at one's\n"
     "own servers instead; --content and --update replace the two content versions.\n";
@@ -49,10 +49,10 @@ std::variant<DemoOptions, ParseFailure> ParseDemoOptions(int argc, const char* c
     else if (argument == "--gate") options.gateUrl = value;
     else if (argument == "--hotupdate") options.hotupdateUrl = value;
     else if (argument == "--game-server") options.gameServer = value;
-    else if (argument == "--quit-after" || argument == "--timeout") {
+    else if (argument == "--timeout") {
       const auto seconds = ParseSeconds(value);
       if (!seconds) return Failure(std::string("not a positive number of seconds: ").append(value));
-      (argument == "--quit-after" ? options.quitAfterSeconds : options.timeoutSeconds) = *seconds;
+      options.timeoutSeconds = *seconds;
     } else {
       return Failure(std::string("unknown option ").append(argument));
     }

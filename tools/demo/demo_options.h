@@ -24,8 +24,6 @@ struct DemoOptions {
   std::optional<std::string> gateUrl;
   std::optional<std::string> hotupdateUrl;
   std::optional<std::string> gameServer;  // host:port
-  // Seconds of the player's own time after which it quits through the quit path.
-  double quitAfterSeconds = 4;
   // Wall-clock seconds after which the driver stops waiting for the player.
   double timeoutSeconds = 60;
 };

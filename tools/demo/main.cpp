@@ -86,26 +86,42 @@ ServerAddresses AddressesOf(const DemoOptions& options, const LocalServers& serv
 std::vector<std::string> PlayerArguments(const DemoOptions& options, const WorkFolder& work) {
   std::vector<std::string> arguments{"--in-app",      work.package().string(), "--documents", work.documents().string(),
                                      "--platform",    "Android",               "--log-file",  "--answer",
-                                     "retry",         "--quit-after",          std::to_string(options.quitAfterSeconds)};
+                                     "retry"};
   if (options.fast) arguments.emplace_back("--fast");
   return arguments;
 }
 
 bool IsSeparator(const std::string& line) { return line.find_first_not_of('=') == std::string::npos; }
 
-// Echoes the player's output as it comes and keeps its lines with the time they came.
+// Echoes the player's output as it comes and keeps its lines with the time they came. Once the
+// last step's line has come, or at the time-out, the player is asked to quit through its quit
+// path, as Ctrl-C asks it.
 std::vector<TimedLine> FollowPlayer(PlayerProcess& player, const DemoOptions& options) {
   const auto started = PlayerProcess::Clock::now();
   const auto deadline = started + std::chrono::duration_cast<PlayerProcess::Clock::duration>(
                                       std::chrono::duration<double>(options.timeoutSeconds));
+  const auto quitGrace = std::chrono::seconds(10);
   std::vector<TimedLine> lines;
-  while (const auto line = player.ReadLine(deadline)) {
+  bool interrupted = false;
+  while (!player.OutputEnded()) {
+    const auto line = player.ReadLine(interrupted ? deadline + quitGrace : deadline);
+    if (!line) {
+      if (interrupted) break;
+      std::cout << "ashen-demo: the time-out has passed; asking the player to quit\n";
+      player.Interrupt();
+      interrupted = true;
+      continue;
+    }
     if (line->empty() || IsSeparator(*line)) continue;
     const auto at = std::chrono::duration_cast<std::chrono::milliseconds>(PlayerProcess::Clock::now() - started);
     std::cout << "  player | " << *line << "\n" << std::flush;
     lines.push_back({at, *line});
+    if (!interrupted && line->find(LaunchSteps::LastLine()) != std::string::npos) {
+      std::cout << "ashen-demo: every step of this build has come; asking the player to quit\n";
+      player.Interrupt();
+      interrupted = true;
+    }
   }
-  if (!player.OutputEnded()) std::cout << "ashen-demo: the player did not finish within the time-out\n";
   return lines;
 }
 
@@ -140,7 +156,10 @@ void PrintSummary(const LaunchEvidence& evidence, const std::vector<StepResult>&
                   bool keep) {
   std::cout << "\n== The launch, end to end ==\n";
   for (const StepResult& result : results) {
-    std::cout << "  [" << (result.happened ? "ok  " : "MISS") << "] " << result.name << "\n";
+    const char* mark = result.outcome == StepOutcome::Happened ? "ok  "
+                       : result.outcome == StepOutcome::Missing ? "MISS"
+                                                                : "own ";
+    std::cout << "  [" << mark << "] " << result.name << "\n";
   }
   std::cout << "Not in this build yet:\n";
   for (const std::string& step : LaunchSteps::NotYetBuilt()) std::cout << "  [ -- ] " << step << "\n";
