@@ -2,6 +2,7 @@
 
 #include "app/ks_game.h"
 #include "app/main.h"
+#include "resource/res_mgr.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 
@@ -26,6 +27,7 @@ void GameRestart::beginRestart() {
 
 engine::Routine GameRestart::RestartToLogin() {
   if (auto* game = gameObject().GetComponent<KSGame>()) engine::GameObject::DestroyImmediate(game);
+  ResMgr::DisposeAll();
 
   // The reloaded scene brings a new Main; the one to remove is the one running now.
   std::weak_ptr<engine::GameObject> oldMainObject;

@@ -8,6 +8,7 @@
 #include "hotupdate/hu_loading.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "resource/res_mgr.h"
 
 namespace ashen {
 namespace {
@@ -46,6 +47,11 @@ void KSGame::Update() {
   XLuaMgr::Instance().OnUpdate();
   // One event queued by another thread reaches Lua.
   XLuaEvent::Update();
+}
+
+void KSGame::Update() {
+  // The bundle manager's frame comes first: loads it completes are seen by the rest of the frame.
+  ResMgr::Update();
 }
 
 }  // namespace ashen

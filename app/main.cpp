@@ -104,7 +104,8 @@ std::span<const Main::Step> Main::StopOrder() {
 }
 
 std::span<const Main::Step> Main::StartAgainOrder() {
-  static constexpr std::array<Step, 5> kSteps{{
+  static constexpr std::array<Step, 6> kSteps{{
+      {"ReloadResources", &Main::reloadResources},
       {"LogRestartStage", &Main::logRestartStage},
       {"CloseLoading", &Main::closeLoading},
       {"ReCreateLua", &Main::recreateLua},
@@ -115,8 +116,9 @@ std::span<const Main::Step> Main::StartAgainOrder() {
 }
 
 std::span<const Main::Step> Main::DestroyOrder() {
-  static constexpr std::array<Step, 3> kSteps{{
+  static constexpr std::array<Step, 4> kSteps{{
       {"WriteNotice", &Main::writeDestroyNotice},
+      {"DisposeResources", &Main::disposeResources},
       {"ClearLuaEvents", &Main::clearLuaEvents},
       {"ClearAnimationEvents", &Main::clearAnimationEvents},
   }};
@@ -159,6 +161,7 @@ void Main::setLogLevel() {
 void Main::initResourcePaths() {
   ResourceModule::Instance(false);
   ResMgr::SetFileSearchStrategy();
+  ResMgr::Init();
 }
 
 void Main::openLoading() { HULoading::Open(); }
@@ -193,6 +196,7 @@ void Main::doEnterGame() {
 
 void Main::FinishHotUpdate() {
   Log::Warning("FinishHotUpdate1111111111111111111111111111111111111111111111111");
+  reloadResources();
   HULoading::RetainRes();
   GameVersion::ReInitVars();
   doEnterGame();
@@ -255,6 +259,12 @@ void Main::doStartGame() {
   runSteps(StartAgainOrder());
 }
 
+// Bundles, caches and packing rules are read again, from the files now installed.
+void Main::reloadResources() {
+  ResMgr::DisposeAll();
+  ResMgr::Init();
+}
+
 void Main::logRestartStage() { Log::Warning("进入重启环节"); }
 
 void Main::closeLoading() { HULoading::Close(); }
@@ -275,5 +285,12 @@ void Main::DelayCheckUpdate() {
 void Main::OnDestroy() { runSteps(DestroyOrder()); }
 
 void Main::writeDestroyNotice() { engine::EngineLog::Write(engine::LogKind::Message, "Main destroyed"); }
+
+// A restart to login destroys the old Main after the new one has initialised the resources it
+// now runs on; only the last Main takes them down.
+void Main::disposeResources() {
+  const Main* current = Instance();
+  if (current == nullptr || current == this) ResMgr::DisposeAll();
+}
 
 }  // namespace ashen

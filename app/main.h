@@ -109,6 +109,7 @@ class Main : public engine::Component {
   void clearAnimationEvents();
   void resetLoadingTip();
   // Start-again steps.
+  void reloadResources();
   void logRestartStage();
   void closeLoading();
   void recreateLua();
@@ -116,6 +117,7 @@ class Main : public engine::Component {
   void scheduleUpdateCheck();
   // Destruction steps.
   void writeDestroyNotice();
+  void disposeResources();
 };
 
 const lua::ClassInfo& LuaClassOf(const Main*);

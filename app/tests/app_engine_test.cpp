@@ -12,6 +12,8 @@
 #include "app/mono_singleton.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "resource/asset_bundle_manager.h"
+#include "resource/res_mgr.h"
 #include "tests/support/log_capture.h"
 
 namespace ashen {
@@ -140,6 +142,7 @@ TEST(GameRestart, ReloadsTheFirstSceneAndRemovesTheOldMain) {
   Main* oldMain = Main::Instance();
   oldMain->doEnterGame();
   std::weak_ptr<engine::GameObject> oldObject = oldMain->gameObject().weak_from_this();
+  ResMgr::assetBundleManager->RetainBundle("marker", nullptr);
   oldMain->gameObject().AddComponent<GameRestart>();
 
   engine.RunFrames(3);
@@ -148,6 +151,10 @@ TEST(GameRestart, ReloadsTheFirstSceneAndRemovesTheOldMain) {
   EXPECT_NE(Main::Instance(), oldMain);
   EXPECT_EQ(KSGame::Instance(), nullptr);
   EXPECT_NE(engine::GameObject::Find("CameraGroup/BaseCamera"), nullptr);
+  // Disposed with the old game; the new Main's launch initialised them again, and the old
+  // Main's destruction left them alone.
+  ASSERT_NE(ResMgr::assetBundleManager, nullptr);
+  EXPECT_FALSE(ResMgr::assetBundleManager->bundleRefs().contains("marker"));
 }
 
 }  // namespace

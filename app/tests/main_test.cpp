@@ -28,6 +28,9 @@
 #include "platform/store/player_prefs.h"
 #include "platform/ui/ui_root.h"
 #include "resource/tests/content_fixture.h"
+#include "resource/asset_bundle_manager.h"
+#include "resource/res_mgr.h"
+#include "tests/support/log_capture.h"
 
 namespace ashen {
 namespace {
@@ -98,6 +101,28 @@ TEST_F(MainTest, LaunchRunsItsOrder) {
   EXPECT_TRUE(engine::Application::neverSleep());
   EXPECT_EQ(Log::GetLogLevel(), engine::Application::isDebugBuild() ? LogLevel::Debug : LogLevel::Info);
   EXPECT_EQ(Main::sArea, engine::Screen::safeArea());
+  EXPECT_NE(ResMgr::assetBundleManager, nullptr) << "the resource paths step initialises the resources";
+}
+
+// A reference only the manager that was running has recorded: gone once the resources are
+// reloaded.
+void markResources() { ResMgr::assetBundleManager->RetainBundle("marker", nullptr); }
+bool resourcesReloaded() {
+  return ResMgr::assetBundleManager && !ResMgr::assetBundleManager->bundleRefs().contains("marker");
+}
+
+TEST_F(MainTest, TheGameRunsTheBundleManagersFrameAndAHotUpdateReloadsTheResources) {
+  main->doEnterGame();
+  engine.Step(0.05);
+  EXPECT_DOUBLE_EQ(ResMgr::assetBundleManager->s_ticktick(), 0.05);
+  markResources();
+  main->FinishHotUpdate();
+  EXPECT_TRUE(resourcesReloaded());
+}
+
+TEST_F(MainTest, TheLastMainTakesTheResourcesDown) {
+  engine::GameObject::DestroyImmediate(&main->gameObject());
+  EXPECT_EQ(ResMgr::assetBundleManager, nullptr);
 }
 
 TEST_F(MainTest, StoppingAndStartingAgainClearTheLuaHostInTheirOrder) {
@@ -106,8 +131,9 @@ TEST_F(MainTest, StoppingAndStartingAgainClearTheLuaHostInTheirOrder) {
                           "DestroyKSGame", "DestroyLuaBehaviourComponent", "ClearLuaEvents", "ClearAnimationEvents",
                           "ResetLoadingTip"));
   EXPECT_THAT(names(Main::StartAgainOrder()),
-              ElementsAre("LogRestartStage", "CloseLoading", "ReCreateLua", "ResumeTime", "ScheduleDelayCheckUpdate"));
-  EXPECT_THAT(names(Main::DestroyOrder()), ElementsAre("WriteNotice", "ClearLuaEvents", "ClearAnimationEvents"));
+              ElementsAre("ReloadResources", "LogRestartStage", "CloseLoading", "ReCreateLua", "ResumeTime",
+                          "ScheduleDelayCheckUpdate"));
+  EXPECT_THAT(names(Main::DestroyOrder()), ElementsAre("WriteNotice", "DisposeResources", "ClearLuaEvents", "ClearAnimationEvents"));
 }
 
 TEST_F(MainTest, TheLaunchOpensTheLoadingScreenAndStartsTheCheck) {
@@ -215,6 +241,7 @@ TEST_F(MainTest, RestartReturnsAtOnceAndTearsDownOnALaterFrame) {
   HULoading::Open();
   store::PlayerPrefs::SetString(LoadingTip::LanguageCacheKey, "fr");
   ASSERT_EQ(LoadingTip::GetLan(), "en");
+  markResources();
   engine.Step(1.0 / 30);  // the caller starts and its first Update calls Restart
   ASSERT_TRUE(caller->gameAliveAfterCall.has_value());
   EXPECT_TRUE(*caller->gameAliveAfterCall) << "the teardown must not run inside the caller";
@@ -231,6 +258,7 @@ TEST_F(MainTest, RestartReturnsAtOnceAndTearsDownOnALaterFrame) {
   EXPECT_TRUE(capture.contains("进入重启环节"));
   EXPECT_EQ(HULoading::ins, nullptr) << "starting again closes the loading screen";
   EXPECT_EQ(LoadingTip::GetLan(), "fr") << "stopping the game service chose the language again";
+  EXPECT_TRUE(resourcesReloaded());
 
   engine.RunFor(0.9);
   EXPECT_TRUE(main->isRestart);
