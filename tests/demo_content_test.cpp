@@ -73,7 +73,7 @@ struct DemoContentTest : ::testing::Test {
 TEST_F(DemoContentTest, ThePackedPackageRunsItsGameWithTheCompiledSchema) {
   const fs::path package = root / "demo.apk";
   ASSERT_TRUE(content.PackInApp({.gate = "http://127.0.0.1:1", .hotupdate = "http://127.0.0.1:2", .gameServer = "127.0.0.1:3"},
-                                package));
+                                package, root / "bundles"));
   LaunchAndEnter(package, "Android");
   ExpectNoErrors();
   EXPECT_GE(LuaValue<int>("package.loaded['Game/Game'].frames"), 3) << "the game loop runs on OnUpdate";
@@ -92,7 +92,7 @@ TEST_F(DemoContentTest, ThePackedPackageRunsItsGameWithTheCompiledSchema) {
 TEST_F(DemoContentTest, TheNewerContentBringsItsChangedScriptsAndText) {
   const fs::path newer = root / "newer";
   ASSERT_TRUE(content.LayOutNewer(newer));
-  LaunchAndEnter(newer, "Windows");
+  LaunchAndEnter(newer, "Android");
   ExpectNoErrors();
   EXPECT_EQ(LuaValue<std::string>("(Client.ResMgr.GetLocalVersion():gsub('%s+$', ''))"), "1.0.1766486400");
   EXPECT_TRUE(LuaValue<bool>("Client.ResMgr.LoadFileBytes('Text/welcome.txt', false):find('downloaded') ~= nil"));

@@ -1,11 +1,13 @@
 #include "tools/demo/demo_content.h"
 
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <system_error>
 
 #include "platform/codec/json.h"
 #include "platform/codec/zip_writer.h"
+#include "tools/packer/bundle_packer.h"
 
 namespace ashen::demo {
 namespace {
@@ -46,7 +48,10 @@ bool CopyFile(const fs::path& from, const fs::path& to) {
 
 ContentSources ContentSources::Demo() {
   const fs::path source = ASHEN_DEMO_SOURCE;
-  return {.older = source / "content", .newerChanges = source / "update", .protocolSchema = ASHEN_DEMO_SCHEMA};
+  return {.older = source / "content",
+          .newerChanges = source / "update",
+          .protocolSchema = ASHEN_DEMO_SCHEMA,
+          .bundles = source / "bundles"};
 }
 
 std::optional<std::string> DemoContent::VersionOf(const fs::path& folder) {
@@ -69,16 +74,25 @@ std::optional<std::string> DemoContent::ConfigWith(const ServerAddresses& server
   return config->dump(2);
 }
 
-bool DemoContent::PackInApp(const ServerAddresses& servers, const fs::path& package) const {
+bool DemoContent::PackBundles(const fs::path& folder) const {
+  const packer::PackReport report = packer::Pack({.sourceRoot = sources_.bundles, .outputRoot = folder, .platform = kPlatform});
+  for (const std::string& error : report.errors) std::cerr << "ashen-demo: bundles: " << error << "\n";
+  return report.ok();
+}
+
+bool DemoContent::PackInApp(const ServerAddresses& servers, const fs::path& package, const fs::path& scratch) const {
   const auto config = ConfigWith(servers);
   auto writer = codec::ZipWriter::Create(package);
-  if (!config || !writer) return false;
+  if (!config || !writer || !PackBundles(scratch)) return false;
+  const auto addUnderAssets = [&writer](const std::string& name, const fs::path& file) {
+    return writer->AddFile("assets/" + name, file);
+  };
   const bool filesAdded = ForEachFile(sources_.older, [&](const std::string& name, const fs::path& file) {
-    return name == kConfigPath || writer->AddFile("assets/" + name, file);
+    return name == kConfigPath || addUnderAssets(name, file);
   });
   const std::string configName = std::string("assets/") + kConfigPath;
-  return filesAdded && writer->AddBytes(configName, codec::AsBytes(*config)) &&
-         writer->AddFile(std::string("assets/") + kSchemaPath, sources_.protocolSchema) && writer->Commit();
+  return filesAdded && ForEachFile(scratch, addUnderAssets) && writer->AddBytes(configName, codec::AsBytes(*config)) &&
+         addUnderAssets(kSchemaPath, sources_.protocolSchema) && writer->Commit();
 }
 
 bool DemoContent::LayOutNewer(const fs::path& folder) const {
@@ -86,7 +100,7 @@ bool DemoContent::LayOutNewer(const fs::path& folder) const {
     return CopyFile(file, folder / name);
   };
   return ForEachFile(sources_.older, copyInto) && ForEachFile(sources_.newerChanges, copyInto) &&
-         CopyFile(sources_.protocolSchema, folder / kSchemaPath);
+         CopyFile(sources_.protocolSchema, folder / kSchemaPath) && PackBundles(folder);
 }
 
 }  // namespace ashen::demo

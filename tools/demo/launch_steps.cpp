@@ -14,11 +14,15 @@ struct ExpectedStep {
   std::size_t gateChecks = 0;
 };
 
+// How the log marks a line of the error level.
+constexpr std::string_view kErrorMark = "][ERROR]";
+
 constexpr std::string_view kLastLine = "[demo] the game loop runs after the restart";
 
 constexpr ExpectedStep kSteps[] = {
     {.name = "the player starts on the in-app package", .line = "Player starting: in-app"},
     {.name = "a fresh document folder: only in-app files are used", .line = "只有内部文件"},
+    {.name = "the resource manager opens the packed bundle manifest", .line = "relPath: Bundles/Android/Android"},
     {.name = "the update check posts to the gate", .line = "GateUrl: ", .gateChecks = 1},
     {.name = "the gate answers NoUpdate", .line = "不需要更新"},
     {.name = "the game is entered: Lua \"Init\" runs the packed scripts", .line = "[demo] Init runs the packed scripts"},
@@ -66,6 +70,8 @@ std::size_t LaunchEvidence::CountLines(std::string_view text) const {
 std::vector<StepResult> LaunchSteps::Judge(const LaunchEvidence& evidence) {
   std::vector<StepResult> results;
   for (const ExpectedStep& step : kSteps) results.push_back({std::string(step.name), Outcome(step, evidence)});
+  results.push_back({"the player logs no error",
+                     evidence.CountLines(kErrorMark) == 0 ? StepOutcome::Happened : StepOutcome::Missing});
   results.push_back({"the player exits with status 0",
                      evidence.exitStatus == 0 ? StepOutcome::Happened : StepOutcome::Missing});
   return results;

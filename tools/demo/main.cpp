@@ -39,6 +39,7 @@ struct WorkFolder {
   fs::path package() const { return root / "ashen-demo.apk"; }
   fs::path documents() const { return root / "documents"; }
   fs::path served() const { return root / "served"; }
+  fs::path scratch() const { return root / "packed-bundles"; }
 };
 
 std::optional<WorkFolder> MakeWorkFolder() {
@@ -181,7 +182,8 @@ void PrintSummary(const LaunchEvidence& evidence, const std::vector<StepResult>&
 }
 
 int Run(const DemoOptions& options) {
-  const DemoContent content({options.contentSource, options.updateSource, options.protocolSchema});
+  const DemoContent content(
+      {options.contentSource, options.updateSource, options.protocolSchema, ContentSources::Demo().bundles});
   const auto inAppVersion = DemoContent::VersionOf(options.contentSource);
   const auto work = MakeWorkFolder();
   if (!inAppVersion || !work) {
@@ -190,7 +192,7 @@ int Run(const DemoOptions& options) {
   }
   LocalServers servers;
   if (!content.LayOutNewer(work->served()) || !StartServers(options, *work, *inAppVersion, servers) ||
-      !content.PackInApp(AddressesOf(options, servers), work->package())) {
+      !content.PackInApp(AddressesOf(options, servers), work->package(), work->scratch())) {
     std::cerr << "ashen-demo: cannot build the content or start the servers in " << work->root.string() << "\n";
     return 1;
   }
