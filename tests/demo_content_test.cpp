@@ -2,11 +2,13 @@
 // its Lua "Init" runs the game from the packed package or from the newer content, with the
 // protocol schema compiled by the build, and the Lua side's messages are what the demo's game
 // server reads.
+#include "tools/demo/demo_content.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "app/game_scene.h"
 #include "app/main.h"
@@ -19,7 +21,6 @@
 #include "platform/engine/screen.h"
 #include "resource/resource_module.h"
 #include "tests/support/log_capture.h"
-#include "tools/demo/demo_content.h"
 
 namespace ashen {
 namespace {
@@ -34,7 +35,7 @@ T LuaValue(const std::string& expression) {
 struct DemoContentTest : ::testing::Test {
   DemoContentTest()
       : root(fs::temp_directory_path() / ("demo_content_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name())),
         content(demo::ContentSources::Demo()) {
     fs::create_directories(root);
   }
@@ -72,8 +73,9 @@ struct DemoContentTest : ::testing::Test {
 
 TEST_F(DemoContentTest, ThePackedPackageRunsItsGameWithTheCompiledSchema) {
   const fs::path package = root / "demo.apk";
-  ASSERT_TRUE(content.PackInApp({.gate = "http://127.0.0.1:1", .hotupdate = "http://127.0.0.1:2", .gameServer = "127.0.0.1:3"},
-                                package, root / "bundles"));
+  ASSERT_TRUE(
+      content.PackInApp({.gate = "http://127.0.0.1:1", .hotupdate = "http://127.0.0.1:2", .gameServer = "127.0.0.1:3"},
+                        package, root / "bundles"));
   LaunchAndEnter(package, "Android");
   ExpectNoErrors();
   EXPECT_GE(LuaValue<int>("package.loaded['Game/Game'].frames"), 3) << "the game loop runs on OnUpdate";

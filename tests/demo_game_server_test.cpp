@@ -1,5 +1,7 @@
 // The demo's game server as the framework's socket client meets it: a login is answered with a
 // plain frame and a gzip-compressed batch of notices, all decodable with the demo protocol.
+#include "tools/demo/demo_game_server.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,7 +15,6 @@
 #include "net/net_event_queues.h"
 #include "net/socket_client.h"
 #include "tests/support/log_capture.h"
-#include "tools/demo/demo_game_server.h"
 
 namespace ashen {
 namespace {

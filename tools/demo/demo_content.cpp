@@ -75,7 +75,8 @@ std::optional<std::string> DemoContent::ConfigWith(const ServerAddresses& server
 }
 
 bool DemoContent::PackBundles(const fs::path& folder) const {
-  const packer::PackReport report = packer::Pack({.sourceRoot = sources_.bundles, .outputRoot = folder, .platform = kPlatform});
+  const packer::PackReport report =
+      packer::Pack({.sourceRoot = sources_.bundles, .outputRoot = folder, .platform = kPlatform});
   for (const std::string& error : report.errors) std::cerr << "ashen-demo: bundles: " << error << "\n";
   return report.ok();
 }

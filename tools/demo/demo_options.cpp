@@ -42,13 +42,20 @@ std::variant<DemoOptions, ParseFailure> ParseDemoOptions(int argc, const char* c
     }
     if (i + 1 >= arguments.size()) return Failure(std::string("missing value for ").append(argument));
     const std::string value = arguments[++i];
-    if (argument == "--client") options.client = value;
-    else if (argument == "--content") options.contentSource = value;
-    else if (argument == "--update") options.updateSource = value;
-    else if (argument == "--schema") options.protocolSchema = value;
-    else if (argument == "--gate") options.gateUrl = value;
-    else if (argument == "--hotupdate") options.hotupdateUrl = value;
-    else if (argument == "--game-server") options.gameServer = value;
+    if (argument == "--client")
+      options.client = value;
+    else if (argument == "--content")
+      options.contentSource = value;
+    else if (argument == "--update")
+      options.updateSource = value;
+    else if (argument == "--schema")
+      options.protocolSchema = value;
+    else if (argument == "--gate")
+      options.gateUrl = value;
+    else if (argument == "--hotupdate")
+      options.hotupdateUrl = value;
+    else if (argument == "--game-server")
+      options.gameServer = value;
     else if (argument == "--timeout") {
       const auto seconds = ParseSeconds(value);
       if (!seconds) return Failure(std::string("not a positive number of seconds: ").append(value));

@@ -25,14 +25,17 @@ constexpr ExpectedStep kSteps[] = {
     {.name = "the resource manager opens the packed bundle manifest", .line = "relPath: Bundles/Android/Android"},
     {.name = "the update check posts to the gate", .line = "GateUrl: ", .gateChecks = 1},
     {.name = "the gate answers NoUpdate", .line = "不需要更新"},
-    {.name = "the game is entered: Lua \"Init\" runs the packed scripts", .line = "[demo] Init runs the packed scripts"},
+    {.name = "the game is entered: Lua \"Init\" runs the packed scripts",
+     .line = "[demo] Init runs the packed scripts"},
     {.name = "Lua loads the protocol schema compiled from demo/proto", .line = "[demo] protocol schema loaded"},
     {.name = "the loading screen closes", .line = "HULoadingClose"},
     {.name = "the Lua game loop runs on OnUpdate", .line = "[demo] the game loop runs"},
-    {.name = "Lua asks Main for an in-place restart (PreRestart, Restart)", .line = "[demo] asking for an in-place restart"},
+    {.name = "Lua asks Main for an in-place restart (PreRestart, Restart)",
+     .line = "[demo] asking for an in-place restart"},
     {.name = "the game service stops and is rebuilt", .line = "进入重启环节"},
     {.name = "the second update check: the gate answers NoUpdate again", .line = "不需要更新", .gateChecks = 2},
-    {.name = "the game is entered again in a fresh Lua world", .line = "scripts of content 1.0.1766400000 after a restart"},
+    {.name = "the game is entered again in a fresh Lua world",
+     .line = "scripts of content 1.0.1766400000 after a restart"},
     {.name = "the game loop runs after the restart", .line = kLastLine},
     {.name = "the player quits through the quit path", .line = "Player quitting"},
     {.name = "Main is destroyed with the scene", .line = "Main destroyed"},
@@ -72,8 +75,8 @@ std::vector<StepResult> LaunchSteps::Judge(const LaunchEvidence& evidence) {
   for (const ExpectedStep& step : kSteps) results.push_back({std::string(step.name), Outcome(step, evidence)});
   results.push_back({"the player logs no error",
                      evidence.CountLines(kErrorMark) == 0 ? StepOutcome::Happened : StepOutcome::Missing});
-  results.push_back({"the player exits with status 0",
-                     evidence.exitStatus == 0 ? StepOutcome::Happened : StepOutcome::Missing});
+  results.push_back(
+      {"the player exits with status 0", evidence.exitStatus == 0 ? StepOutcome::Happened : StepOutcome::Missing});
   return results;
 }
 

@@ -80,13 +80,16 @@ ServerAddresses AddressesOf(const DemoOptions& options, const LocalServers& serv
   return {
       .gate = options.gateUrl.value_or(servers.gate ? servers.gate->url() : ""),
       .hotupdate = options.hotupdateUrl.value_or(servers.files ? servers.files->url() : ""),
-      .gameServer = options.gameServer.value_or(servers.game ? "127.0.0.1:" + std::to_string(servers.game->Port()) : ""),
+      .gameServer =
+          options.gameServer.value_or(servers.game ? "127.0.0.1:" + std::to_string(servers.game->Port()) : ""),
   };
 }
 
 std::vector<std::string> PlayerArguments(const DemoOptions& options, const WorkFolder& work) {
-  std::vector<std::string> arguments{"--in-app",      work.package().string(), "--documents", work.documents().string(),
-                                     "--platform",    "Android",               "--log-file",  "--answer",
+  std::vector<std::string> arguments{"--in-app",    work.package().string(),
+                                     "--documents", work.documents().string(),
+                                     "--platform",  "Android",
+                                     "--log-file",  "--answer",
                                      "retry"};
   if (options.fast) arguments.emplace_back("--fast");
   return arguments;
@@ -157,7 +160,7 @@ void PrintSummary(const LaunchEvidence& evidence, const std::vector<StepResult>&
                   bool keep) {
   std::cout << "\n== The launch, end to end ==\n";
   for (const StepResult& result : results) {
-    const char* mark = result.outcome == StepOutcome::Happened ? "ok  "
+    const char* mark = result.outcome == StepOutcome::Happened  ? "ok  "
                        : result.outcome == StepOutcome::Missing ? "MISS"
                                                                 : "own ";
     std::cout << "  [" << mark << "] " << result.name << "\n";
@@ -166,9 +169,10 @@ void PrintSummary(const LaunchEvidence& evidence, const std::vector<StepResult>&
   for (const std::string& step : LaunchSteps::NotYetBuilt()) std::cout << "  [ -- ] " << step << "\n";
   const auto entry = evidence.FirstLine("[demo] Init runs");
   std::cout << "Update checks at the gate: " << Figure(evidence.gateChecks) << "\n"
-            << "Files downloaded: " << Figure(evidence.filesDownloaded) << ", bytes: " << Figure(evidence.bytesDownloaded)
+            << "Files downloaded: " << Figure(evidence.filesDownloaded)
+            << ", bytes: " << Figure(evidence.bytesDownloaded) << "\n"
+            << "Time to game entry: " << (entry ? std::to_string(entry->count()) + " ms" : std::string("not reached"))
             << "\n"
-            << "Time to game entry: " << (entry ? std::to_string(entry->count()) + " ms" : std::string("not reached")) << "\n"
             << "Game-server messages received: " << Figure(evidence.messagesReceived)
             << ", sent: " << Figure(evidence.messagesSent) << "\n"
             << "Restarts: " << evidence.CountLines("进入重启环节") << "\n";

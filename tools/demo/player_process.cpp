@@ -1,12 +1,13 @@
 #include "tools/demo/player_process.h"
 
-#include <array>
-#include <csignal>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <thread>
 #include <utility>
 
 extern char** environ;

@@ -1,11 +1,12 @@
 // The player run as a child process, its standard output and error read line by line.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace ashen::demo {
