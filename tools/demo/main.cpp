@@ -2,6 +2,7 @@
 // starts the local gate, file server and game server on 127.0.0.1, runs the player on the
 // in-app package, echoes its output and prints what happened. Exit status 0 only when every
 // expected step happened.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -164,6 +165,10 @@ void PrintSummary(const LaunchEvidence& evidence, const std::vector<StepResult>&
                        : result.outcome == StepOutcome::Missing ? "MISS"
                                                                 : "own ";
     std::cout << "  [" << mark << "] " << result.name << "\n";
+  }
+  if (std::any_of(results.begin(), results.end(),
+                  [](const StepResult& result) { return result.outcome == StepOutcome::NotJudged; })) {
+    std::cout << "  (own: the player's line came; the server's count is on one's own server)\n";
   }
   std::cout << "Not in this build yet:\n";
   for (const std::string& step : LaunchSteps::NotYetBuilt()) std::cout << "  [ -- ] " << step << "\n";
