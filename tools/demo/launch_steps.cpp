@@ -22,13 +22,12 @@ constexpr std::string_view kLastLine = "[demo] the game loop runs after the rest
 constexpr ExpectedStep kSteps[] = {
     {.name = "the player starts on the in-app package", .line = "Player starting: in-app"},
     {.name = "a fresh document folder: only in-app files are used", .line = "只有内部文件"},
-    {.name = "the resource manager opens the packed bundle manifest", .line = "relPath: Bundles/Android/Android"},
     {.name = "the update check posts to the gate", .line = "GateUrl: ", .gateChecks = 1},
     {.name = "the gate answers NoUpdate", .line = "不需要更新"},
     {.name = "the game is entered: Lua \"Init\" runs the packed scripts",
      .line = "[demo] Init runs the packed scripts"},
     {.name = "Lua loads the protocol schema compiled from demo/proto", .line = "[demo] protocol schema loaded"},
-    {.name = "the loading screen closes", .line = "HULoadingClose"},
+    {.name = "the loading screen closes", .line = "HUDLoading 被关闭了"},
     {.name = "the Lua game loop runs on OnUpdate", .line = "[demo] the game loop runs"},
     {.name = "Lua asks Main for an in-place restart (PreRestart, Restart)",
      .line = "[demo] asking for an in-place restart"},
@@ -73,7 +72,7 @@ std::size_t LaunchEvidence::CountLines(std::string_view text) const {
 std::vector<StepResult> LaunchSteps::Judge(const LaunchEvidence& evidence) {
   std::vector<StepResult> results;
   for (const ExpectedStep& step : kSteps) results.push_back({std::string(step.name), Outcome(step, evidence)});
-  results.push_back({"the player logs no error",
+  results.push_back({"the player logs no error (the packed bundle manifest opens)",
                      evidence.CountLines(kErrorMark) == 0 ? StepOutcome::Happened : StepOutcome::Missing});
   results.push_back(
       {"the player exits with status 0", evidence.exitStatus == 0 ? StepOutcome::Happened : StepOutcome::Missing});

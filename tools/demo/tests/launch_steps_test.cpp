@@ -18,7 +18,7 @@ LaunchEvidence CompleteRun() {
        {"Player starting: in-app /tmp/a.apk", "只有内部文件, UseDocFiles: false", "relPath: Bundles/Android/Android",
         "GateUrl: http://127.0.0.1:1/auth/checkupdate", "不需要更新",
         "[demo] Init runs the packed scripts of content 1.0.1766400000", "[demo] protocol schema loaded",
-        "HULoadingClose", "[demo] the game loop runs", "[demo] asking for an in-place restart", "进入重启环节",
+        "HUDLoading 被关闭了", "[demo] the game loop runs", "[demo] asking for an in-place restart", "进入重启环节",
         "GateUrl: http://127.0.0.1:1/auth/checkupdate", "不需要更新",
         "[demo] Init runs the packed scripts of content 1.0.1766400000 after a restart",
         "[demo] the game loop runs after the restart", "Player quitting", "Main destroyed",
@@ -54,7 +54,7 @@ TEST(LaunchStepsTest, ACompleteRunPassesAndEachKindOfGapFailsIt) {
        [](LaunchEvidence& e) {
          e.lines.push_back({{}, "[21:00:00.0000][ERROR]Manifest is null"});
        },
-       "the player logs no error"},
+       "the player logs no error (the packed bundle manifest opens)"},
       {"the player failed", [](LaunchEvidence& e) { e.exitStatus = 1; }, "the player exits with status 0"},
       {"no second entry",
        [](LaunchEvidence& e) {
