@@ -1,5 +1,6 @@
 // Where the Lua runtime finds the game's Lua code: modules as text assets of the "LDt" bundles,
 // raw files under "Lua/", and archives of chunks that the hot update replaces.
+#include <ranges>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -20,29 +21,23 @@ namespace {
 constexpr std::string_view kProtocolSchemaKey = "Lua/gen/net/protocol.pb";
 constexpr std::string_view kNetArchive = "Lua/clientNet.zip";
 
+std::string WithForwardSlashes(std::string name) {
+  for (char& c : name) c = c == '\\' ? '/' : c;
+  return name;
+}
+
 // Names come from Lua code and from downloaded archives: one that is absolute or climbs out
 // with ".." would otherwise name a file outside the Lua folders.
 bool StaysInsideLuaFolders(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find(':') != std::string_view::npos) {
-    return false;
-  }
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    const std::size_t end = name.find_first_of("/\\", start);
-    const std::string_view part = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (part == "..") return false;
-    if (end == std::string_view::npos) break;
-    start = end + 1;
+  const std::string path = WithForwardSlashes(std::string(name));
+  if (path.empty() || path.front() == '/' || path.find(':') != std::string::npos) return false;
+  for (const auto part : std::views::split(path, '/')) {
+    if (std::string_view(part.begin(), part.end()) == "..") return false;
   }
   return true;
 }
 
 bool IsFolderEntry(std::string_view name) { return name.ends_with('/') || name.ends_with('\\'); }
-
-std::string WithForwardSlashes(std::string name) {
-  for (char& c : name) c = c == '\\' ? '/' : c;
-  return name;
-}
 
 codec::ZipReader OpenWrappedArchive(const std::string& fullPath) {
   const std::optional<codec::Bytes> file = FileTool::ReadFile(fullPath);
@@ -66,8 +61,6 @@ codec::Bytes ResMgr::GetLuaFile(std::string_view moduleName) {
   return ReadTextAsset("LDt/" + std::string(moduleName) + ".bytes", NeedDisposeLua);
 }
 
-// The typed facade's text read: the same read and release rule, kept here until Lua's reads
-// go through the facade.
 codec::Bytes ResMgr::ReadTextAsset(std::string_view assetPath, bool dispose) {
   if (!assetBundleManager) return {};
   const auto text = assetBundleManager->GetAsset<bundle::TextAsset>(assetPath, false);

@@ -107,6 +107,14 @@ TEST_F(LuaSourcesTest, TheModulesOfOtherLoadersAndNamesOutsideTheLuaFoldersReadN
   ASSERT_TRUE(ResMgr::WriteDocFile("outside.zip", wrappedArchive({{"a.lua", "ran = true"}})));
   ResMgr::doPreloadLua("Lua/", "../outside.zip");
   EXPECT_TRUE(eval<bool>("ran == nil"));
+
+  // An archive entry that climbs out of the Lua folder is refused like a damaged archive.
+  ASSERT_TRUE(ResMgr::WriteDocFile(
+      "Lua/escape.zip", wrappedArchive({{"a.lua", "first = true"}, {"../gen/net/protocol.pb", "schema"}})));
+  ResMgr::doPreloadLua("Lua/", "escape.zip");
+  EXPECT_TRUE(eval<bool>("first == true"));
+  EXPECT_EQ(ResMgr::GetPbFile(), std::nullopt);
+  EXPECT_TRUE(log_.contains("load zip fail: Lua/ " + docPath("Lua/escape.zip")));
 }
 
 TEST_F(LuaSourcesTest, AnUpdatedNetArchiveRunsItsChunksInOrderAndKeepsTheSchemaForPb) {
