@@ -11,6 +11,7 @@
 #include "lua/lua_behaviour.h"
 #include "lua/x_lua_event.h"
 #include "lua/x_lua_mgr.h"
+#include "net/network_manager.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
 #include "platform/engine/application.h"
@@ -80,11 +81,12 @@ std::span<const Main::Step> Main::CheckUpdateOrder() {
 }
 
 std::span<const Main::Step> Main::StopOrder() {
-  static constexpr std::array<Step, 9> kSteps{{
+  static constexpr std::array<Step, 10> kSteps{{
       {"FreezeTime", &Main::freezeTime},
       {"BlackenCamera", &Main::blackenCamera},
       {"MarkRestarted", &Main::markRestarted},
       {"StopAllCoroutines", &Main::stopRoutines},
+      {"DisposeNetworkManager", &Main::disposeNetwork},
       {"DestroyLuaBehaviour", &Main::destroyLuaBehaviour},
       {"DestroyKSGame", &Main::destroyGame},
       {"DestroyLuaBehaviourComponent", &Main::destroyLuaBehaviourComponent},
@@ -105,8 +107,9 @@ std::span<const Main::Step> Main::StartAgainOrder() {
 }
 
 std::span<const Main::Step> Main::DestroyOrder() {
-  static constexpr std::array<Step, 3> kSteps{{
+  static constexpr std::array<Step, 4> kSteps{{
       {"WriteNotice", &Main::writeDestroyNotice},
+      {"DisposeNetworkManager", &Main::disposeNetwork},
       {"ClearLuaEvents", &Main::clearLuaEvents},
       {"ClearAnimationEvents", &Main::clearAnimationEvents},
   }};
@@ -199,6 +202,8 @@ void Main::markRestarted() {
 }
 
 void Main::stopRoutines() { StopAllCoroutines(); }
+
+void Main::disposeNetwork() { NetworkManager::Dispose(); }
 
 void Main::destroyLuaBehaviour() {
   if (auto behaviour = luaBehaviour.lock()) engine::GameObject::DestroyImmediate(behaviour.get());

@@ -16,6 +16,7 @@
 #include "lua/lua_behaviour.h"
 #include "lua/x_lua_event.h"
 #include "lua/x_lua_mgr.h"
+#include "net/network_manager.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -23,6 +24,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/ui_root.h"
 #include "tests/support/log_capture.h"
+#include "tools/gameserver/game_server.h"
 
 namespace ashen {
 namespace {
@@ -77,11 +79,13 @@ TEST_F(MainTest, LaunchRunsItsOrder) {
 
 TEST_F(MainTest, StoppingAndStartingAgainClearTheLuaHostInTheirOrder) {
   EXPECT_THAT(names(Main::StopOrder()),
-              ElementsAre("FreezeTime", "BlackenCamera", "MarkRestarted", "StopAllCoroutines", "DestroyLuaBehaviour",
-                          "DestroyKSGame", "DestroyLuaBehaviourComponent", "ClearLuaEvents", "ClearAnimationEvents"));
+              ElementsAre("FreezeTime", "BlackenCamera", "MarkRestarted", "StopAllCoroutines", "DisposeNetworkManager",
+                          "DestroyLuaBehaviour", "DestroyKSGame", "DestroyLuaBehaviourComponent", "ClearLuaEvents",
+                          "ClearAnimationEvents"));
   EXPECT_THAT(names(Main::StartAgainOrder()),
               ElementsAre("LogRestartStage", "ReCreateLua", "ResumeTime", "ScheduleDelayCheckUpdate"));
-  EXPECT_THAT(names(Main::DestroyOrder()), ElementsAre("WriteNotice", "ClearLuaEvents", "ClearAnimationEvents"));
+  EXPECT_THAT(names(Main::DestroyOrder()),
+              ElementsAre("WriteNotice", "DisposeNetworkManager", "ClearLuaEvents", "ClearAnimationEvents"));
 }
 
 TEST_F(MainTest, ScreenMatchFollowsTheAspect) {
@@ -270,14 +274,20 @@ TEST_F(MainTest, ARestartGivesLuaAFreshEnvironmentWithoutTheOldHandlers) {
   InAppLua content;
   content.Write("Init", kInit);
   content.Write("Game/Hud", kHud);
+  content.Write(NetworkManager::kNetworkModule, "return { OnSocket = function() end, OnConnect = function() end }");
+  gameserver::GameServer server;
+  NetworkManager::EnsureCreated();
   main->doEnterGame();
   main->luaBehaviour = engine::GameObject::Create("SceneHud")->AddComponent<LuaBehaviour>()->weak<LuaBehaviour>();
   engine.Step(1.0 / 30);
+  XLuaMgr::Instance().Env().Globals().Set("serverPort", static_cast<std::int32_t>(server.Port()));
   // Handlers held across the restart would keep the old environment from being disposed.
   XLuaMgr::Instance().DoString(R"(
     leftover = true
     Client.LuaAnimationEvent.AddEvent("Hit", function() end)
     Client.XLuaEvent.AddEvent("ReciveNotify", function() end)
+    Client.NetworkManager.Instance:ConnectServer("127.0.0.1", serverPort)
+    Client.NetworkManager.Instance:AddConnectEvent(function() end)
     Client.Main.Instance:Restart()
   )");
   engine.Step(1.0 / 30);
