@@ -4,8 +4,11 @@
 
 #include "lua/x_lua_event.h"
 #include "lua/x_lua_mgr.h"
+#include "app/log.h"
+#include "hotupdate/hu_loading.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "resource/res_mgr.h"
 
 namespace ashen {
 namespace {
@@ -27,11 +30,20 @@ void KSGame::Awake() {
   lua.InitEnv();
   // From here the Lua side runs the game.
   lua.CallScript("Init");
+  closeLoading();
+}
+
+// The loading screen stays up until the Lua entry script has returned.
+void KSGame::closeLoading() {
+  HULoading::packageAdded = false;
+  Log::Debug("HULoadingClose");
+  HULoading::Close();
 }
 
 void KSGame::Update() {
-  // The resource manager's step and the UI packages' unload check come first, once those
-  // managers exist.
+  // The bundle manager's frame comes first: loads it completes are seen by the rest of the frame.
+  ResMgr::Update();
+  // The UI packages' unload check comes next, once that manager exists.
   // The Lua tick and Lua's global "OnUpdate"; a Lua error skips the rest of this frame's steps.
   XLuaMgr::Instance().OnUpdate();
   // One event queued by another thread reaches Lua.

@@ -26,6 +26,8 @@ class KSGame : public engine::Component {
   void Update() override;
 
  private:
+  void closeLoading();
+
   engine::Transform* _ksGameTrans = nullptr;
 };
 

@@ -11,6 +11,8 @@
 #include "lua/lua_behaviour.h"
 #include "lua/x_lua_event.h"
 #include "lua/x_lua_mgr.h"
+#include "hotupdate/hu_loading.h"
+#include "hotupdate/loading_tip.h"
 #include "net/network_manager.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
@@ -64,24 +66,30 @@ std::span<const Main::Step> Main::LaunchOrder() {
 }
 
 std::span<const Main::Step> Main::InitOrder() {
-  static constexpr std::array<Step, 4> kSteps{{
+  static constexpr std::array<Step, 6> kSteps{{
       {"setScreenMatch", &Main::matchScreen},
       {"SetLogLevel", &Main::setLogLevel},
       {"InitResourcePaths", &Main::initResourcePaths},
+      {"OpenLoading", &Main::openLoading},
+      {"TipInitSdk", &Main::tipInitSdk},
       {"StartCheckUpdate", &Main::StartCheckUpdate},
   }};
   return kSteps;
 }
 
 std::span<const Main::Step> Main::CheckUpdateOrder() {
-  static constexpr std::array<Step, 1> kSteps{{
+  static constexpr std::array<Step, 5> kSteps{{
+      {"TipInitFilesystem", &Main::tipInitFilesystem},
       {"RestoreCountry", &Main::restoreCountry},
+      {"TipInitManifest", &Main::tipInitManifest},
+      {"TipCheckDownloading", &Main::tipCheckDownloading},
+      {"CheckUpdate", &Main::checkUpdate},
   }};
   return kSteps;
 }
 
 std::span<const Main::Step> Main::StopOrder() {
-  static constexpr std::array<Step, 10> kSteps{{
+  static constexpr std::array<Step, 11> kSteps{{
       {"FreezeTime", &Main::freezeTime},
       {"BlackenCamera", &Main::blackenCamera},
       {"MarkRestarted", &Main::markRestarted},
@@ -92,13 +100,16 @@ std::span<const Main::Step> Main::StopOrder() {
       {"DestroyLuaBehaviourComponent", &Main::destroyLuaBehaviourComponent},
       {"ClearLuaEvents", &Main::clearLuaEvents},
       {"ClearAnimationEvents", &Main::clearAnimationEvents},
+      {"ResetLoadingTip", &Main::resetLoadingTip},
   }};
   return kSteps;
 }
 
 std::span<const Main::Step> Main::StartAgainOrder() {
-  static constexpr std::array<Step, 4> kSteps{{
+  static constexpr std::array<Step, 6> kSteps{{
+      {"ReloadResources", &Main::reloadResources},
       {"LogRestartStage", &Main::logRestartStage},
+      {"CloseLoading", &Main::closeLoading},
       {"ReCreateLua", &Main::recreateLua},
       {"ResumeTime", &Main::resumeTime},
       {"ScheduleDelayCheckUpdate", &Main::scheduleUpdateCheck},
@@ -107,8 +118,9 @@ std::span<const Main::Step> Main::StartAgainOrder() {
 }
 
 std::span<const Main::Step> Main::DestroyOrder() {
-  static constexpr std::array<Step, 4> kSteps{{
+  static constexpr std::array<Step, 5> kSteps{{
       {"WriteNotice", &Main::writeDestroyNotice},
+      {"DisposeResources", &Main::disposeResources},
       {"DisposeNetworkManager", &Main::disposeNetwork},
       {"ClearLuaEvents", &Main::clearLuaEvents},
       {"ClearAnimationEvents", &Main::clearAnimationEvents},
@@ -152,11 +164,26 @@ void Main::setLogLevel() {
 void Main::initResourcePaths() {
   ResourceModule::Instance(false);
   ResMgr::SetFileSearchStrategy();
+  ResMgr::Init();
 }
+
+void Main::openLoading() { HULoading::Open(); }
+
+// The launch's tip lines are shown as written, not looked up.
+void Main::tipInitSdk() { HULoading::SetLoadingTipUp("Init sdk"); }
 
 void Main::StartCheckUpdate() { runSteps(CheckUpdateOrder()); }
 
+void Main::tipInitFilesystem() { HULoading::SetLoadingTipUp("init filesystem"); }
+
 void Main::restoreCountry() { GameVersion::Country = GateConfig::GetCountry(); }
+
+void Main::tipInitManifest() { HULoading::SetLoadingTipUp("Init manifest"); }
+
+void Main::tipCheckDownloading() { HULoading::SetLoadingTipUp("check downloading"); }
+
+// The check answers on a later frame; the launch goes on without waiting for it.
+void Main::checkUpdate() { GameVersion::CheckUpdate(); }
 
 void Main::GotoGame() { StartCoroutine(EnterGame(*this)); }
 
@@ -172,7 +199,11 @@ void Main::doEnterGame() {
 
 void Main::FinishHotUpdate() {
   Log::Warning("FinishHotUpdate1111111111111111111111111111111111111111111111111");
+  reloadResources();
+  HULoading::RetainRes();
+  GameVersion::ReInitVars();
   doEnterGame();
+  HULoading::Close();
 }
 
 void Main::PreRestart() {
@@ -224,13 +255,24 @@ void Main::clearLuaEvents() {
 
 void Main::clearAnimationEvents() { LuaAnimationEvent::Clear(); }
 
+// The next showing of the loading screen chooses its language again.
+void Main::resetLoadingTip() { LoadingTip::Reset(); }
+
 void Main::doStartGame() {
   Log::Debug("doStartGame    ==========================={0}", isRestart);
   if (!isRestart) return;
   runSteps(StartAgainOrder());
 }
 
+// Bundles, caches and packing rules are read again, from the files now installed.
+void Main::reloadResources() {
+  ResMgr::DisposeAll();
+  ResMgr::Init();
+}
+
 void Main::logRestartStage() { Log::Warning("进入重启环节"); }
+
+void Main::closeLoading() { HULoading::Close(); }
 
 void Main::recreateLua() { XLuaMgr::ReCreate(); }
 
@@ -240,10 +282,20 @@ void Main::scheduleUpdateCheck() {
   Invoke([this] { DelayCheckUpdate(); }, 1.0);
 }
 
-void Main::DelayCheckUpdate() { isRestart = false; }
+void Main::DelayCheckUpdate() {
+  GameVersion::CheckUpdate();
+  isRestart = false;
+}
 
 void Main::OnDestroy() { runSteps(DestroyOrder()); }
 
 void Main::writeDestroyNotice() { engine::EngineLog::Write(engine::LogKind::Message, "Main destroyed"); }
+
+// A restart to login destroys the old Main after the new one has initialised the resources it
+// now runs on; only the last Main takes them down.
+void Main::disposeResources() {
+  const Main* current = Instance();
+  if (current == nullptr || current == this) ResMgr::DisposeAll();
+}
 
 }  // namespace ashen

@@ -89,8 +89,14 @@ class Main : public engine::Component {
   // Init steps.
   void setLogLevel();
   void initResourcePaths();
+  void openLoading();
+  void tipInitSdk();
   // Check-update steps.
+  void tipInitFilesystem();
   void restoreCountry();
+  void tipInitManifest();
+  void tipCheckDownloading();
+  void checkUpdate();
   // Stop steps.
   void freezeTime();
   void blackenCamera();
@@ -102,13 +108,17 @@ class Main : public engine::Component {
   void destroyLuaBehaviourComponent();
   void clearLuaEvents();
   void clearAnimationEvents();
+  void resetLoadingTip();
   // Start-again steps.
+  void reloadResources();
   void logRestartStage();
+  void closeLoading();
   void recreateLua();
   void resumeTime();
   void scheduleUpdateCheck();
   // Destruction steps.
   void writeDestroyNotice();
+  void disposeResources();
 };
 
 const lua::ClassInfo& LuaClassOf(const Main*);

@@ -3,6 +3,8 @@
 // fields. The operations are grouped by concern, each group in its own source file.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "hotupdate/file_system.h"
 #include "hotupdate/update_type.h"
 #include "hotupdate/version.h"
+#include "platform/engine/routine.h"
 
 namespace ashen {
 
@@ -56,6 +59,59 @@ class GameVersion {
   // Back to the initialised state without deleting downloaded files.
   static void CleanHotUpdateStatus();
   static std::string DynamicResVersion();
+
+  // ---- Update check (update_check.cpp) ----
+  // The gate is asked whether the content is current; it answers with a target version and an
+  // update type. Every step is a frame routine on Main, so stopping Main's routines stops them.
+  // A foreground check makes up to eleven requests one second apart, then asks the player; a
+  // background check (started by Lua while the game runs) never shows anything and only
+  // pre-downloads.
+  static constexpr std::string_view CheckUpdatePath = "/auth/checkupdate";
+  // The time-out of one check request, in seconds.
+  static constexpr std::int32_t CheckTimeoutSeconds = 4;
+  // Automatic retries after the first failed request before the player is asked.
+  static constexpr std::int32_t AutomaticRetries = 10;
+
+  // The answer's "server", "formal" when it has none; "examine" is the review server.
+  static inline std::string FormalServer;
+  static inline std::int32_t RaceId = 0;
+  static inline std::string ServerId;
+  // Consecutive failed checks, foreground and background alike.
+  static inline std::int32_t retryCount = 0;
+  // The last download fraction reported; never reset.
+  static inline float prePercent = 0;
+  // True until a foreground check is answered with an update type that goes on.
+  static inline bool IsFirstCheck = true;
+  static inline bool _isWindowsOrEditor = false;
+
+  // Where a check hands over to the download routines, in one place. The check starts the
+  // routines that hotUpdate and SilenceUpdate return on Main; processPreReleaseUpdateCheck
+  // starts its own download when one is due. Until the download routines are installed here the
+  // defaults log that they are not available.
+  struct HotUpdateRoutines {
+    // Downloads the changed files, installs them and enters the game.
+    std::function<engine::Routine()> hotUpdate;
+    // Pre-downloads the coming version into the side folder, or installs it when complete.
+    std::function<engine::Routine(bool background)> SilenceUpdate;
+    // Starts the pre-release download when one is due.
+    std::function<void()> processPreReleaseUpdateCheck;
+  };
+  static HotUpdateRoutines& Routines();
+
+  // Opens the loading screen, refreshes the versions and checks in the foreground.
+  static void CheckUpdate();
+  static void BackCheckVersion();
+  // The next foreground check counts as the first again.
+  static void ResetTrackState();
+  // The hot-update base address, read from the current rotation state.
+  static std::string VersionHost();
+  // VersionHost() + "/" + the first two parts of the remote version.
+  static std::string VersionHostUrl();
+  static std::string VersionListUrl();
+  // True on the desktop build platforms of the player; once true, it stays true.
+  static bool IsWindows();
+  // Starts the request step on Main.
+  static void processUpdateCheck(bool background);
 };
 
 }  // namespace ashen

@@ -2,14 +2,25 @@
 // are grouped by concern, each group in its own source file.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/codec/bytes.h"
 #include "platform/lua/class_info.h"
+#include "resource/bundle_data_setting.h"
+
+namespace ashen::bundle {
+class Bundle;
+}
 
 namespace ashen {
+
+class AssetBundleManager;
+class ISAsset;
 
 class ResMgr {
  public:
@@ -52,6 +63,47 @@ class ResMgr {
   // Assets are read straight from a source tree only in the editor, which this player is not.
   static bool IsReadDirect() { return false; }
   static bool IsFormal() { return false; }
+
+  // ---- Bundles: the manager's lifetime and the cache's references (res_mgr_bundles.cpp) ----
+
+  // The one bundle manager; none before Init and after DisposeAll.
+  static std::unique_ptr<AssetBundleManager> assetBundleManager;
+
+  // Creates the manager (which reads the manifest) and points the packing configuration at the
+  // configuration bundle. Again after DisposeAll, the manifest is read anew.
+  static void Init();
+  // Closes every bundle, empties the asset caches, and drops the manager, the configuration
+  // bundle and the packing rules read from it.
+  static void DisposeAll();
+  // Once per frame: the manager's frame work.
+  static void Update();
+  // Real time since start-up, the clock of every reference record.
+  static double RealtimeSinceStartup();
+
+  // The bundle and each of its dependencies gain one reference; the entry is recorded with it.
+  static void RetainBundle(std::string_view bundleName, const std::shared_ptr<ISAsset>& entry);
+  // The bundle and each of its dependencies lose one reference.
+  static void ReleaseBundle(std::string_view bundleName);
+  // Records the entry with the bundle, whose references its loader took already.
+  static void RetainBundleAsset(std::string_view bundleName, const std::shared_ptr<ISAsset>& entry);
+
+  // The configuration bundle "confs", opened on first use (wrapped form, document copy first)
+  // and kept until DisposeAll; none when it cannot be opened.
+  static std::shared_ptr<bundle::Bundle> GetConfBundle();
+
+  // ---- Bundle naming, as BundleNaming computes it (res_mgr_bundles.cpp) ----
+
+  static std::string GetBundleName(std::string_view assetPath);
+  static std::string GetAssetName(std::string_view assetPath);
+  static std::span<const BundleDataSetting> GetBundleSetting();
+  static const BundleDataSetting& GetBundleSetting(std::string_view assetPath);
+  static const BundleDataSetting& GetBundlePackStrategy(std::string_view lowerPath);
+  static std::string transBundleName(std::string_view text);
+  static std::int32_t GetBundleOffset(std::string_view bundleName);
+  static bool IsExcludePath(std::span<const std::string_view> list, std::string_view path);
+
+ private:
+  static std::shared_ptr<bundle::Bundle> ConfBundle;
 };
 
 const lua::ClassInfo& LuaClassOf(const ResMgr*);

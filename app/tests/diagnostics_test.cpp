@@ -1,9 +1,15 @@
+// GCC 12 reports uninitialised members inside <regex>'s automaton builder (through
+// <functional>, which gmock brings in first) when it optimises with the sanitizers on; the
+// members are set on every path. The suppression covers those header lines and nothing of ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#pragma GCC diagnostic pop
 #include <set>
 #include <thread>
 

@@ -16,13 +16,21 @@
 #include "lua/lua_behaviour.h"
 #include "lua/x_lua_event.h"
 #include "lua/x_lua_mgr.h"
+#include "hotupdate/game_version.h"
+#include "hotupdate/hu_loading.h"
+#include "hotupdate/loading_tip.h"
+#include "hotupdate/tests/loading_screen_fixture.h"
 #include "net/network_manager.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/screen.h"
 #include "platform/render/camera.h"
+#include "platform/store/player_prefs.h"
 #include "platform/ui/ui_root.h"
+#include "resource/tests/content_fixture.h"
+#include "resource/asset_bundle_manager.h"
+#include "resource/res_mgr.h"
 #include "tests/support/log_capture.h"
 #include "tools/gameserver/game_server.h"
 
@@ -38,19 +46,38 @@ std::vector<std::string_view> names(std::span<const Main::Step> steps) {
   return out;
 }
 
-struct MainTest : ::testing::Test {
-  MainTest() {
+// The first scene over fresh content whose gate refuses every connection: the launch's update
+// check keeps failing and retrying, which none of these orders waits for.
+struct MainTest : testing::ContentTest {
+  void SetUp() override {
+    ContentTest::SetUp();
+    UsePackage({{"version.txt", "1.2.1711008000"},
+                {"stage", "Develop"},
+                {"config.json", R"({"Develop": {"Gate": "http://127.0.0.1:1"}})"},
+                {"Lua/Init.lua", "return {}"}});
+    store::PlayerPrefs::SetString(LoadingTip::LanguageCacheKey, "en");
+    testing::ResetLoadingScreen();
     engine::Screen::SetSize(1080, 1920);
     RegisterGameScene();
     engine.scenes().LoadScene("Game");
     engine.Step(1.0 / 30);
     main = Main::Instance();
   }
-  ~MainTest() override {
+  void TearDown() override {
     Log::SetLogLevel(LogLevel::Info);
     XLuaEvent::Clear();
     LuaAnimationEvent::Clear();
     XLuaMgr::Instance().DisposeEnv();
+    testing::ResetLoadingScreen();
+    GameVersion::retryCount = 0;
+    ContentTest::TearDown();
+  }
+
+  // Runs one of Main's steps by its name in an order.
+  void runStep(std::span<const Main::Step> order, std::string_view name) {
+    for (const auto& step : order) {
+      if (step.name == name) (main->*step.run)();
+    }
   }
 
   int ksGameCount() const {
@@ -59,7 +86,7 @@ struct MainTest : ::testing::Test {
     return count;
   }
 
-  testing::LogCapture capture;
+  testing::LogCapture& capture = log_;
   engine::Engine engine;
   Main* main = nullptr;
 };
@@ -67,25 +94,72 @@ struct MainTest : ::testing::Test {
 TEST_F(MainTest, LaunchRunsItsOrder) {
   EXPECT_THAT(names(Main::LaunchOrder()),
               ElementsAre("SetInstance", "SetFrameRate", "setScreenMatch", "InitMain", "InvariantCulture"));
-  EXPECT_THAT(names(Main::InitOrder()),
-              ElementsAre("setScreenMatch", "SetLogLevel", "InitResourcePaths", "StartCheckUpdate"));
-  EXPECT_THAT(names(Main::CheckUpdateOrder()), ElementsAre("RestoreCountry"));
+  EXPECT_THAT(names(Main::InitOrder()), ElementsAre("setScreenMatch", "SetLogLevel", "InitResourcePaths", "OpenLoading",
+                                                   "TipInitSdk", "StartCheckUpdate"));
+  EXPECT_THAT(names(Main::CheckUpdateOrder()),
+              ElementsAre("TipInitFilesystem", "RestoreCountry", "TipInitManifest", "TipCheckDownloading", "CheckUpdate"));
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(engine::Application::targetFrameRate(), 30);
   EXPECT_TRUE(engine::Application::neverSleep());
   EXPECT_EQ(Log::GetLogLevel(), engine::Application::isDebugBuild() ? LogLevel::Debug : LogLevel::Info);
   EXPECT_EQ(Main::sArea, engine::Screen::safeArea());
+  EXPECT_NE(ResMgr::assetBundleManager, nullptr) << "the resource paths step initialises the resources";
+}
+
+// A reference only the manager that was running has recorded: gone once the resources are
+// reloaded.
+void markResources() { ResMgr::assetBundleManager->RetainBundle("marker", nullptr); }
+bool resourcesReloaded() {
+  return ResMgr::assetBundleManager && !ResMgr::assetBundleManager->bundleRefs().contains("marker");
+}
+
+TEST_F(MainTest, TheGameRunsTheBundleManagersFrameAndAHotUpdateReloadsTheResources) {
+  main->doEnterGame();
+  engine.Step(0.05);
+  EXPECT_DOUBLE_EQ(ResMgr::assetBundleManager->s_ticktick(), 0.05);
+  markResources();
+  main->FinishHotUpdate();
+  EXPECT_TRUE(resourcesReloaded());
+}
+
+TEST_F(MainTest, TheLastMainTakesTheResourcesDown) {
+  engine::GameObject::DestroyImmediate(&main->gameObject());
+  EXPECT_EQ(ResMgr::assetBundleManager, nullptr);
 }
 
 TEST_F(MainTest, StoppingAndStartingAgainClearTheLuaHostInTheirOrder) {
   EXPECT_THAT(names(Main::StopOrder()),
               ElementsAre("FreezeTime", "BlackenCamera", "MarkRestarted", "StopAllCoroutines", "DisposeNetworkManager",
                           "DestroyLuaBehaviour", "DestroyKSGame", "DestroyLuaBehaviourComponent", "ClearLuaEvents",
-                          "ClearAnimationEvents"));
+                          "ClearAnimationEvents", "ResetLoadingTip"));
   EXPECT_THAT(names(Main::StartAgainOrder()),
-              ElementsAre("LogRestartStage", "ReCreateLua", "ResumeTime", "ScheduleDelayCheckUpdate"));
-  EXPECT_THAT(names(Main::DestroyOrder()),
-              ElementsAre("WriteNotice", "DisposeNetworkManager", "ClearLuaEvents", "ClearAnimationEvents"));
+              ElementsAre("ReloadResources", "LogRestartStage", "CloseLoading", "ReCreateLua", "ResumeTime",
+                          "ScheduleDelayCheckUpdate"));
+  EXPECT_THAT(names(Main::DestroyOrder()), ElementsAre("WriteNotice", "DisposeResources", "DisposeNetworkManager",
+                                                       "ClearLuaEvents", "ClearAnimationEvents"));
+}
+
+TEST_F(MainTest, TheLaunchOpensTheLoadingScreenAndStartsTheCheck) {
+  ASSERT_NE(HULoading::ins, nullptr);
+  EXPECT_EQ(testing::ShownScreens(), 1);
+  EXPECT_EQ(testing::StatusLine(), LoadingTip::GetTip("check_version")) << "the check runs without being waited for";
+  EXPECT_TRUE(capture.contains("GateUrl: http://127.0.0.1:1/auth/checkupdate"));
+
+  struct Case {
+    std::span<const Main::Step> order;
+    std::string_view step;
+    const char* tip;
+  };
+  const Case cases[] = {
+      {Main::InitOrder(), "TipInitSdk", "Init sdk"},
+      {Main::CheckUpdateOrder(), "TipInitFilesystem", "init filesystem"},
+      {Main::CheckUpdateOrder(), "TipInitManifest", "Init manifest"},
+      {Main::CheckUpdateOrder(), "TipCheckDownloading", "check downloading"},
+  };
+  for (const Case& c : cases) {
+    runStep(c.order, c.step);
+    EXPECT_EQ(testing::TipLine(), c.tip) << c.step;
+  }
 }
 
 TEST_F(MainTest, ScreenMatchFollowsTheAspect) {
@@ -109,12 +183,26 @@ TEST_F(MainTest, ScreenMatchFollowsTheAspect) {
 }
 
 TEST_F(MainTest, EnteringTwiceAddsOneGameAndGreysTheCamera) {
+  Log::SetLogLevel(LogLevel::Debug);
+  ASSERT_NE(HULoading::ins, nullptr);
   main->doEnterGame();
+  EXPECT_EQ(HULoading::ins, nullptr) << "the game closes the loading screen";
+  EXPECT_FALSE(HULoading::packageAdded);
+  EXPECT_TRUE(capture.contains("HULoadingClose"));
   main->doEnterGame();
   EXPECT_EQ(ksGameCount(), 1);
   ASSERT_NE(Main::baseCamera(), nullptr);
   EXPECT_EQ(Main::baseCamera()->backgroundColor, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
   EXPECT_EQ(KSGame::Instance()->fontDict.front().second, "DM Serif Text");
+}
+
+TEST_F(MainTest, FinishingAHotUpdateRereadsTheVersionsEntersAndCloses) {
+  writeDoc("version.txt", "1.2.1712000000");
+  main->FinishHotUpdate();
+  EXPECT_EQ(GameVersion::LocalVersion, Version("1.2.1712000000"));
+  EXPECT_EQ(ksGameCount(), 1);
+  EXPECT_EQ(HULoading::ins, nullptr);
+  EXPECT_EQ(testing::ShownScreens(), 0);
 }
 
 TEST_F(MainTest, GotoGameEntersTwoFramesLater) {
@@ -153,6 +241,10 @@ TEST_F(MainTest, RestartReturnsAtOnceAndTearsDownOnALaterFrame) {
     for (;;) co_await engine::NextFrame();
   }(alive));
   auto* caller = engine::GameObject::Create("Caller")->AddComponent<RestartFromCallback>();
+  HULoading::Open();
+  store::PlayerPrefs::SetString(LoadingTip::LanguageCacheKey, "fr");
+  ASSERT_EQ(LoadingTip::GetLan(), "en");
+  markResources();
   engine.Step(1.0 / 30);  // the caller starts and its first Update calls Restart
   ASSERT_TRUE(caller->gameAliveAfterCall.has_value());
   EXPECT_TRUE(*caller->gameAliveAfterCall) << "the teardown must not run inside the caller";
@@ -167,11 +259,16 @@ TEST_F(MainTest, RestartReturnsAtOnceAndTearsDownOnALaterFrame) {
   EXPECT_EQ(Main::baseCamera()->backgroundColor, glm::vec4(0, 0, 0, 1));
   EXPECT_TRUE(capture.contains("doStartGame    ===========================True"));
   EXPECT_TRUE(capture.contains("进入重启环节"));
+  EXPECT_EQ(HULoading::ins, nullptr) << "starting again closes the loading screen";
+  EXPECT_EQ(LoadingTip::GetLan(), "fr") << "stopping the game service chose the language again";
+  EXPECT_TRUE(resourcesReloaded());
 
   engine.RunFor(0.9);
   EXPECT_TRUE(main->isRestart);
+  EXPECT_EQ(HULoading::ins, nullptr);
   engine.RunFor(0.2);
   EXPECT_FALSE(main->isRestart) << "DelayCheckUpdate ran one second later";
+  EXPECT_NE(HULoading::ins, nullptr) << "and its update check opened the screen again";
   EXPECT_TRUE(Main::Restarted()) << "and the process stays restarted";
 }
 

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 
 #include "platform/codec/zip_reader.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine_log.h"
+#include "platform/host/stored_zip_entries.h"
 
 namespace ashen::host {
 namespace {
@@ -68,6 +70,23 @@ class InAppLocation {
     return readWholeFile(opened_ / path);
   }
 
+  std::optional<PackedAssetReader::InPlace> Locate(const std::string& path) {
+    if (!namesAFile(path)) return std::nullopt;
+    std::lock_guard lock(mutex_);
+    refresh();
+    if (package_) {
+      // Listed once per opened package: the directory does not change while it is in use.
+      if (!storedEntries_) storedEntries_ = ListStoredZipEntries(opened_);
+      const auto found = storedEntries_->find(std::string(kPackageAssetsFolder) + path);
+      if (found == storedEntries_->end()) return std::nullopt;
+      return PackedAssetReader::InPlace{opened_, found->second.offset, found->second.size};
+    }
+    std::error_code ec;
+    const fs::path file = opened_ / path;
+    if (!isFolder_ || !fs::is_regular_file(file, ec)) return std::nullopt;
+    return PackedAssetReader::InPlace{file, 0, fs::file_size(file, ec)};
+  }
+
  private:
   void refresh() {
     const fs::path& wanted = engine::Application::streamingAssetsPath();
@@ -75,6 +94,7 @@ class InAppLocation {
     hasOpened_ = true;
     opened_ = wanted;
     package_.reset();
+    storedEntries_.reset();
     std::error_code ec;
     isFolder_ = fs::is_directory(wanted, ec);
     if (isFolder_) return;
@@ -91,6 +111,7 @@ class InAppLocation {
   fs::path opened_;
   bool isFolder_ = false;
   std::optional<codec::ZipReader> package_;
+  std::optional<std::map<std::string, FileRange, std::less<>>> storedEntries_;
 };
 
 }  // namespace
@@ -101,6 +122,10 @@ bool PackedAssetReader::isAssetExists(std::string_view relativePath) {
 
 std::optional<codec::Bytes> PackedAssetReader::getAssetBytes(std::string_view relativePath) {
   return InAppLocation::Instance().Read(normalised(relativePath));
+}
+
+std::optional<PackedAssetReader::InPlace> PackedAssetReader::getAssetInPlace(std::string_view relativePath) {
+  return InAppLocation::Instance().Locate(normalised(relativePath));
 }
 
 }  // namespace ashen::host

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -44,14 +46,16 @@ class ContentTest : public ::testing::Test {
     std::filesystem::remove_all(root_);
   }
 
-  // Android content in the application package "game.apk".
-  void UsePackage(const ContentFiles& files) {
+  // Android content in the application package "game.apk", deflated but for the files named in
+  // `stored`, which the package stores as they are.
+  void UsePackage(const ContentFiles& files, const std::set<std::string>& stored = {}) {
     const auto package = root_ / "game.apk";
     auto writer = codec::ZipWriter::Create(package);
     ASSERT_TRUE(writer);
     writer->AddBytes("assets/", {});
     for (const auto& [name, text] : files) ASSERT_TRUE(writer->AddBytes("assets/" + name, codec::AsBytes(text)));
     ASSERT_TRUE(writer->Commit());
+    if (!stored.empty()) storeUncompressed(package, stored);
     // A package is kept open per location: each new package gets a location of its own.
     const auto location = root_ / ("game-" + std::to_string(++packages_) + ".apk");
     std::filesystem::rename(package, location);
@@ -86,6 +90,18 @@ class ContentTest : public ::testing::Test {
   static void writeFile(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
+  }
+
+  static void storeUncompressed(const std::filesystem::path& package, const std::set<std::string>& names) {
+    int error = 0;
+    zip_t* archive = zip_open(package.c_str(), 0, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& name : names) {
+      const zip_int64_t index = zip_name_locate(archive, ("assets/" + name).c_str(), 0);
+      ASSERT_GE(index, 0) << name;
+      ASSERT_EQ(zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
   }
 
   void useInApp(const std::string& platform, const std::filesystem::path& location) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,53 @@ TEST_F(PackedAssetReaderTest, AnUnreadableLocationHoldsNothingAndSaysSo) {
   ASSERT_EQ(log.entries().size(), 1u);  // reported once, not on every lookup
   EXPECT_EQ(log.entries()[0].kind, engine::LogKind::Error);
   EXPECT_TRUE(log.contains("is neither a folder nor an application package"));
+}
+
+
+// A package whose "assets/stored" entry is stored as it is and "assets/packed" deflated.
+fs::path writeMixedPackage(const fs::path& package, const std::string& stored, const std::string& packed) {
+  int error = 0;
+  zip_t* archive = zip_open(package.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  EXPECT_NE(archive, nullptr);
+  const auto add = [archive](const char* name, const std::string& text, std::int32_t method) {
+    zip_source_t* source = zip_source_buffer(archive, text.data(), text.size(), 0);
+    const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_OVERWRITE);
+    EXPECT_GE(index, 0);
+    EXPECT_EQ(zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, 0), 0);
+  };
+  add("assets/stored", stored, ZIP_CM_STORE);
+  add("assets/packed", packed, ZIP_CM_DEFLATE);
+  EXPECT_EQ(zip_close(archive), 0);
+  return package;
+}
+
+std::string rangeOf(const PackedAssetReader::InPlace& at) {
+  std::ifstream in(at.file, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(at.offset));
+  std::string text(at.size, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  return text;
+}
+
+TEST_F(PackedAssetReaderTest, StoredEntriesAndFolderFilesAreFoundInPlaceCompressedOnesAreNot) {
+  const std::string stored = "a stored bundle";
+  const std::string packed(4096, 'z');
+  engine::Application::SetStreamingAssetsPath(writeMixedPackage(root_ / "mixed.apk", stored, packed));
+  const auto inPackage = PackedAssetReader::getAssetInPlace("stored");
+  ASSERT_TRUE(inPackage);
+  EXPECT_EQ(inPackage->file, root_ / "mixed.apk");
+  EXPECT_EQ(rangeOf(*inPackage), stored);
+  EXPECT_FALSE(PackedAssetReader::getAssetInPlace("packed"));  // inflated by getAssetBytes instead
+  EXPECT_EQ(PackedAssetReader::getAssetBytes("packed"), ToBytes(packed));
+  EXPECT_FALSE(PackedAssetReader::getAssetInPlace("missing"));
+
+  fs::create_directories(root_ / "folder/Bundles");
+  std::ofstream(root_ / "folder/Bundles/b", std::ios::binary) << "folder bytes";
+  engine::Application::SetStreamingAssetsPath(root_ / "folder");
+  const auto inFolder = PackedAssetReader::getAssetInPlace("Bundles/b");
+  ASSERT_TRUE(inFolder);
+  EXPECT_EQ(inFolder->offset, 0u);
+  EXPECT_EQ(rangeOf(*inFolder), "folder bytes");
 }
 
 }  // namespace

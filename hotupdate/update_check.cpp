@@ -1,0 +1,254 @@
+// The update check of GameVersion: the request to the gate, its retries with the gate rotation,
+// and the four outcomes of an answer.
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "app/composite_format.h"
+#include "app/log.h"
+#include "app/main.h"
+#include "hotupdate/check_answer.h"
+#include "hotupdate/game_version.h"
+#include "hotupdate/gate_config.h"
+#include "hotupdate/hu_loading.h"
+#include "hotupdate/loading_tip.h"
+#include "hotupdate/package_identifier.h"
+#include "net/network_manager.h"
+#include "platform/codec/json.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine_log.h"
+#include "resource/res_mgr.h"
+#include "resource/resource_module.h"
+#include "resource/util.h"
+
+namespace ashen {
+namespace {
+
+constexpr std::string_view kDefaultFormalServer = "formal";
+constexpr double kRetryDelaySeconds = 1.0;
+constexpr std::int64_t kBadGateway = 502;
+
+struct GateReply {
+  bool done = false;
+  std::string error;
+  std::string text;
+  std::int64_t code = 0;
+};
+
+void apply(const CheckAnswer& answer) {
+  GameVersion::IsWhiteDevice = answer.isWhiteDevice == "true";
+  GameVersion::UpdateType = static_cast<UpdateType>(answer.updateType);
+  GameVersion::RemoteVersion = Version(answer.target);
+  GameVersion::RaceId = answer.race ? Util::Int(*answer.race).value_or(0) : 0;
+  GameVersion::ServerId = answer.serverId.value_or("");
+  GameVersion::FormalServer = answer.server.value_or(std::string(kDefaultFormalServer));
+  GameVersion::PreReleaseVersion = Version(answer.preDownload.value_or("0.0.0"));
+  if (answer.country && !answer.country->empty()) {
+    GameVersion::Country = *answer.country;
+    GateConfig::SetCountry(*answer.country);
+  }
+}
+
+// The four members in the order the gate reads them.
+std::string requestBody() {
+  nlohmann::ordered_json body;
+  body["device_id"] = Util::GetDeviceId();
+  body["version"] = GameVersion::LocalVersion.String;
+  body["pkg_version"] = GameVersion::InAppVersion.String;
+  body["package_name"] = std::string(kPackageIdentifier);
+  return body.dump();
+}
+
+void startOnMain(engine::Routine routine) {
+  if (Main* main = Main::Instance()) {
+    main->StartCoroutine(std::move(routine));
+  } else {
+    Log::Error("GameVersion: there is no Main to run the update check on");
+  }
+}
+
+engine::Routine retryAfterDelay() {
+  co_await engine::WaitForSeconds(kRetryDelaySeconds);
+  GameVersion::CheckUpdate();
+}
+
+void startRetryTimer() { startOnMain(retryAfterDelay()); }
+
+std::string alertText(std::int64_t code, const std::string& reason) {
+  if (code == 0) return LoadingTip::GetTip("gateway_error2") + "\n" + reason;
+  if (code == kBadGateway) return LoadingTip::GetTip("gateway_error1") + "\n" + reason;
+  return LoadingTip::GetTip("gateway_error") + "\n" + LoadingTip::GetTip("request_update_fail");
+}
+
+void onFailure(bool background, const std::string& error, std::int64_t code) {
+  if (!background) HULoading::SetLoadingTipUp(LoadingTip::GetTip("retry_check_txt"));
+  GateConfig::CleanCountryInfo();
+  GateConfig::UseNextHost();
+  if (GameVersion::retryCount < GameVersion::AutomaticRetries) {
+    ++GameVersion::retryCount;
+    if (background) {
+      GameVersion::processUpdateCheck(true);
+      return;
+    }
+    HULoading::SetLoadingTipUp(
+        Format("{0}: {1} {2}", LoadingTip::GetTip("request_update_fail"), error, GameVersion::retryCount));
+    startRetryTimer();
+    return;
+  }
+  if (background) return;
+  GameVersion::retryCount = 0;
+  const std::string reason = LoadingTip::GetTip("request_update_fail") + ": " + error;
+  HULoading::SetLoadingTipUp(reason);
+  Log::Info("requestUpdateInfo failed: {0}", error);
+  HULoading::AlertRetry(alertText(code, reason), startRetryTimer);
+}
+
+void onBackgroundSuccess() {
+  if (GameVersion::UpdateType == UpdateType::PreHotUpdate && GameVersion::RemoteVersion &&
+      GameVersion::BackgroundPreVersion != *GameVersion::RemoteVersion) {
+    startOnMain(GameVersion::Routines().SilenceUpdate(true));
+  }
+}
+
+void onForegroundSuccess() {
+  switch (GameVersion::UpdateType) {
+    case UpdateType::NoUpdate:
+      Log::Warning("不需要更新");
+      HULoading::SetLoadingTipUp("Enter game");
+      GameVersion::IsFirstCheck = false;
+      GameVersion::Routines().processPreReleaseUpdateCheck();
+      if (Main* main = Main::Instance()) main->GotoGame();
+      return;
+    case UpdateType::ForceUpdate:
+      Log::Warning("强制更包");
+      HULoading::SetLoadingTipUp("Update app");
+      HULoading::AlertUpdateApp();
+      return;
+    case UpdateType::PreHotUpdate:
+      Log::Warning("静默下载");
+      HULoading::SetLoadingTipUp(LoadingTip::GetTip("download_extra_pack"));
+      GameVersion::IsFirstCheck = false;
+      startOnMain(GameVersion::Routines().SilenceUpdate(false));
+      return;
+    case UpdateType::HotUpdate:
+      Log::Warning("正常热更");
+      HULoading::SetLoadingTipUp(LoadingTip::GetTip("begin_downloading"));
+      GameVersion::IsFirstCheck = false;
+      startOnMain(GameVersion::Routines().hotUpdate());
+      return;
+  }
+  Log::Error("Invalid UpdateType: {0}", static_cast<std::int32_t>(GameVersion::UpdateType));
+}
+
+void onReply(bool background, const GateReply& reply) {
+  engine::EngineLog::Write(engine::LogKind::Message, reply.text);
+  if (!reply.error.empty()) {
+    engine::EngineLog::Write(engine::LogKind::Message, reply.error);
+    onFailure(background, reply.error, reply.code);
+    return;
+  }
+  const auto answer = CheckAnswer::Parse(reply.text);
+  if (!answer) {
+    Log::Error("Json Deserialize Failed {0}", reply.text);
+    onFailure(background, "Json Deserialize Failed", reply.code);
+    return;
+  }
+  apply(*answer);
+  GameVersion::retryCount = 0;
+  if (background) {
+    onBackgroundSuccess();
+  } else {
+    onForegroundSuccess();
+  }
+}
+
+// The reply is shared with the network manager's callback, which may outlive the routine
+// waiting for it when Main's routines are stopped; the routine then never reads it.
+std::shared_ptr<const GateReply> post(const std::string& address, const std::string& body) {
+  auto reply = std::make_shared<GateReply>();
+  NetworkManager::EnsureCreated()->PostJsonWithStateCode(
+      address, body,
+      [reply](const std::string& error, const std::string& text, std::int64_t code) {
+        *reply = GateReply{true, error, text, code};
+      },
+      GameVersion::CheckTimeoutSeconds);
+  return reply;
+}
+
+engine::Routine requestStep(bool background) {
+  if (ResMgr::IsReadDirect()) {
+    GameVersion::retryCount = 0;
+    if (Main* main = Main::Instance()) main->GotoGame();
+    co_return;
+  }
+  if (!background) {
+    HULoading::SetLoadingTipUp(LoadingTip::GetTip("check_version_txt"));
+    HULoading::SetLoadingTip("check_version");
+  }
+  const std::string address = GateConfig::GateUrl() + std::string(GameVersion::CheckUpdatePath);
+  Log::Info("GateUrl: {0}", address);
+  const std::string body = requestBody();
+  engine::EngineLog::Write(engine::LogKind::Message, body);
+  const std::shared_ptr<const GateReply> reply = post(address, body);
+  const GateReply* answered = reply.get();
+  co_await engine::WaitUntil([answered] { return answered->done; });
+  onReply(background, *reply);
+}
+
+engine::Routine unavailable(std::string_view routine) {
+  Log::Warning("{0} is not available in this build", routine);
+  co_return;
+}
+
+std::string lowerCase(std::string text) {
+  std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string remoteVersionText() { return GameVersion::RemoteVersion ? GameVersion::RemoteVersion->String : ""; }
+
+}  // namespace
+
+GameVersion::HotUpdateRoutines& GameVersion::Routines() {
+  static HotUpdateRoutines routines{
+      [] { return unavailable("hotUpdate"); },
+      [](bool) { return unavailable("SilenceUpdate"); },
+      [] { Log::Warning("processPreReleaseUpdateCheck is not available in this build"); },
+  };
+  return routines;
+}
+
+void GameVersion::CheckUpdate() {
+  HULoading::Open();
+  initVars();
+  checkDelOldRes();
+  processUpdateCheck(false);
+}
+
+void GameVersion::BackCheckVersion() { processUpdateCheck(true); }
+
+void GameVersion::processUpdateCheck(bool background) { startOnMain(requestStep(background)); }
+
+void GameVersion::ResetTrackState() { IsFirstCheck = true; }
+
+bool GameVersion::IsWindows() {
+  const std::string& platform = engine::Application::platformName();
+  if (platform == ResourceModule::kWindows || platform == ResourceModule::kMacOS) _isWindowsOrEditor = true;
+  return _isWindowsOrEditor;
+}
+
+std::string GameVersion::VersionHost() {
+  if (IsWindows()) {
+    return GateConfig::RawGet("WindowsHotupdateUrl").value_or("") + "/" + lowerCase(GateConfig::GetStage());
+  }
+  return GateConfig::IsProduction() && IsWhiteDevice ? GateConfig::WhiteHotupdateUrl() : GateConfig::HotUpdateUrl();
+}
+
+std::string GameVersion::VersionHostUrl() { return VersionHost() + "/" + Util::GetBaseVersion(remoteVersionText()); }
+
+std::string GameVersion::VersionListUrl() {
+  return VersionHostUrl() + "/" + ResourceModule::BundlesPathRelative() + std::string(Version::VersionListFileName) +
+         "." + remoteVersionText();
+}
+
+}  // namespace ashen

@@ -1,0 +1,93 @@
+// A bundle manager over test content, with the engine's explicit frame time, and the check that
+// a scenario gave back every hand-out.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/bundle/audio_clip.h"
+#include "platform/bundle/font.h"
+#include "platform/bundle/material.h"
+#include "platform/bundle/scene_object_template.h"
+#include "platform/bundle/shader_variant_collection.h"
+#include "platform/bundle/skeleton_data.h"
+#include "platform/bundle/sprite.h"
+#include "platform/bundle/sprite_atlas.h"
+#include "platform/bundle/text_asset.h"
+#include "platform/bundle/texture.h"
+#include "platform/engine/engine.h"
+#include "resource/asset_bundle_manager.h"
+#include "resource/res_mgr.h"
+#include "resource/tests/content_fixture.h"
+
+namespace ashen::testing {
+
+class BundleManagerTest : public ContentTest {
+ protected:
+  static constexpr double kFrame = 1.0 / 30.0;
+
+  void SetUp() override {
+    ContentTest::SetUp();
+    Log::SetLogLevel(LogLevel::Debug);
+  }
+
+  void TearDown() override {
+    ResMgr::DisposeAll();
+    Log::SetLogLevel(LogLevel::Info);
+    ContentTest::TearDown();
+  }
+
+  // Desktop content in the in-app folder, then the resources initialised over it.
+  void start(const std::string& platform, const ContentFiles& files) {
+    UseFolder(platform, files);
+    ResMgr::Init();
+  }
+
+  AssetBundleManager& manager() { return *ResMgr::assetBundleManager; }
+
+  // One frame of `seconds`, with the manager's frame work, as the game's update runs it.
+  void frame(double seconds = kFrame) {
+    engine_.Step(seconds);
+    ResMgr::Update();
+  }
+
+  std::uint32_t refCount(const std::string& bundleName) {
+    const auto found = manager().bundleRefs().find(bundleName);
+    return found == manager().bundleRefs().end() ? 0 : found->second.RefCount;
+  }
+
+  // After a scenario: every hand-out was given back, and one idle time later every bundle the
+  // caches opened is closed and the assets gone from every cache.
+  void expectBalancedAndClosedWhenIdle(const std::vector<std::string>& assetPaths) {
+    for (const auto& [name, record] : manager().bundleRefs()) EXPECT_EQ(record.RefCount, 0u) << name;
+    for (const auto& path : assetPaths) EXPECT_EQ(handOuts(path), 0u) << path;
+    for (int pass = 0; pass < 3; ++pass) frame(static_cast<double>(manager().m_unload_unused_asset_time));
+    EXPECT_TRUE(manager().bundleRefs().empty());
+    for (const auto& [name, bundle] : manager().LoadedBundles()) EXPECT_FALSE(bundle && bundle->isValid()) << name;
+    for (const auto& path : assetPaths) EXPECT_FALSE(cached(path)) << path;
+  }
+
+  engine::Engine engine_;
+
+ private:
+  template <typename... T>
+  struct AssetTypes {
+    static std::uint32_t handOuts(const std::string& path) {
+      std::uint32_t count = 0;
+      ((count += LoadedSAssets::Find<T>(path) ? LoadedSAssets::Find<T>(path)->RefCount : 0u), ...);
+      return count;
+    }
+    static bool cached(const std::string& path) { return (LoadedSAssets::Contains<T>(path) || ...); }
+  };
+  using CachedTypes =
+      AssetTypes<bundle::SceneObjectTemplate, bundle::Font, bundle::Texture, bundle::Material, bundle::SpriteAtlas,
+                 bundle::Sprite, bundle::TextAsset, bundle::AudioClip, bundle::SkeletonData,
+                 bundle::ShaderVariantCollection>;
+
+  static std::uint32_t handOuts(const std::string& path) { return CachedTypes::handOuts(path); }
+  static bool cached(const std::string& path) { return CachedTypes::cached(path); }
+};
+
+}  // namespace ashen::testing

@@ -1,0 +1,65 @@
+// The content the packer builds from tests/fixtures/packed_content, read by the bundle manager
+// as the game reads its own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "resource/tests/bundle_manager_fixture.h"
+
+namespace ashen {
+namespace {
+
+namespace fs = std::filesystem;
+
+testing::ContentFiles packedContent() {
+  testing::ContentFiles files;
+  const fs::path root = ASHEN_PACKED_CONTENT;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files["Bundles/Windows/" + entry.path().lexically_relative(root).generic_string()] =
+        std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+class PackedContentTest : public testing::BundleManagerTest {};
+
+TEST_F(PackedContentTest, TheClientReadsWhatThePackerBuilt) {
+  start("Windows", packedContent());
+  EXPECT_EQ(ResMgr::GetBundleName("UI/Atlas/Common/Common.spriteatlas"), "ui/atlas");
+
+  const auto knight = manager().GetAsset<bundle::SceneObjectTemplate>("Prefabs/Units/Knight.prefab", false);
+  ASSERT_TRUE(knight);
+  EXPECT_EQ(knight->root().children.at(0).name, "Shadow");
+  // The template names a material and an atlas: their bundles are its dependencies.
+  EXPECT_EQ(refCount("ui/shop"), 1u);
+  EXPECT_EQ(refCount("ui/atlas"), 1u);
+
+  const auto frameMaterial = manager().GetAsset<bundle::Material>("UI/Shop/Frame.mat", false);
+  ASSERT_TRUE(frameMaterial);
+  EXPECT_EQ(frameMaterial->shaderName(), "UI/Default");
+  const auto icon = manager().GetAsset<bundle::Texture>("UI/Shop/Icon.ppm", false);
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->pixels().size(), 8u);
+  const auto moon = manager().LoadSpriteSync("UI/Atlas/Common/Common.spriteatlas", "moon");
+  ASSERT_TRUE(moon);
+  EXPECT_EQ(moon->texture()->width(), 2);
+  const auto lua = manager().GetAsset<bundle::TextAsset>("LDt/Framework/Net/Network.bytes", false);
+  ASSERT_TRUE(lua);
+  EXPECT_EQ(lua->text(), "return { host = \"127.0.0.1\" }\n");
+
+  LoadedSAssets::Release<bundle::SceneObjectTemplate>("Prefabs/Units/Knight.prefab");
+  LoadedSAssets::Release<bundle::Material>("UI/Shop/Frame.mat");
+  LoadedSAssets::Release<bundle::Texture>("UI/Shop/Icon.ppm");
+  LoadedSAssets::Release<bundle::Sprite>("moon");
+  LoadedSAssets::Release<bundle::SpriteAtlas>("UI/Atlas/Common/Common.spriteatlas");
+  LoadedSAssets::Release<bundle::TextAsset>("LDt/Framework/Net/Network.bytes");
+  expectBalancedAndClosedWhenIdle({"Prefabs/Units/Knight.prefab", "UI/Shop/Frame.mat", "UI/Shop/Icon.ppm", "moon",
+                                   "UI/Atlas/Common/Common.spriteatlas", "LDt/Framework/Net/Network.bytes"});
+}
+
+}  // namespace
+}  // namespace ashen
