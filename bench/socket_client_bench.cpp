@@ -316,6 +316,7 @@ void BM_NetworkManagerToLua(benchmark::State& state) {
   const ashen::lua::LuaTable globals = lua.Env().Globals();
   ashen::NetworkManager* manager = ashen::NetworkManager::EnsureCreated();
   std::int64_t payloadBytes = 0;
+  std::uint64_t steadyAllocations = 0;
   double seconds = 0;
   for (auto _ : state) {
     globals.Set("connected", false);
@@ -325,12 +326,17 @@ void BM_NetworkManagerToLua(benchmark::State& state) {
     globals.Set("payloadBytes", 0);
     const auto start = std::chrono::steady_clock::now();
     server().Stream(workload);
+    std::uint64_t allocationsAtWarmUp = 0;
     for (std::int64_t received = 0; received < static_cast<std::int64_t>(kMessages);) {
       engine.Step(1.0 / 30);
       const auto now = globals.Get<std::int64_t>("received");
       if (now == received) std::this_thread::yield();
+      if (received < static_cast<std::int64_t>(kWarmUp) && now >= static_cast<std::int64_t>(kWarmUp)) {
+        allocationsAtWarmUp = gAllocations.load();
+      }
       received = now;
     }
+    steadyAllocations += gAllocations.load() - allocationsAtWarmUp;
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     payloadBytes += globals.Get<std::int64_t>("payloadBytes");
   }
@@ -341,6 +347,10 @@ void BM_NetworkManagerToLua(benchmark::State& state) {
   state.counters["msgs/s"] = benchmark::Counter(messages, benchmark::Counter::kIsRate);
   state.counters["payload_MB/s"] =
       benchmark::Counter(static_cast<double>(payloadBytes) / 1e6, benchmark::Counter::kIsRate);
+  // Above zero when Lua falls more than the pool's 64 idle messages behind the socket thread.
+  state.counters["allocs/msg"] =
+      static_cast<double>(steadyAllocations) /
+      (static_cast<double>(kMessages - kWarmUp) * static_cast<double>(state.iterations()));
   if (gBareRate[workload] > 0) state.counters["of_bare"] = messages / seconds / gBareRate[workload];
 }
 
