@@ -1,0 +1,136 @@
+#include "hotupdate/download_task.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "app/log.h"
+#include "hotupdate/safe_content_path.h"
+#include "hotupdate/staged_file_digest.h"
+#include "hotupdate/staged_file_handler.h"
+#include "hotupdate/staged_update.h"
+#include "platform/engine/engine.h"
+#include "platform/web/web_client.h"
+#include "resource/resource_module.h"
+#include "resource/util.h"
+
+namespace ashen::Orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr long kFirstErrorStatus = 400;
+
+fs::path DocumentRoot() {
+  fs::path root = fs::path(ResourceModule::DocumentPath()).lexically_normal();
+  return root.has_filename() ? root : root.parent_path();
+}
+
+std::optional<fs::path> CheckedTarget(const std::string& writeTo) {
+  const fs::path root = DocumentRoot();
+  const fs::path relative = fs::path(writeTo).lexically_normal().lexically_relative(root);
+  if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+  return SafeContentPath::WritableTarget(root, relative.string());
+}
+
+bool Exists(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+}  // namespace
+
+DownloadTask::DownloadTask(FileVersion remoteFile, std::string writeTo, const HotUpdateSettings& settings)
+    : RemoteFile(std::move(remoteFile)), WriteTo(std::move(writeTo)), settings_(settings) {}
+
+engine::Routine DownloadTask::Start(std::function<void(std::int64_t)> progress) {
+  const auto target = CheckedTarget(WriteTo);
+  if (!target) {
+    failTransfer("unsafe path " + WriteTo);
+    co_return;
+  }
+  if (const std::error_code error = settings_.files->CreateFolders(target->parent_path())) {
+    failTransfer(error.message());
+    co_return;
+  }
+  const fs::path staging = SafeContentPath::StagingPath(*target);
+  // A staging file left by an earlier attempt must not be hashed as this one's.
+  settings_.files->Remove(staging);
+  StagedFileDigest digest(staging);
+  web::WebRequest request(web::WebMethod::Get, RemoteFile.Url);
+  // A body longer than listed cannot be the listed file; one byte is allowed for an empty
+  // file so that a cap of zero does not mean "no cap".
+  request.SetMaxBytes(static_cast<std::uint64_t>(std::max<std::int64_t>(RemoteFile.Size, 1)));
+  request.SetStallLimit(settings_.stallLimit);
+  auto handler = std::make_unique<StagedFileHandler>(*settings_.files, staging, settings_.flushBeforeInstall);
+  const StagedFileHandler& body = *handler;
+  request.SetDownloadHandler(std::move(handler));
+  engine::Engine::Current().web().Send(request);
+
+  std::int64_t reported = 0;
+  while (!request.isDone()) {
+    const float fraction = request.downloadProgress();
+    if (fraction > 0) {
+      DownloadedSize = static_cast<std::int64_t>(static_cast<double>(RemoteFile.Size) * static_cast<double>(fraction));
+      if (DownloadedSize > reported) {
+        progress(DownloadedSize - reported);
+        reported = DownloadedSize;
+      }
+    }
+    digest.Feed();
+    co_await engine::NextFrame();
+  }
+  progress(RemoteFile.Size - DownloadedSize);
+  DownloadedSize = RemoteFile.Size;
+  if (request.result() == web::WebRequestResult::Success) {
+    Success = verifyStaged(digest.Finish(), staging);
+  } else if (request.responseCode() >= kFirstErrorStatus) {
+    // An error status is the server's answer, whatever became of its error page.
+    failTransfer(Format("http error: {0}", request.responseCode()));
+  } else if (!body.error().empty()) {
+    failTransfer(body.error());
+  } else {
+    failTransfer(request.error());
+  }
+}
+
+bool DownloadTask::verifyStaged(const std::string& md5, const fs::path& staging) {
+  if (md5.empty()) {
+    Log::Error("Write file failed: {0}, file not found", WriteTo);
+    return false;
+  }
+  if (md5 != RemoteFile.MD5) {
+    Log::Error("Write file failed: {0}, md5 not match", WriteTo);
+    settings_.files->Remove(staging);
+    return false;
+  }
+  return true;
+}
+
+void DownloadTask::failTransfer(std::string error) {
+  Error = std::move(error);
+  Log::Error("UpdateRes failed: {0} err: {1}", RemoteFile.Url, Error);
+}
+
+bool DownloadTask::WriteFile(const std::string& writeTo, codec::ByteView data, std::string_view md5) {
+  const auto target = CheckedTarget(writeTo);
+  if (!target) {
+    Log::Error("Write file failed: {0}, unsafe path", writeTo);
+    return false;
+  }
+  StagedUpdate update(DocumentRoot());
+  return update.Stage(*target, data, md5) && update.Commit() && CheckFile(writeTo, md5);
+}
+
+bool DownloadTask::CheckFile(const std::string& writeTo, std::string_view md5) {
+  if (!Exists(writeTo)) {
+    Log::Error("Write file failed: {0}, file not found", writeTo);
+    return false;
+  }
+  if (Util::md5file(writeTo) != md5) {
+    Log::Error("Write file failed: {0}, md5 not match", writeTo);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ashen::Orvane

@@ -1,0 +1,45 @@
+// DownloadTask: fetches one listed file. The body streams into a staging file beside the
+// target and is verified there; `Success` means the staging file matches the listed digest and
+// waits to be moved into place with the rest of its update (StagedUpdate).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "hotupdate/file_version.h"
+#include "hotupdate/hot_update_settings.h"
+#include "platform/codec/bytes.h"
+#include "platform/engine/routine.h"
+
+namespace ashen::Orvane {
+
+class DownloadTask {
+ public:
+  DownloadTask(FileVersion remoteFile, std::string writeTo, const HotUpdateSettings& settings = {});
+
+  FileVersion RemoteFile;
+  std::string WriteTo;
+  std::int64_t DownloadedSize = 0;
+  bool Success = false;
+  std::string Error;
+
+  // Fetches RemoteFile; `progress` receives each byte increment.
+  engine::Routine Start(std::function<void(std::int64_t)> progress);
+
+  // Writes `data` to `writeTo` through its staging name, so that a failed write never leaves a
+  // partial file there, then checks it.
+  static bool WriteFile(const std::string& writeTo, codec::ByteView data, std::string_view md5);
+  // True when the file exists and matches `md5`; otherwise logged.
+  static bool CheckFile(const std::string& writeTo, std::string_view md5);
+
+ private:
+  bool verifyStaged(const std::string& md5, const std::filesystem::path& staging);
+  void failTransfer(std::string error);
+
+  HotUpdateSettings settings_;
+};
+
+}  // namespace ashen::Orvane

@@ -1,0 +1,142 @@
+#include "hotupdate/downloader.h"
+
+#include <algorithm>
+
+#include "app/log.h"
+#include "hotupdate/download_task.h"
+#include "platform/engine/engine.h"
+#include "resource/resource_module.h"
+
+namespace ashen::Orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kRetryDelaySeconds = 1.0;
+
+// The host of the awaiting routine, without suspending it.
+struct CurrentHost {
+  engine::Component* host = nullptr;
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(engine::Routine::Handle routine) noexcept {
+    host = routine.promise().host;
+    return false;
+  }
+  engine::Component* await_resume() const noexcept { return host; }
+};
+
+fs::path DocumentRoot() {
+  fs::path root = fs::path(ResourceModule::DocumentPath()).lexically_normal();
+  return root.has_filename() ? root : root.parent_path();
+}
+
+}  // namespace
+
+Downloader::Downloader(std::int32_t maxDownload, std::string writePrefix, const HotUpdateSettings& settings)
+    : MaxDownload(maxDownload),
+      WritePrefix(std::move(writePrefix)),
+      settings_(settings),
+      staged_(DocumentRoot(), *settings.files, settings.flushBeforeInstall) {}
+
+Downloader::Downloader(std::int32_t maxDownload, const std::vector<FileVersion>& files, ProgressCallback progress,
+                       std::string writePrefix, const HotUpdateSettings& settings)
+    : Downloader(maxDownload, std::move(writePrefix), settings) {
+  Files = files;
+  TotalCount = static_cast<std::int32_t>(files.size());
+  Progress = std::move(progress);
+}
+
+void Downloader::AddTask(FileVersion file) {
+  TotalSize += file.Size;
+  ++TotalCount;
+  const bool ordered = file.Priority > 0;
+  Files.push_back(std::move(file));
+  if (ordered) {
+    std::sort(Files.begin(), Files.end(), [](const FileVersion& a, const FileVersion& b) { return a.Priority < b.Priority; });
+  }
+}
+
+std::string Downloader::TargetPath(const FileVersion& file) const {
+  return ResourceModule::DocumentPath() + WritePrefix + "/" + ResourceModule::BundlesPathRelative() + file.Name;
+}
+
+engine::Routine Downloader::Start(bool isDaemon) {
+  engine::Component* host = co_await CurrentHost{};
+  co_await runPass(isDaemon, host);
+  if (!arrived_) co_return;
+  // Files that verified are not downloaded again when their installation fails: the moves are
+  // retried like a failed pass.
+  while (!staged_.Commit()) {
+    Log::Warning("UpdateRes not installed: {0}", staged_.error());
+    co_await engine::WaitForSeconds(kRetryDelaySeconds);
+  }
+  complete_ = true;
+}
+
+engine::Routine Downloader::runPass(bool isDaemon, engine::Component* host) {
+  TotalCount = static_cast<std::int32_t>(Files.size());
+  FinishedCount = 0;
+  for (const FileVersion& file : Files) TotalSize += file.Size;
+  downloading = 0;
+  auto failed = std::make_shared<FailedList>();
+
+  while (true) {
+    if (Files.empty() && downloading == 0) {
+      if (!isDaemon) break;
+      co_await engine::WaitForSeconds(kRetryDelaySeconds);
+    }
+    if (!Files.empty() && downloading < MaxDownload) startNext(*host, failed, isDaemon);
+    co_await engine::NextFrame();
+  }
+
+  if (FinishedCount == TotalCount) {
+    arrived_ = true;
+    co_return;
+  }
+  Log::Warning("UpdateRes not complete! remaining: {0}", TotalCount - FinishedCount);
+  if (failed->empty()) co_return;
+  Log::Warning("UpdateRes not complete! remainingFile: {0}", failed->front().Name);
+  Files = std::move(*failed);
+  co_await engine::WaitForSeconds(kRetryDelaySeconds);
+  co_await runPass(false, host);
+}
+
+void Downloader::startNext(engine::Component& host, const std::shared_ptr<FailedList>& failed, bool isDaemon) {
+  FileVersion file = std::move(Files.front());
+  Files.erase(Files.begin());
+  ++downloading;
+  engine::Engine::Current().routines().Start(&host, downloadFile(std::move(file), failed, isDaemon));
+}
+
+engine::Routine Downloader::downloadFile(FileVersion file, std::shared_ptr<FailedList> failed, bool isDaemon) {
+  DownloadTask task(file, TargetPath(file), settings_);
+  co_await task.Start([this, &task](std::int64_t increment) {
+    if (Progress) Progress(*this);
+    if (onFileProgress_) {
+      onFileProgress_(task.RemoteFile.Name, task.RemoteFile.Size > 0
+                                                ? static_cast<float>(task.DownloadedSize) / static_cast<float>(task.RemoteFile.Size)
+                                                : 1.0f);
+    }
+    FinishedSize += increment;
+  });
+  --downloading;
+  if (task.Success) {
+    fileArrived(file, task.WriteTo, isDaemon);
+    co_return;
+  }
+  FinishedSize -= task.DownloadedSize;
+  if (Progress) Progress(*this);
+  Log::Error("UpdateRes failed: {0} err: {1}", file.Name, task.Error);
+  failed->push_back(std::move(file));
+}
+
+void Downloader::fileArrived(const FileVersion& file, const std::string& target, bool isDaemon) {
+  staged_.AddVerified(fs::path(target).lexically_normal());
+  // A daemon's files are wanted one by one, as each arrives.
+  if (isDaemon) staged_.Commit();
+  ++FinishedCount;
+  if (Progress) Progress(*this);
+  if (onFileDownloaded_) onFileDownloaded_(file.Name);
+}
+
+}  // namespace ashen::Orvane

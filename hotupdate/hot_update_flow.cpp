@@ -1,0 +1,204 @@
+#include "hotupdate/hot_update_flow.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include "app/log.h"
+#include "app/main.h"
+#include "hotupdate/downloader.h"
+#include "hotupdate/game_version.h"
+#include "hotupdate/hu_loading.h"
+#include "hotupdate/hu_loading_view.h"
+#include "hotupdate/staged_update.h"
+#include "platform/engine/engine_log.h"
+#include "resource/res_mgr.h"
+#include "resource/resource_module.h"
+#include "resource/util.h"
+
+namespace ashen {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int32_t kMaxDownloads = 5;
+constexpr std::int32_t kTransfersPerFrame = 10;
+constexpr double kRetryDelaySeconds = 1.0;
+constexpr std::string_view kPreHotUpdateFolder = "PreHotUpdate";
+
+void EngineLog(const std::string& text) { engine::EngineLog::Write(engine::LogKind::Message, text); }
+
+void StartOnMain(engine::Routine routine) {
+  if (Main* main = Main::Instance()) {
+    main->StartCoroutine(std::move(routine));
+  } else {
+    Log::Error("HotUpdateFlow: there is no Main to run on");
+  }
+}
+
+fs::path DocumentRoot() {
+  fs::path root = fs::path(ResourceModule::DocumentPath()).lexically_normal();
+  return root.has_filename() ? root : root.parent_path();
+}
+
+// The 30 % and 60 % marks, then the percentage on the screen.
+void ShowProgress(const Orvane::Downloader& downloader) {
+  const float fraction = downloader.TotalSize > 0
+                             ? static_cast<float>(downloader.FinishedSize) / static_cast<float>(downloader.TotalSize)
+                             : 0.0f;
+  if (fraction >= 0.3f && GameVersion::prePercent < 0.3f) {
+    HULoadingView::Instance().Report(UserEventKey::RES_UPDATE_30);
+  } else if (fraction >= 0.6f && GameVersion::prePercent < 0.6f) {
+    HULoadingView::Instance().Report(UserEventKey::RES_UPDATE_60);
+  }
+  GameVersion::prePercent = fraction;
+  HULoading::SetLoadingPercent(fraction, downloader.FinishedSize, downloader.TotalSize);
+}
+
+// Keeps a routine's owner alive for as long as the routine runs.
+template <typename Owner, typename Member>
+engine::Routine Owned(std::shared_ptr<Owner> owner, Member member) {
+  co_await ((*owner).*member)();
+}
+
+engine::Routine DownloadDetached(std::shared_ptr<FileVersionList> list) {
+  co_await list->Download(nullptr, nullptr, kMaxDownloads);
+}
+
+}  // namespace
+
+void HotUpdateFlow::Install() {
+  GameVersion::Routines() = {hotUpdate, SilenceUpdate, processPreReleaseUpdateCheck};
+}
+
+std::shared_ptr<PreReleaseDownloader> HotUpdateFlow::PreDownloader() {
+  static std::shared_ptr<PreReleaseDownloader> downloader;
+  const std::string& announced = GameVersion::PreReleaseVersion.String;
+  if (!downloader || downloader->RemoteVersion != GameVersion::PreReleaseVersion) {
+    downloader = std::make_shared<PreReleaseDownloader>(
+        GameVersion::PreReleaseVersion.isZero() ? std::nullopt : std::optional<std::string>(announced),
+        [] { return GameVersion::VersionHost(); }, HULoadingView::Instance());
+  }
+  return downloader;
+}
+
+HotUpdateContext HotUpdateFlow::context(bool background) {
+  return {[] { return GameVersion::VersionHostUrl(); }, [] { return GameVersion::VersionListUrl(); },
+          background ? &HotUpdateView::None() : &HULoadingView::Instance(), HotUpdateSettings{}};
+}
+
+engine::Routine HotUpdateFlow::hotUpdate() {
+  HULoading::SetLoadingTip("check_trans");
+  co_await FileVersionList::ReadOldDyn();
+  const std::shared_ptr<PreReleaseDownloader> preRelease = PreDownloader();
+  if (GameVersion::RemoteVersion && preRelease->NeedTransfer(GameVersion::LocalVersion, *GameVersion::RemoteVersion)) {
+    HULoadingView::Instance().Report(UserEventKey::TRANSFER_PRE_RELEASE_RESOURCE_BEGIN);
+    HULoading::SetLoadingTip("start_pre_trans");
+    co_await preRelease->DoTransfer();
+    HULoadingView::Instance().Report(UserEventKey::TRANSFER_PRE_RELEASE_RESOURCE_END);
+  }
+  HULoading::SetLoadingTip("start_hotupdate");
+  FileVersionList list("", false, false, context(false));
+  co_await list.Prepare();
+  // Only a stopped run ends unprepared in the foreground: the screen retries until the list comes.
+  if (!list.Prepared()) co_return;
+  if (list.NeedDownloadFiles.empty()) {
+    Log::Info("download_files is up to date");
+  } else {
+    Log::Info("download_files{0}", list.NeedDownloadFiles.size());
+    co_await list.Download(ShowProgress, nullptr, kMaxDownloads);
+    if (!list.Downloaded()) co_return;
+  }
+  completeUpdate(list.RemoteVersionListContent);
+}
+
+void HotUpdateFlow::completeUpdate(const std::string& versionList) {
+  HULoading::SetLoadingTip("save_version");
+  GameVersion::saveVersionInfo(versionList);
+  finishUpdate();
+}
+
+void HotUpdateFlow::finishUpdate() {
+  const auto start = std::chrono::steady_clock::now();
+  FileVersionList::ReadNewDyn();
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EngineLog(Format("更新完成：{0}ms", elapsed.count()));
+  FileVersionList::CleanDynDic();
+  if (Main* main = Main::Instance()) main->FinishHotUpdate();
+}
+
+engine::Routine HotUpdateFlow::SilenceUpdate(bool background) {
+  auto list = std::make_shared<FileVersionList>(std::string(kPreHotUpdateFolder), true, background, context(background));
+  co_await list->Prepare();
+  if (!list->Prepared()) co_return;
+  if (list->NeedDownloadFiles.empty()) {
+    if (!background) {
+      co_await FileVersionList::ReadOldDyn();
+      EngineLog("需要转移");
+      co_await transferPreHotUpdateFiles(list->RemoteVersionListContent, list->AllDownloadFiles);
+      co_return;
+    }
+    if (GameVersion::RemoteVersion) GameVersion::BackgroundPreVersion = *GameVersion::RemoteVersion;
+    EngineLog("需要转移.后台下载");
+  }
+  EngineLog("不需要转移， 才开始下载");
+  StartOnMain(DownloadDetached(list));
+  if (background) co_return;
+  processPreReleaseUpdateCheck();
+  if (Main* main = Main::Instance()) main->doEnterGame();
+}
+
+engine::Routine HotUpdateFlow::transferPreHotUpdateFiles(std::string versionList, std::vector<FileVersion> files) {
+  StagedUpdate staged(DocumentRoot());
+  bool completed = false;
+  co_await transferFiles(versionList, std::move(files), staged, completed);
+}
+
+// The files are staged beside their targets and installed together once every one has been
+// written and verified; a retry stages only the failed ones.
+engine::Routine HotUpdateFlow::transferFiles(const std::string& versionList, std::vector<FileVersion> files,
+                                             StagedUpdate& staged, bool& completed) {
+  Log::Info("GameVersionList.TransferPreHotUpdateFiles");
+  const auto total = static_cast<std::int32_t>(files.size());
+  std::int32_t moved = 0;
+  std::vector<FileVersion> failed;
+  HULoadingView::Instance().Report(UserEventKey::TRANSFER_PRE_HOTUPDATE_RES_FILE_BEGIN);
+  const std::string& bundles = ResourceModule::BundlesPathRelative();
+  for (const FileVersion& file : files) {
+    const auto bytes = ResMgr::LoadFileBytes(std::string(kPreHotUpdateFolder) + "/" + bundles + file.Name, true);
+    if (bytes && staged.Stage(DocumentRoot() / (bundles + file.Name), *bytes, file.MD5)) {
+      ++moved;
+    } else {
+      failed.push_back(file);
+    }
+    HULoading::SetTransferPercent(moved, total);
+    if (moved % kTransfersPerFrame == 0) co_await engine::NextFrame();
+  }
+  if (failed.empty()) {
+    while (!staged.Commit()) co_await engine::WaitForSeconds(kRetryDelaySeconds);
+    HULoadingView::Instance().Report(UserEventKey::TRANSFER_PRE_HOTUPDATE_RES_FILE_END);
+    Util::DeleteDir(ResourceModule::DocumentPath() + std::string(kPreHotUpdateFolder));
+    GameVersion::saveVersionInfo(versionList);
+    EngineLog("transfer pre hot update files success");
+    completed = true;
+    finishUpdate();
+    co_return;
+  }
+  Log::Warning("transfer files failed files: {0}", failed.size());
+  co_await engine::WaitForSeconds(kRetryDelaySeconds);
+  co_await transferFiles(versionList, std::move(failed), staged, completed);
+  // A stopped retry (a restart) returns here too, with nothing recorded.
+  if (!completed) co_return;
+  EngineLog("re transfer pre hot update files success");
+  GameVersion::CleanHotUpdateStatus();
+}
+
+void HotUpdateFlow::processPreReleaseUpdateCheck() {
+  const std::shared_ptr<PreReleaseDownloader> preRelease = PreDownloader();
+  if (!preRelease->NeedDownloadPreRelease(GameVersion::LocalVersion)) {
+    Log::Info("PreReleaseVersion is up to date");
+    return;
+  }
+  StartOnMain(Owned(preRelease, &PreReleaseDownloader::DownloadPreRelease));
+}
+
+}  // namespace ashen

@@ -1,0 +1,24 @@
+// The limits of the hot update's transfers and the file layer they write through.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "hotupdate/update_files.h"
+
+namespace ashen {
+
+struct HotUpdateSettings {
+  // A transfer that receives no byte for this long fails and is retried by the next pass.
+  std::chrono::milliseconds stallLimit{std::chrono::seconds(30)};
+  // A version list is a few hundred kilobytes; anything far larger is not one.
+  std::uint64_t maxVersionListBytes = 64ULL * 1024 * 1024;
+  // Flush the staged files to the device before they are moved into place, so that a power
+  // loss during an update (a phone's battery running out) cannot leave an installed name over
+  // data that never reached the device. A killed process needs no flush. The flush costs the
+  // time the device takes to write the update.
+  bool flushBeforeInstall = true;
+  UpdateFiles* files = &UpdateFiles::Local();
+};
+
+}  // namespace ashen

@@ -1,0 +1,38 @@
+// Streams a downloaded body into its staging file through UpdateFiles. The staged files are made
+// durable together when their update is installed (StagedUpdate). Runs on the web I/O thread;
+// the main thread reads `error()` only once the request is done.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "hotupdate/update_files.h"
+#include "platform/web/download_handler.h"
+
+namespace ashen {
+
+class StagedFileHandler final : public web::DownloadHandler {
+ public:
+  // With `startWriteback`, the device starts writing the file as soon as it is complete.
+  StagedFileHandler(UpdateFiles& files, std::filesystem::path staging, bool startWriteback);
+
+  bool ReceiveData(std::span<const std::byte> piece) override;
+  bool Complete(bool accepted) override;
+  void Discard() override;
+
+  // The text of the write failure that refused the body, or empty.
+  const std::string& error() const { return error_; }
+
+ private:
+  bool open();
+  bool fail(const std::string& action, std::error_code error);
+
+  UpdateFiles& files_;
+  std::filesystem::path staging_;
+  bool startWriteback_;
+  std::unique_ptr<UpdateFile> file_;
+  std::string error_;
+};
+
+}  // namespace ashen

@@ -1,0 +1,254 @@
+// Fails the Nth open, write, rename or sync of a 20-file update, once and from N on, for every N
+// that a clean update reaches, and kills a child process running the update at points along it. Whatever fails, the update either installs the whole new version
+// or reports that it did not, and after the next launch's clean-up the bundle folder holds one
+// whole version, old or new, with no staging file left.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+
+#include "hotupdate/downloader.h"
+#include "hotupdate/file_version_list.h"
+#include "hotupdate/safe_content_path.h"
+#include "hotupdate/staged_update.h"
+#include "hotupdate/tests/hot_update_fixture.h"
+
+namespace ashen {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFileCount = 20;
+constexpr const char* kInstalled = "1.2.1711000000";
+constexpr const char* kTarget = "1.3.1712000000";
+
+enum class Op { Open, Write, Rename, Sync };
+enum class Mode { Once, FromNOn };
+
+// The local file layer with one kind of operation failing at its Nth call. Body writes arrive on
+// the web I/O thread, so the counts are atomic.
+class FaultyUpdateFiles final : public UpdateFiles {
+ public:
+  FaultyUpdateFiles(Op op, int n, Mode mode) : op_(op), n_(n), mode_(mode) {}
+
+  std::unique_ptr<UpdateFile> OpenForWrite(const fs::path& file, std::error_code& error) override {
+    if (fails(Op::Open)) {
+      error = {EACCES, std::generic_category()};
+      return nullptr;
+    }
+    auto inner = UpdateFiles::Local().OpenForWrite(file, error);
+    return inner ? std::make_unique<File>(*this, std::move(inner)) : nullptr;
+  }
+  std::error_code Rename(const fs::path& from, const fs::path& to) override {
+    return fails(Op::Rename) ? std::error_code{EIO, std::generic_category()} : UpdateFiles::Local().Rename(from, to);
+  }
+  std::error_code Remove(const fs::path& file) override { return UpdateFiles::Local().Remove(file); }
+  std::error_code CreateFolders(const fs::path& folder) override { return UpdateFiles::Local().CreateFolders(folder); }
+  std::error_code SyncFileSystem(const fs::path& folder) override {
+    return fails(Op::Sync) ? std::error_code{EIO, std::generic_category()} : UpdateFiles::Local().SyncFileSystem(folder);
+  }
+
+  int calls(Op op) const { return counts_[static_cast<std::size_t>(op)].load(); }
+
+ private:
+  class File final : public UpdateFile {
+   public:
+    File(FaultyUpdateFiles& owner, std::unique_ptr<UpdateFile> inner) : owner_(owner), inner_(std::move(inner)) {}
+    std::error_code Write(std::span<const std::byte> bytes) override {
+      return owner_.fails(Op::Write) ? std::error_code{ENOSPC, std::generic_category()} : inner_->Write(bytes);
+    }
+    std::error_code Sync() override {
+      return owner_.fails(Op::Sync) ? std::error_code{ENOSPC, std::generic_category()} : inner_->Sync();
+    }
+    void StartWriteback() override { inner_->StartWriteback(); }
+
+   private:
+    FaultyUpdateFiles& owner_;
+    std::unique_ptr<UpdateFile> inner_;
+  };
+
+  bool fails(Op op) {
+    const int call = ++counts_[static_cast<std::size_t>(op)];
+    return op == op_ && (mode_ == Mode::Once ? call == n_ : call >= n_);
+  }
+
+  Op op_;
+  int n_;
+  Mode mode_;
+  std::array<std::atomic<int>, 4> counts_{};
+};
+
+// The bundle folder holds the old version's 20 files; the server publishes the new version.
+class TwentyFileUpdateTest : public testing::HotUpdateTest {
+ protected:
+  void SetUp() override {
+    HotUpdateTest::SetUp();
+    installPackage(kInstalled, {});
+    Files next;
+    for (int i = 0; i < kFileCount; ++i) next[name(i)] = "new " + std::to_string(i) + std::string(static_cast<std::size_t>(i) * 100, 'n');
+    publish(kTarget, next);
+  }
+
+  static std::string name(int i) { return "group" + std::to_string(i % 3) + "/file" + std::to_string(i); }
+
+  void installOldVersion() {
+    fs::remove_all(root_ / "data");
+    for (int i = 0; i < kFileCount; ++i) writeDoc("Bundles/Android/" + name(i), "old " + std::to_string(i));
+  }
+
+  // Runs one update through `files` for at most a few seconds of frames; true when it ended,
+  // which it does only once the new version is in place.
+  bool update(UpdateFiles& files, bool flushBeforeInstall, double seconds) {
+    HotUpdateSettings settings;
+    settings.files = &files;
+    settings.flushBeforeInstall = flushBeforeInstall;
+    FileVersionList list("", false, false, context(settings));
+    if (!run(list.Prepare())) return false;
+    const bool ended = run(list.Download(nullptr, nullptr, 5), seconds);
+    // As a restart does; nothing half-done may be installed by it.
+    host->StopAllCoroutines();
+    EXPECT_EQ(list.Downloaded(), ended);
+    return ended;
+  }
+
+  // "old", "new", or "mixed" for the bundle folder, after the launch's clean-up.
+  std::string versionAfterLaunch() {
+    EXPECT_TRUE(StagedUpdate::CompleteAtLaunch(root_ / "data"));
+    int olds = 0;
+    int news = 0;
+    for (int i = 0; i < kFileCount; ++i) {
+      const std::string text = readDoc("Bundles/Android/" + name(i));
+      if (text == "old " + std::to_string(i)) ++olds;
+      if (text == "new " + std::to_string(i) + std::string(static_cast<std::size_t>(i) * 100, 'n')) ++news;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(root_ / "data")) {
+      EXPECT_FALSE(entry.path().string().ends_with(SafeContentPath::kStagingSuffix)) << entry.path();
+    }
+    EXPECT_FALSE(docExists(std::string(StagedUpdate::kJournalName)));
+    return olds == kFileCount ? "old" : news == kFileCount ? "new" : "mixed";
+  }
+};
+
+class UpdateFaultsTest : public TwentyFileUpdateTest, public ::testing::WithParamInterface<Op> {
+ protected:
+  // Long enough for a pass, the one-second wait and a retry pass; a fault from N on never lets
+  // the update end, and one retry pass shows it.
+  bool update(UpdateFiles& files, Mode mode) {
+    // The device flush is one of the syncs; the other drills leave it out, as it only costs time.
+    return TwentyFileUpdateTest::update(files, GetParam() == Op::Sync, mode == Mode::Once ? 5.0 : 1.8);
+  }
+};
+
+TEST_P(UpdateFaultsTest, EveryFailedFileOperationLeavesOneWholeVersion) {
+  installOldVersion();
+  FaultyUpdateFiles clean(GetParam(), 0, Mode::Once);
+  ASSERT_TRUE(update(clean, Mode::Once));
+  ASSERT_EQ(versionAfterLaunch(), "new");
+  const int reached = clean.calls(GetParam());
+  ASSERT_GT(reached, 0);
+
+  for (const Mode mode : {Mode::Once, Mode::FromNOn}) {
+    for (int n = 1; n <= reached; ++n) {
+      SCOPED_TRACE(::testing::Message() << (mode == Mode::Once ? "once at " : "from ") << n);
+      installOldVersion();
+      FaultyUpdateFiles faulty(GetParam(), n, mode);
+      const bool installed = update(faulty, mode);
+      const std::string version = versionAfterLaunch();
+      if (installed) {
+        EXPECT_EQ(version, "new");
+      } else {
+        EXPECT_NE(version, "mixed");
+      }
+      // A single failure is retried: by the next pass, or by the next attempt at the moves.
+      if (mode == Mode::Once) {
+        EXPECT_TRUE(installed);
+      }
+    }
+  }
+}
+
+std::string OpName(const ::testing::TestParamInfo<Op>& op) {
+  constexpr std::array<const char*, 4> kNames = {"Open", "Write", "Rename", "Sync"};
+  return kNames[static_cast<std::size_t>(op.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, UpdateFaultsTest, ::testing::Values(Op::Open, Op::Write, Op::Rename, Op::Sync),
+                         OpName);
+
+}  // namespace
+}  // namespace ashen
+
+namespace ashen {
+namespace {
+
+// The local file layer, killing the process at its Nth rename: a crash in the middle of
+// installation.
+class KillingUpdateFiles final : public UpdateFiles {
+ public:
+  explicit KillingUpdateFiles(int killAtRename) : killAt_(killAtRename) {}
+  std::unique_ptr<UpdateFile> OpenForWrite(const fs::path& file, std::error_code& error) override {
+    return UpdateFiles::Local().OpenForWrite(file, error);
+  }
+  std::error_code Rename(const fs::path& from, const fs::path& to) override {
+    if (++renames_ == killAt_) ::raise(SIGKILL);
+    return UpdateFiles::Local().Rename(from, to);
+  }
+  std::error_code Remove(const fs::path& file) override { return UpdateFiles::Local().Remove(file); }
+  std::error_code CreateFolders(const fs::path& folder) override { return UpdateFiles::Local().CreateFolders(folder); }
+  std::error_code SyncFileSystem(const fs::path& folder) override { return UpdateFiles::Local().SyncFileSystem(folder); }
+
+ private:
+  int killAt_;
+  int renames_ = 0;
+};
+
+using CrashDrillTest = TwentyFileUpdateTest;
+
+// A real update in a child process, killed with SIGKILL after some files arrived or at a move of
+// the installation; the next launch finds one whole version.
+TEST_F(CrashDrillTest, AnUpdateKilledAtAnyPointLeavesOneWholeVersion) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer cannot run a child that starts threads after a fork";
+#endif
+  struct Point {
+    int afterArrivals = 0;
+    int atRename = 0;
+  };
+  std::vector<Point> points = {{1, 0}, {10, 0}, {20, 0}};
+  for (int rename = 1; rename <= kFileCount + 1; ++rename) points.push_back({0, rename});
+  for (const Point& point : points) {
+    SCOPED_TRACE(::testing::Message() << "after " << point.afterArrivals << " files, at rename " << point.atRename);
+    installOldVersion();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      KillingUpdateFiles files(point.atRename);
+      HotUpdateSettings settings;
+      settings.files = &files;
+      settings.flushBeforeInstall = false;
+      FileVersionList list("", false, false, context(settings));
+      run(list.Prepare());
+      run(list.Download([&](Orvane::Downloader& downloader) {
+        if (point.afterArrivals > 0 && downloader.FinishedCount >= point.afterArrivals) ::raise(SIGKILL);
+      }, nullptr, 5));
+      ::_exit(list.Downloaded() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const std::string version = versionAfterLaunch();
+    EXPECT_NE(version, "mixed");
+    // Once the journal is written (the first rename), the launch completes the update.
+    if (point.atRename > 1) {
+      EXPECT_EQ(version, "new");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ashen

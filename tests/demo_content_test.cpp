@@ -1,0 +1,105 @@
+// The demo content as the demo driver builds it, entered the way the launch enters the game:
+// its Lua "Init" runs the game from the packed package or from the newer content, with the
+// protocol schema compiled by the build, and the Lua side's messages are what the demo's game
+// server reads.
+#include "tools/demo/demo_content.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/game_scene.h"
+#include "app/main.h"
+#include "demo.pb.h"
+#include "lua/lua_animation_event.h"
+#include "lua/x_lua_event.h"
+#include "lua/x_lua_mgr.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/screen.h"
+#include "resource/resource_module.h"
+#include "tests/support/log_capture.h"
+
+namespace ashen {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename T>
+T LuaValue(const std::string& expression) {
+  return XLuaMgr::Instance().Env().DoString("return " + expression).at(0).As<T>();
+}
+
+struct DemoContentTest : ::testing::Test {
+  DemoContentTest()
+      : root(fs::temp_directory_path() / ("demo_content_test_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        content(demo::ContentSources::Demo()) {
+    fs::create_directories(root);
+  }
+  ~DemoContentTest() override {
+    XLuaEvent::Clear();
+    LuaAnimationEvent::Clear();
+    XLuaMgr::Instance().DisposeEnv();
+    fs::remove_all(root);
+  }
+
+  // The first scene on this content; the game is entered as the update check enters it.
+  void LaunchAndEnter(const fs::path& inApp, const std::string& platform) {
+    engine::Application::SetStreamingAssetsPath(inApp);
+    engine::Application::SetPersistentDataPath(root / "documents");
+    engine::Application::SetPlatformName(platform);
+    ResourceModule::InitResourcePath();
+    engine::Screen::SetSize(1080, 1920);
+    RegisterGameScene();
+    engine.scenes().LoadScene("Game");
+    engine.Step(1.0 / 30);
+    ASSERT_NE(Main::Instance(), nullptr);
+    Main::Instance()->doEnterGame();
+    engine.RunFrames(3);
+  }
+
+  void ExpectNoErrors() const {
+    for (const auto& entry : capture.entries()) EXPECT_NE(entry.kind, engine::LogKind::Error) << entry.text;
+  }
+
+  fs::path root;
+  demo::DemoContent content;
+  testing::LogCapture capture;
+  engine::Engine engine;
+};
+
+TEST_F(DemoContentTest, ThePackedPackageRunsItsGameWithTheCompiledSchema) {
+  const fs::path package = root / "demo.apk";
+  ASSERT_TRUE(
+      content.PackInApp({.gate = "http://127.0.0.1:1", .hotupdate = "http://127.0.0.1:2", .gameServer = "127.0.0.1:3"},
+                        package, root / "bundles"));
+  LaunchAndEnter(package, "Android");
+  ExpectNoErrors();
+  EXPECT_GE(LuaValue<int>("package.loaded['Game/Game'].frames"), 3) << "the game loop runs on OnUpdate";
+  EXPECT_EQ(LuaValue<std::string>("Client.GateConfig.GetValue('GameServer')"), "127.0.0.1:3");
+  EXPECT_TRUE(LuaValue<bool>("require('pb').type('.demo.LoginRequest') ~= nil"));
+
+  // What the Lua game sends is what the game server decodes.
+  const auto payload = LuaValue<std::string>(
+      "package.loaded['Game/Protocol'].Encode(1001, { account = 'demo', content_version = '1.0.1766400000' })");
+  ::demo::LoginRequest request;
+  ASSERT_TRUE(request.ParseFromString(payload));
+  EXPECT_EQ(request.account(), "demo");
+  EXPECT_EQ(request.content_version(), "1.0.1766400000");
+}
+
+TEST_F(DemoContentTest, TheNewerContentBringsItsChangedScriptsAndText) {
+  const fs::path newer = root / "newer";
+  ASSERT_TRUE(content.LayOutNewer(newer));
+  LaunchAndEnter(newer, "Android");
+  ExpectNoErrors();
+  EXPECT_EQ(LuaValue<std::string>("(Client.ResMgr.GetLocalVersion():gsub('%s+$', ''))"), "1.0.1766486400");
+  EXPECT_TRUE(LuaValue<bool>("Client.ResMgr.LoadFileBytes('Text/welcome.txt', false):find('downloaded') ~= nil"));
+  EXPECT_GE(LuaValue<int>("package.loaded['Game/Game'].frames"), 3);
+}
+
+}  // namespace
+}  // namespace ashen

@@ -1,0 +1,38 @@
+// Command-line options of the demo driver.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace ashen::demo {
+
+struct DemoOptions {
+  // Frames back to back instead of real time.
+  bool fast = false;
+  // Keep the work folder (package, document folder, logs) after the run.
+  bool keep = false;
+  std::filesystem::path client;
+  // The older content, packed into the in-app package.
+  std::filesystem::path contentSource;
+  // The files the newer content changes, served by the file server.
+  std::filesystem::path updateSource;
+  // The protocol schema as a descriptor set, carried by both contents.
+  std::filesystem::path protocolSchema;
+  // One's own servers instead of the local ones the driver starts.
+  std::optional<std::string> gateUrl;
+  std::optional<std::string> hotupdateUrl;
+  std::optional<std::string> gameServer;  // host:port
+  // Wall-clock seconds after which the driver stops waiting for the player.
+  double timeoutSeconds = 60;
+};
+
+struct ParseFailure {
+  std::string message;
+  int status;
+};
+
+std::variant<DemoOptions, ParseFailure> ParseDemoOptions(int argc, const char* const* argv);
+
+}  // namespace ashen::demo

@@ -1,0 +1,90 @@
+#include "tools/demo/launch_steps.h"
+
+#include <algorithm>
+
+namespace ashen::demo {
+namespace {
+
+// A step happened when its line is in the player's output and, for a step the gate sees, when
+// the local gate counted at least that many update checks. The gate's count cannot be judged
+// when the player was pointed at one's own gate.
+struct ExpectedStep {
+  std::string_view name;
+  std::string_view line;
+  std::size_t gateChecks = 0;
+};
+
+// How the log marks a line of the error level.
+constexpr std::string_view kErrorMark = "][ERROR]";
+
+constexpr std::string_view kLastLine = "[demo] the game loop runs after the restart";
+
+constexpr ExpectedStep kSteps[] = {
+    {.name = "the player starts on the in-app package", .line = "Player starting: in-app"},
+    {.name = "a fresh document folder: only in-app files are used", .line = "只有内部文件"},
+    {.name = "the update check posts to the gate", .line = "GateUrl: ", .gateChecks = 1},
+    {.name = "the gate answers NoUpdate", .line = "不需要更新"},
+    {.name = "the game is entered: Lua \"Init\" runs the packed scripts",
+     .line = "[demo] Init runs the packed scripts"},
+    {.name = "Lua loads the protocol schema compiled from demo/proto", .line = "[demo] protocol schema loaded"},
+    {.name = "the loading screen closes", .line = "HUDLoading 被关闭了"},
+    {.name = "the Lua game loop runs on OnUpdate", .line = "[demo] the game loop runs"},
+    {.name = "Lua asks Main for an in-place restart (PreRestart, Restart)",
+     .line = "[demo] asking for an in-place restart"},
+    {.name = "the game service stops and is rebuilt", .line = "进入重启环节"},
+    {.name = "the second update check: the gate answers NoUpdate again", .line = "不需要更新", .gateChecks = 2},
+    {.name = "the game is entered again in a fresh Lua world", .line = " after a restart"},
+    {.name = "the game loop runs after the restart", .line = kLastLine},
+    {.name = "the player quits through the quit path", .line = "Player quitting"},
+    {.name = "Main is destroyed with the scene", .line = "Main destroyed"},
+    {.name = "the player process ends", .line = "Player stopped after"},
+};
+
+constexpr std::string_view kNotYetBuilt[] = {
+    "the hot update: version lists, downloads with progress, FinishHotUpdate, \"Init\" from the downloaded scripts",
+    "the Lua game on the game server: NetworkManager's socket side is not reachable from Lua yet",
+    "quitting from Lua: the driver quits the player through Ctrl-C's quit path instead",
+};
+
+StepOutcome Outcome(const ExpectedStep& step, const LaunchEvidence& evidence) {
+  const std::size_t needed = std::max<std::size_t>(1, step.gateChecks);
+  if (evidence.CountLines(step.line) < needed) return StepOutcome::Missing;
+  if (step.gateChecks == 0) return StepOutcome::Happened;
+  if (!evidence.gateChecks) return StepOutcome::NotJudged;
+  return *evidence.gateChecks >= step.gateChecks ? StepOutcome::Happened : StepOutcome::Missing;
+}
+
+}  // namespace
+
+std::optional<std::chrono::milliseconds> LaunchEvidence::FirstLine(std::string_view text) const {
+  const auto found = std::find_if(lines.begin(), lines.end(),
+                                  [text](const TimedLine& line) { return line.text.find(text) != std::string::npos; });
+  if (found == lines.end()) return std::nullopt;
+  return found->at;
+}
+
+std::size_t LaunchEvidence::CountLines(std::string_view text) const {
+  return static_cast<std::size_t>(std::count_if(
+      lines.begin(), lines.end(), [text](const TimedLine& line) { return line.text.find(text) != std::string::npos; }));
+}
+
+std::vector<StepResult> LaunchSteps::Judge(const LaunchEvidence& evidence) {
+  std::vector<StepResult> results;
+  for (const ExpectedStep& step : kSteps) results.push_back({std::string(step.name), Outcome(step, evidence)});
+  results.push_back({"the player logs no error (the packed bundle manifest opens)",
+                     evidence.CountLines(kErrorMark) == 0 ? StepOutcome::Happened : StepOutcome::Missing});
+  results.push_back(
+      {"the player exits with status 0", evidence.exitStatus == 0 ? StepOutcome::Happened : StepOutcome::Missing});
+  return results;
+}
+
+std::string_view LaunchSteps::LastLine() { return kLastLine; }
+
+std::vector<std::string> LaunchSteps::NotYetBuilt() { return {std::begin(kNotYetBuilt), std::end(kNotYetBuilt)}; }
+
+bool LaunchSteps::AllHappened(const std::vector<StepResult>& results) {
+  return std::none_of(results.begin(), results.end(),
+                      [](const StepResult& result) { return result.outcome == StepOutcome::Missing; });
+}
+
+}  // namespace ashen::demo

@@ -1,0 +1,52 @@
+// The steps of the launch that the demo expects, judged by the player's output and the local
+// servers' request logs, and the run's summary.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ashen::demo {
+
+struct TimedLine {
+  std::chrono::milliseconds at;  // since the player was started
+  std::string text;
+};
+
+// What one run left behind. Counts of a server the driver did not start are none.
+struct LaunchEvidence {
+  std::vector<TimedLine> lines;
+  std::optional<std::size_t> gateChecks;
+  std::optional<std::size_t> filesDownloaded;
+  std::optional<std::size_t> bytesDownloaded;
+  std::optional<std::size_t> messagesReceived;  // by the game server
+  std::optional<std::size_t> messagesSent;      // by the game server
+  std::optional<int> exitStatus;
+
+  // When the first line containing `text` came, if one did.
+  std::optional<std::chrono::milliseconds> FirstLine(std::string_view text) const;
+  std::size_t CountLines(std::string_view text) const;
+};
+
+enum class StepOutcome { Happened, Missing, NotJudged };
+
+struct StepResult {
+  std::string name;
+  StepOutcome outcome;
+};
+
+class LaunchSteps {
+ public:
+  // The steps this build's player goes through, in order.
+  static std::vector<StepResult> Judge(const LaunchEvidence& evidence);
+  // The line of the last step before quitting: once it has come the player is asked to quit.
+  static std::string_view LastLine();
+  // The steps of the whole launch that this build does not go through yet, with why.
+  static std::vector<std::string> NotYetBuilt();
+  static bool AllHappened(const std::vector<StepResult>& results);
+};
+
+}  // namespace ashen::demo

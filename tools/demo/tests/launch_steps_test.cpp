@@ -1,0 +1,103 @@
+#include "tools/demo/launch_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tools/demo/demo_options.h"
+
+namespace ashen::demo {
+namespace {
+
+// The output of a run in which every step came: the lines the judge looks for, in order.
+LaunchEvidence CompleteRun() {
+  LaunchEvidence evidence;
+  for (const char* text :
+       {"Player starting: in-app /tmp/a.apk", "只有内部文件, UseDocFiles: false", "relPath: Bundles/Android/Android",
+        "GateUrl: http://127.0.0.1:1/auth/checkupdate", "不需要更新",
+        "[demo] Init runs the packed scripts of content 1.0.1766400000", "[demo] protocol schema loaded",
+        "HUDLoading 被关闭了", "[demo] the game loop runs", "[demo] asking for an in-place restart", "进入重启环节",
+        "GateUrl: http://127.0.0.1:1/auth/checkupdate", "不需要更新",
+        "[demo] Init runs the packed scripts of content 1.0.1766400000 after a restart",
+        "[demo] the game loop runs after the restart", "Player quitting", "Main destroyed",
+        "Player stopped after 90 frames"}) {
+    evidence.lines.push_back({std::chrono::milliseconds(evidence.lines.size()), text});
+  }
+  evidence.gateChecks = 2;
+  evidence.exitStatus = 0;
+  return evidence;
+}
+
+std::vector<std::string> Missing(const LaunchEvidence& evidence) {
+  std::vector<std::string> names;
+  for (const StepResult& result : LaunchSteps::Judge(evidence)) {
+    if (result.outcome == StepOutcome::Missing) names.push_back(result.name);
+  }
+  return names;
+}
+
+TEST(LaunchStepsTest, ACompleteRunPassesAndEachKindOfGapFailsIt) {
+  EXPECT_TRUE(Missing(CompleteRun()).empty());
+  EXPECT_TRUE(LaunchSteps::AllHappened(LaunchSteps::Judge(CompleteRun())));
+
+  struct Case {
+    const char* what;
+    void (*spoil)(LaunchEvidence&);
+    const char* missingStep;
+  };
+  const Case cases[] = {
+      {"the gate saw one check only", [](LaunchEvidence& e) { e.gateChecks = 1; },
+       "the second update check: the gate answers NoUpdate again"},
+      {"an error was logged",
+       [](LaunchEvidence& e) {
+         e.lines.push_back({{}, "[21:00:00.0000][ERROR]Manifest is null"});
+       },
+       "the player logs no error (the packed bundle manifest opens)"},
+      {"the player failed", [](LaunchEvidence& e) { e.exitStatus = 1; }, "the player exits with status 0"},
+      {"no second entry",
+       [](LaunchEvidence& e) {
+         std::erase_if(e.lines, [](const TimedLine& l) { return l.text.ends_with("after a restart"); });
+       },
+       "the game is entered again in a fresh Lua world"},
+  };
+  for (const Case& c : cases) {
+    LaunchEvidence evidence = CompleteRun();
+    c.spoil(evidence);
+    EXPECT_EQ(Missing(evidence), std::vector<std::string>{c.missingStep}) << c.what;
+  }
+}
+
+TEST(LaunchStepsTest, TheCountOfOnesOwnGateIsNotJudged) {
+  LaunchEvidence evidence = CompleteRun();
+  evidence.gateChecks.reset();
+  const auto results = LaunchSteps::Judge(evidence);
+  EXPECT_TRUE(LaunchSteps::AllHappened(results));
+  EXPECT_TRUE(std::any_of(results.begin(), results.end(),
+                          [](const StepResult& result) { return result.outcome == StepOutcome::NotJudged; }));
+}
+
+TEST(DemoOptionsTest, OptionsAndTheirErrors) {
+  const char* const good[] = {"ashen-demo", "--fast", "--keep", "--gate", "http://127.0.0.1:9", "--timeout", "7.5"};
+  const auto parsed = ParseDemoOptions(7, good);
+  ASSERT_TRUE(std::holds_alternative<DemoOptions>(parsed));
+  const auto& options = std::get<DemoOptions>(parsed);
+  EXPECT_TRUE(options.fast && options.keep);
+  EXPECT_EQ(options.gateUrl, "http://127.0.0.1:9");
+  EXPECT_FALSE(options.hotupdateUrl.has_value());
+  EXPECT_DOUBLE_EQ(options.timeoutSeconds, 7.5);
+
+  const std::vector<std::vector<const char*>> bad = {{"ashen-demo", "--timeout", "-1"},
+                                                     {"ashen-demo", "--timeout", "soon"},
+                                                     {"ashen-demo", "--gate"},
+                                                     {"ashen-demo", "--what"}};
+  for (const auto& arguments : bad) {
+    const auto failed = ParseDemoOptions(static_cast<int>(arguments.size()), arguments.data());
+    ASSERT_TRUE(std::holds_alternative<ParseFailure>(failed)) << arguments.back();
+    EXPECT_EQ(std::get<ParseFailure>(failed).status, 2);
+  }
+}
+
+}  // namespace
+}  // namespace ashen::demo
