@@ -74,17 +74,34 @@ std::optional<std::string> DemoContent::ConfigWith(const ServerAddresses& server
   return config->dump(2);
 }
 
-bool DemoContent::PackBundles(const fs::path& folder) const {
+// The game's Lua modules ship as text assets "LDt/<module>.bytes" in bundles, which is where
+// the client's module loader looks for them: the scripts of each given content folder (later
+// ones replacing earlier ones) join the bundle sources in a scratch tree that is then packed.
+bool DemoContent::PackBundles(const fs::path& folder, std::initializer_list<fs::path> scriptRoots) const {
+  const fs::path source = fs::path(folder.string() + ".bundle-source");
+  std::error_code ec;
+  fs::remove_all(source, ec);
+  fs::copy(sources_.bundles, source, fs::copy_options::recursive, ec);
+  if (ec) return false;
+  const fs::path modules = source / "Assets" / "BundleResources" / "LDt";
+  for (const fs::path& root : scriptRoots) {
+    const bool copied = ForEachFile(root / "Lua", [&modules](const std::string& name, const fs::path& file) {
+      if (!name.ends_with(".lua")) return true;
+      return CopyFile(file, modules / (name.substr(0, name.size() - 4) + ".bytes"));
+    });
+    if (!copied) return false;
+  }
   const packer::PackReport report =
-      packer::Pack({.sourceRoot = sources_.bundles, .outputRoot = folder, .platform = kPlatform});
+      packer::Pack({.sourceRoot = source, .outputRoot = folder, .platform = kPlatform});
   for (const std::string& error : report.errors) std::cerr << "ashen-demo: bundles: " << error << "\n";
+  fs::remove_all(source, ec);
   return report.ok();
 }
 
 bool DemoContent::PackInApp(const ServerAddresses& servers, const fs::path& package, const fs::path& scratch) const {
   const auto config = ConfigWith(servers);
   auto writer = codec::ZipWriter::Create(package);
-  if (!config || !writer || !PackBundles(scratch)) return false;
+  if (!config || !writer || !PackBundles(scratch, {sources_.older})) return false;
   const auto addUnderAssets = [&writer](const std::string& name, const fs::path& file) {
     return writer->AddFile("assets/" + name, file);
   };
@@ -101,7 +118,8 @@ bool DemoContent::LayOutNewer(const fs::path& folder) const {
     return CopyFile(file, folder / name);
   };
   return ForEachFile(sources_.older, copyInto) && ForEachFile(sources_.newerChanges, copyInto) &&
-         CopyFile(sources_.protocolSchema, folder / kSchemaPath) && PackBundles(folder);
+         CopyFile(sources_.protocolSchema, folder / kSchemaPath) &&
+         PackBundles(folder, {sources_.older, sources_.newerChanges});
 }
 
 }  // namespace ashen::demo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -50,7 +51,7 @@ class DemoContent {
  private:
   std::optional<std::string> ConfigWith(const ServerAddresses& servers) const;
   // Packs the bundles into "Bundles/<platform>/" of folder; problems are written to standard error.
-  bool PackBundles(const std::filesystem::path& folder) const;
+  bool PackBundles(const std::filesystem::path& folder, std::initializer_list<std::filesystem::path> scriptRoots) const;
 
   ContentSources sources_;
 };
