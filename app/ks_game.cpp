@@ -41,17 +41,12 @@ void KSGame::closeLoading() {
 }
 
 void KSGame::Update() {
-  // The resource manager's step and the UI packages' unload check come first, once those
-  // managers exist.
+  // The bundle manager's frame comes first: loads it completes are seen by the rest of the frame.
+  ResMgr::Update();
   // The Lua tick and Lua's global "OnUpdate"; a Lua error skips the rest of this frame's steps.
   XLuaMgr::Instance().OnUpdate();
   // One event queued by another thread reaches Lua.
   XLuaEvent::Update();
-}
-
-void KSGame::Update() {
-  // The bundle manager's frame comes first: loads it completes are seen by the rest of the frame.
-  ResMgr::Update();
 }
 
 }  // namespace ashen

@@ -102,6 +102,13 @@ class ResMgr {
   static std::int32_t GetBundleOffset(std::string_view bundleName);
   static bool IsExcludePath(std::span<const std::string_view> list, std::string_view path);
 
+  // ---- Queued requests (res_mgr_loaders.cpp) ----
+
+  // True for 0 and for a request withdrawn now; false for a number that names no open request.
+  // A cancelled request's callback is never called and it holds no reference.
+  static bool CancelAssetRequest(std::int32_t requestUID);
+  static bool CancelAssetBundleRequest(std::int32_t requestUID);
+
  private:
   static std::shared_ptr<bundle::Bundle> ConfBundle;
 };

@@ -6,6 +6,7 @@
 #include "resource/asset_bundle_manager.h"
 #include "resource/bundle_data_config.h"
 #include "resource/bundle_naming.h"
+#include "resource/loader_manager.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
 #include "resource/util.h"
@@ -34,9 +35,11 @@ void ResMgr::Init() {
   BundleDataConfig::SetConfigSource(readConfigText);
   assetBundleManager = std::make_unique<AssetBundleManager>();
   assetBundleManager->Init();
+  LoaderManager::Instance().init();
 }
 
 void ResMgr::DisposeAll() {
+  LoaderManager::Instance().dispose();
   if (assetBundleManager) assetBundleManager->DisposeAll();
   ConfBundle.reset();
   // The manager owns the bundle facility: dropping it closes whatever is still open.
@@ -45,7 +48,10 @@ void ResMgr::DisposeAll() {
 }
 
 void ResMgr::Update() {
-  if (assetBundleManager) assetBundleManager->Update();
+  if (!assetBundleManager) return;
+  // Queued bundle reads start first, so what they open is seen by this frame's closing pass.
+  LoaderManager::Instance().update();
+  assetBundleManager->Update();
 }
 
 double ResMgr::RealtimeSinceStartup() {

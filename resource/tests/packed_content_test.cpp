@@ -2,28 +2,13 @@
 // as the game reads its own.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "resource/tests/bundle_manager_fixture.h"
+#include "resource/tests/packed_content.h"
 
 namespace ashen {
 namespace {
 
-namespace fs = std::filesystem;
-
-testing::ContentFiles packedContent() {
-  testing::ContentFiles files;
-  const fs::path root = ASHEN_PACKED_CONTENT;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    files["Bundles/Windows/" + entry.path().lexically_relative(root).generic_string()] =
-        std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return files;
-}
+using testing::packedContent;
 
 class PackedContentTest : public testing::BundleManagerTest {};
 
