@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -21,6 +22,7 @@ class Bundle;
 class Font;
 class Material;
 class SceneObjectTemplate;
+class ShaderVariantCollection;
 class SkeletonData;
 class Sprite;
 class SpriteAtlas;
@@ -148,6 +150,12 @@ class ResMgr {
   // Deletes the document copy of the asset's bundle.
   static void DeleteAsset(std::string_view assetPath);
   static std::shared_ptr<bundle::Sprite> GLoadSprite(std::string_view name);
+  // The collection, from the in-app copy when the document copy of its bundle cannot serve it;
+  // kept cached. The player compiles no shaders ahead of use, so warming has nothing to prepare.
+  static std::shared_ptr<bundle::ShaderVariantCollection> LoadShaderVariant(std::string_view path);
+  // Where the engine's video player reads the file: the document copy when it exists, else the
+  // packed one. Videos are never packed into bundles.
+  static std::string LoadVideoURL(std::string_view path);
   static void UnloadBundle(std::string_view bundleName);
 
   static void UnloadObject(std::string_view path);
@@ -182,6 +190,12 @@ class ResMgr {
   static std::int32_t LoadSpriteWithLoadMethod(std::string_view atlasPath, std::string_view spriteName,
                                                Callback<bundle::Sprite> callback, ResourceLoadMethod method);
 
+  // ---- Pictures from local files (res_mgr_pictures.cpp) ----
+
+  // The picture file as a texture, decoded once and kept under its path; none when the file is
+  // missing, empty or not a picture.
+  static std::shared_ptr<bundle::Texture> GetTexture2DByFullPath(const std::string& fullPath);
+
   // ---- Document files (res_mgr_doc_files.cpp) ----
   // Relative to the document location; targets are written with missing folders created.
 
@@ -193,6 +207,7 @@ class ResMgr {
 
  private:
   static std::shared_ptr<bundle::Bundle> ConfBundle;
+  static std::map<std::string, std::shared_ptr<bundle::Texture>, std::less<>> avatarFile;
 };
 
 const lua::ClassInfo& LuaClassOf(const ResMgr*);

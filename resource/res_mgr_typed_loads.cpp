@@ -1,4 +1,6 @@
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 #include "app/log.h"
@@ -6,6 +8,7 @@
 #include "platform/bundle/font.h"
 #include "platform/bundle/material.h"
 #include "platform/bundle/scene_object_template.h"
+#include "platform/bundle/shader_variant_collection.h"
 #include "platform/bundle/skeleton_data.h"
 #include "platform/bundle/sprite.h"
 #include "platform/bundle/sprite_atlas.h"
@@ -118,6 +121,21 @@ void ResMgr::DeleteAsset(std::string_view assetPath) {
 }
 
 std::shared_ptr<bundle::Sprite> ResMgr::GLoadSprite(std::string_view) { return nullptr; }
+
+std::shared_ptr<bundle::ShaderVariantCollection> ResMgr::LoadShaderVariant(std::string_view path) {
+  if (!assetBundleManager) return nullptr;
+  if (auto collection = assetBundleManager->GetAsset<bundle::ShaderVariantCollection>(path, false)) return collection;
+  DeleteAsset(path);
+  return assetBundleManager->GetAsset<bundle::ShaderVariantCollection>(path, false);
+}
+
+std::string ResMgr::LoadVideoURL(std::string_view path) {
+  const std::string relative = ResourceModule::BundlesPathRelative() + std::string(path);
+  const std::string document = ResourceModule::DocumentPath() + relative;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(document, ec)) return document;
+  return ResourceModule::ProductPath() + relative;
+}
 
 void ResMgr::UnloadBundle(std::string_view bundleName) {
   if (assetBundleManager) assetBundleManager->UnloadBundle(bundleName);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "resource/tests/bundle_manager_fixture.h"
+#include "resource/resource_module.h"
 #include "resource/tests/packed_content.h"
 
 namespace ashen {
@@ -68,6 +69,19 @@ TEST_F(ResMgrTypedLoadsTest, AQueuedSpriteIsReadThroughItsAtlas) {
   ResMgr::UnloadSprite("moon");
   LoadedSAssets::Release<bundle::SpriteAtlas>(kAtlas);
   expectBalancedAndClosedWhenIdle({"moon", std::string(kAtlas)});
+}
+
+TEST_F(ResMgrTypedLoadsTest, AVideoURLNamesTheDocumentCopyWhenThereIsOne) {
+  const std::string relative = ResourceModule::BundlesPathRelative() + "Video/Intro.mp4";
+  EXPECT_EQ(ResMgr::LoadVideoURL("Video/Intro.mp4"), ResourceModule::ProductPath() + relative);
+  ASSERT_TRUE(ResMgr::WriteDocFile(relative, codec::AsBytes("video")));
+  EXPECT_EQ(ResMgr::LoadVideoURL("Video/Intro.mp4"), ResourceModule::DocumentPath() + relative);
+}
+
+TEST_F(ResMgrTypedLoadsTest, APictureFileThatIsMissingOrNoPictureGivesNoTexture) {
+  EXPECT_EQ(ResMgr::GetTexture2DByFullPath(ResourceModule::DocumentPath() + "none.png"), nullptr);
+  ASSERT_TRUE(ResMgr::WriteDocFile("avatar.png", codec::AsBytes("not a picture")));
+  EXPECT_EQ(ResMgr::GetTexture2DByFullPath(ResourceModule::DocumentPath() + "avatar.png"), nullptr);
 }
 
 }  // namespace
