@@ -16,6 +16,10 @@
 #include "resource/bundle_data_setting.h"
 #include "resource/resource_load_method.h"
 
+namespace ashen::engine {
+class GameObject;
+}
+
 namespace ashen::bundle {
 class AudioClip;
 class Bundle;
@@ -189,6 +193,13 @@ class ResMgr {
   // callback receives its sprite of that name, or none.
   static std::int32_t LoadSpriteWithLoadMethod(std::string_view atlasPath, std::string_view spriteName,
                                                Callback<bundle::Sprite> callback, ResourceLoadMethod method);
+
+  // ---- Scene objects from templates (res_mgr_prefabs.cpp) ----
+
+  // The template's hierarchy as new objects of the active scene (names, activity, local
+  // transforms); null when the template cannot be loaded. The object keeps the template's
+  // hand-out, given back by UnloadObject. Lua behaviours make their objects through it.
+  static engine::GameObject* InstantiatePrefab(std::string_view path);
 
   // ---- Pictures from local files (res_mgr_pictures.cpp) ----
 

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "app/log.h"
+#include "lua/lua_behaviour.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/engine/engine.h"
 #include "resource/asset_bundle_manager.h"
@@ -36,6 +37,7 @@ void ResMgr::Init() {
   assetBundleManager = std::make_unique<AssetBundleManager>();
   assetBundleManager->Init();
   LoaderManager::Instance().init();
+  LuaBehaviour::SetTemplateInstantiator([](const std::string& path) { return InstantiatePrefab(path); });
 }
 
 void ResMgr::DisposeAll() {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "resource/tests/bundle_manager_fixture.h"
+#include "platform/engine/game_object.h"
 #include "resource/resource_module.h"
 #include "resource/tests/packed_content.h"
 
@@ -82,6 +83,15 @@ TEST_F(ResMgrTypedLoadsTest, APictureFileThatIsMissingOrNoPictureGivesNoTexture)
   EXPECT_EQ(ResMgr::GetTexture2DByFullPath(ResourceModule::DocumentPath() + "none.png"), nullptr);
   ASSERT_TRUE(ResMgr::WriteDocFile("avatar.png", codec::AsBytes("not a picture")));
   EXPECT_EQ(ResMgr::GetTexture2DByFullPath(ResourceModule::DocumentPath() + "avatar.png"), nullptr);
+}
+
+TEST_F(ResMgrTypedLoadsTest, APrefabBecomesSceneObjects) {
+  engine::GameObject* knight = ResMgr::InstantiatePrefab("Prefabs/Units/Knight.prefab");
+  ASSERT_NE(knight, nullptr);
+  EXPECT_NE(knight->transform().Find("Shadow"), nullptr);
+  EXPECT_EQ(ResMgr::InstantiatePrefab("Prefabs/Units/Nobody.prefab"), nullptr);
+  ResMgr::UnloadObject("Prefabs/Units/Knight.prefab");
+  expectBalancedAndClosedWhenIdle({"Prefabs/Units/Knight.prefab"});
 }
 
 }  // namespace
