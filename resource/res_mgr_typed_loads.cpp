@@ -14,6 +14,7 @@
 #include "platform/bundle/sprite_atlas.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/bundle/texture.h"
+#include "lua/x_lua_mgr.h"
 #include "platform/engine/engine_log.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/loaded_s_assets.h"
@@ -47,6 +48,31 @@ std::shared_ptr<T> loadOrError(std::string_view path, std::string_view failure) 
   return loadOrReport<T>(path, [&](std::string_view) { Log::Error("{0}", std::string(failure) + std::string(path)); });
 }
 
+// The text as a Lua string literal: every byte but letters, digits and a few marks is written
+// as a decimal escape, so no path can end the literal and become code.
+std::string luaStringLiteral(std::string_view text) {
+  std::string literal = "'";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                       byte == '/' || byte == '.' || byte == '_' || byte == '-' || byte == ' ';
+    if (plain) {
+      literal += c;
+      continue;
+    }
+    // Always three digits, so a digit that follows is not read as part of the escape.
+    const std::string digits = std::to_string(byte);
+    literal += "\\" + std::string(3 - digits.size(), '0') + digits;
+  }
+  return literal + "'";
+}
+
+// Prints the Lua call stack that asked for the template, when Lua is running at all.
+void printLuaTraceback(std::string_view path) {
+  auto& lua = XLuaMgr::Instance();
+  if (lua.HasEnv()) lua.DoString("print(debug.traceback(" + luaStringLiteral(path) + "))");
+}
+
 }  // namespace
 
 std::shared_ptr<bundle::SceneObjectTemplate> ResMgr::GetPrefab(std::string_view path) {
@@ -54,7 +80,10 @@ std::shared_ptr<bundle::SceneObjectTemplate> ResMgr::GetPrefab(std::string_view 
 }
 
 std::shared_ptr<bundle::SceneObjectTemplate> ResMgr::LoadPrefabSync(std::string_view path) {
-  return loadOrError<bundle::SceneObjectTemplate>(path, "load prefab fail: ");
+  return loadOrReport<bundle::SceneObjectTemplate>(path, [&](std::string_view) {
+    printLuaTraceback(path);
+    Log::Error("{0}", "load prefab fail: " + std::string(path));
+  });
 }
 
 std::shared_ptr<bundle::Sprite> ResMgr::GetSingleSprite(std::string_view spritePath) {
