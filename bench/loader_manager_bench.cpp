@@ -7,14 +7,12 @@
 //     against a GetAsset of an open bundle, counted the same way.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/support/allocation_counter.h"
 #include "platform/bundle/bundle_manifest.h"
 #include "platform/bundle/bundle_writer.h"
 #include "platform/bundle/scene_object_template.h"
@@ -26,20 +24,6 @@
 #include "resource/bundle_naming.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -141,9 +125,9 @@ void servedFromOpenBundles(benchmark::State& state, Request request) {
   request();  // warms the pools and the request tables
   std::size_t counted = 0;
   for (auto _ : state) {
-    const std::size_t before = allocations.load(std::memory_order_relaxed);
+    const std::size_t before = bench::AllocationCount();
     request();
-    counted += allocations.load(std::memory_order_relaxed) - before;
+    counted += bench::AllocationCount() - before;
   }
   state.counters["allocs/request"] =
       benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));
