@@ -29,6 +29,7 @@
 #include "resource/bundle_naming.h"
 #include "resource/loaded_s_assets.h"
 #include "resource/ref_info.h"
+#include "resource/resource_load_method.h"
 
 namespace ashen {
 
@@ -86,6 +87,20 @@ class AssetBundleManager {
   // bundle is not open.
   template <typename T>
   engine::Routine LoadAssetAsync(std::string bundleName, std::string assetName, AssetCallback<T> onAsset = {});
+
+  // ---- queued requests (asset_bundle_manager_queued.cpp; the template in asset_loader.h) ----
+  // A request number the caller can cancel, or 0 when the request was served at once (cached
+  // asset, open bundle) or refused (empty name). With SYNC the callback has run on return; with
+  // SYNC_WITH_QUEUE the bundle reads wait in the loader manager's queue. A callback-less asset
+  // request still caches the asset, holding one hand-out, and cannot be cancelled.
+  template <typename T>
+  std::int32_t GetAssetWithLoadMethod(std::string_view assetPath, AssetCallback<T> callback, ResourceLoadMethod method,
+                                      bool isStatic);
+  // Each request served holds one reference on the bundle, to be given back with ReleaseBundle.
+  std::int32_t GetAssetBundleWithLoadMethod(std::string_view bundleName, ResourceLoadMethod method,
+                                            BundleCallback callback, bool isStatic, bool needMd5);
+  // A bundle a loader opened joins the open bundles.
+  void RegisterLoadedBundle(std::string_view bundleName, const BundlePtr& bundle, bool isStatic);
 
   // Called by a finished queued loader: every non-empty callback receives the asset in order, or,
   // when there is none, a warning names what was missing.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -12,9 +14,24 @@
 #include "platform/codec/bytes.h"
 #include "platform/lua/class_info.h"
 #include "resource/bundle_data_setting.h"
+#include "resource/resource_load_method.h"
+
+namespace ashen::engine {
+class GameObject;
+}
 
 namespace ashen::bundle {
+class AudioClip;
 class Bundle;
+class Font;
+class Material;
+class SceneObjectTemplate;
+class ShaderVariantCollection;
+class SkeletonData;
+class Sprite;
+class SpriteAtlas;
+class TextAsset;
+class Texture;
 }
 
 namespace ashen {
@@ -106,8 +123,6 @@ class ResMgr {
   // Module and file names are relative to the Lua folders: a name that is absolute or holds a
   // ".." part is refused (not found), so no name reaches a path outside them.
 
-  // Whether text reads for Lua give back their cache reference right after reading.
-  static bool NeedDisposeLua;
   // The protocol schema last read from a Lua archive; none until one held it.
   static std::optional<codec::Bytes> pbFile;
 
@@ -126,10 +141,106 @@ class ResMgr {
   static void UpdateNet(std::string_view base64);
   static std::optional<codec::Bytes> GetPbFile() { return pbFile; }
 
+  // ---- Queued requests (res_mgr_loaders.cpp) ----
+
+  // True for 0 and for a request withdrawn now; false for a number that names no open request.
+  // A cancelled request's callback is never called and it holds no reference.
+  static bool CancelAssetRequest(std::int32_t requestUID);
+  static bool CancelAssetBundleRequest(std::int32_t requestUID);
+
+  // ---- Typed loads and releases (res_mgr_typed_loads.cpp) ----
+  // Each load is one cache hand-out, given back by the matching release; a load that throws is
+  // logged and gives none.
+
+  template <typename T>
+  using Callback = std::function<void(const std::shared_ptr<T>&)>;
+
+  // Exceptions propagate.
+  static std::shared_ptr<bundle::SceneObjectTemplate> GetPrefab(std::string_view path);
+  static std::shared_ptr<bundle::SceneObjectTemplate> LoadPrefabSync(std::string_view path);
+  static std::shared_ptr<bundle::Sprite> GetSingleSprite(std::string_view spritePath);
+  static std::shared_ptr<bundle::Sprite> LoadSpriteSync(std::string_view spritePath);
+  static std::shared_ptr<bundle::Texture> LoadTextureSync(std::string_view path);
+  static std::shared_ptr<bundle::Font> LoadFontSync(std::string_view path);
+  static std::shared_ptr<bundle::SpriteAtlas> LoadSpriteAtlasSync(std::string_view path);
+  static std::shared_ptr<bundle::AudioClip> LoadClipSync(std::string_view path);
+  static std::shared_ptr<bundle::Material> LoadMaterialSync(std::string_view path);
+  static std::shared_ptr<bundle::SkeletonData> LoadSpineSync(std::string_view path);
+  static std::shared_ptr<bundle::TextAsset> LoadTextAsset(std::string_view path);
+  // The sprite cache is keyed by sprite name; a miss reads the atlas.
+  static std::shared_ptr<bundle::Sprite> GetSprite(std::string_view atlasPath, std::string_view spriteName);
+  // The text's bytes, empty when there is no such text; with needDispose the hand-out is given
+  // back at once.
+  static codec::Bytes LoadTextBytes(std::string_view path, bool needDispose);
+  static codec::Bytes LoadGameData(std::string_view path);
+  // Deletes the document copy of the asset's bundle.
+  static void DeleteAsset(std::string_view assetPath);
+  static std::shared_ptr<bundle::Sprite> GLoadSprite(std::string_view name);
+  // The collection, from the in-app copy when the document copy of its bundle cannot serve it;
+  // kept cached. The player compiles no shaders ahead of use, so warming has nothing to prepare.
+  static std::shared_ptr<bundle::ShaderVariantCollection> LoadShaderVariant(std::string_view path);
+  // Where the engine's video player reads the file: the document copy when it exists, else the
+  // packed one. Videos are never packed into bundles.
+  static std::string LoadVideoURL(std::string_view path);
+  static void UnloadBundle(std::string_view bundleName);
+
+  static void UnloadObject(std::string_view path);
+  static void UnloadSprite(std::string_view path);
+  static void UnloadTexure(std::string_view path);
+  static void UnloadMaterial(std::string_view path);
+  static void UnloadSpine(std::string_view path);
+
+  // Whether text loads for Lua and game data give back their hand-out right after reading.
+  static bool NeedDisposeLua;
+
+  // ---- Asynchronous and queued loads (res_mgr_async_loads.cpp) ----
+  // The asynchronous ones call back once, with none on failure. The queued ones return the
+  // request number (0 when served at once or on failure) and call back only on success.
+
+  static void LoadFontAsync(std::string_view path, Callback<bundle::Font> callback);
+  static void LoadSpriteAtlasAsync(std::string_view path, Callback<bundle::SpriteAtlas> callback, bool isStatic);
+  static void LoadPrefabAsync(std::string_view path, Callback<bundle::SceneObjectTemplate> callback, bool isStatic);
+
+  static std::int32_t LoadTextureWithLoadMethod(std::string_view path, Callback<bundle::Texture> callback,
+                                                ResourceLoadMethod method);
+  static std::int32_t LoadSpineWithLoadMethod(std::string_view path, Callback<bundle::SkeletonData> callback,
+                                              ResourceLoadMethod method);
+  static std::int32_t LoadSpriteAtlasWithLoadMethod(std::string_view path, Callback<bundle::SpriteAtlas> callback,
+                                                    ResourceLoadMethod method);
+  static std::int32_t LoadMaterialWithLoadMethod(std::string_view path, Callback<bundle::Material> callback,
+                                                 ResourceLoadMethod method);
+  static std::int32_t LoadPrefabWithLoadMethod(std::string_view path, Callback<bundle::SceneObjectTemplate> callback,
+                                               ResourceLoadMethod method);
+  // A cached sprite name is served at once (0); otherwise the atlas is loaded queued and the
+  // callback receives its sprite of that name, or none.
+  static std::int32_t LoadSpriteWithLoadMethod(std::string_view atlasPath, std::string_view spriteName,
+                                               Callback<bundle::Sprite> callback, ResourceLoadMethod method);
+
+  // ---- Scene objects from templates (res_mgr_prefabs.cpp) ----
+
+  // The template's hierarchy as new objects of the active scene (names, activity, local
+  // transforms); null when the template cannot be loaded. The object keeps the template's
+  // hand-out, given back by UnloadObject. Lua behaviours make their objects through it.
+  static engine::GameObject* InstantiatePrefab(std::string_view path);
+
+  // ---- Pictures from local files (res_mgr_pictures.cpp) ----
+
+  // The picture file as a texture, decoded once and kept under its path; none when the file is
+  // missing, empty or not a picture.
+  static std::shared_ptr<bundle::Texture> GetTexture2DByFullPath(const std::string& fullPath);
+
+  // ---- Document files (res_mgr_doc_files.cpp) ----
+  // Relative to the document location; targets are written with missing folders created.
+
+  static void CopyFile(std::string_view relativePath);
+  static void CopyFileToDoc(std::string_view inAppPath, std::string_view targetPath);
+  static void CopyDocFile(std::string_view sourcePath, std::string_view targetPath);
+  // Replaces an existing target.
+  static void MoveDocFile(std::string_view sourcePath, std::string_view targetPath);
+
  private:
   static std::shared_ptr<bundle::Bundle> ConfBundle;
-  // The typed facade's text read: the text asset's bytes, empty when missing.
-  static codec::Bytes ReadTextAsset(std::string_view assetPath, bool dispose);
+  static std::map<std::string, std::shared_ptr<bundle::Texture>, std::less<>> avatarFile;
 };
 
 const lua::ClassInfo& LuaClassOf(const ResMgr*);

@@ -1,11 +1,13 @@
 #include <memory>
 
 #include "app/log.h"
+#include "lua/lua_behaviour.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/engine/engine.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/bundle_data_config.h"
 #include "resource/bundle_naming.h"
+#include "resource/loader_manager.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
 #include "resource/util.h"
@@ -34,9 +36,12 @@ void ResMgr::Init() {
   BundleDataConfig::SetConfigSource(readConfigText);
   assetBundleManager = std::make_unique<AssetBundleManager>();
   assetBundleManager->Init();
+  LoaderManager::Instance().init();
+  LuaBehaviour::SetTemplateInstantiator([](const std::string& path) { return InstantiatePrefab(path); });
 }
 
 void ResMgr::DisposeAll() {
+  LoaderManager::Instance().dispose();
   if (assetBundleManager) assetBundleManager->DisposeAll();
   ConfBundle.reset();
   // The manager owns the bundle facility: dropping it closes whatever is still open.
@@ -45,7 +50,10 @@ void ResMgr::DisposeAll() {
 }
 
 void ResMgr::Update() {
-  if (assetBundleManager) assetBundleManager->Update();
+  if (!assetBundleManager) return;
+  // Queued bundle reads start first, so what they open is seen by this frame's closing pass.
+  LoaderManager::Instance().update();
+  assetBundleManager->Update();
 }
 
 double ResMgr::RealtimeSinceStartup() {

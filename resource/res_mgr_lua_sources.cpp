@@ -49,7 +49,6 @@ codec::ZipReader OpenWrappedArchive(const std::string& fullPath) {
 
 }  // namespace
 
-bool ResMgr::NeedDisposeLua = true;
 std::optional<codec::Bytes> ResMgr::pbFile;
 
 codec::Bytes ResMgr::GetLuaFile(std::string_view moduleName) {
@@ -58,16 +57,7 @@ codec::Bytes ResMgr::GetLuaFile(std::string_view moduleName) {
     Log::Warning("refused Lua module name: {0}", moduleName);
     return {};
   }
-  return ReadTextAsset("LDt/" + std::string(moduleName) + ".bytes", NeedDisposeLua);
-}
-
-codec::Bytes ResMgr::ReadTextAsset(std::string_view assetPath, bool dispose) {
-  if (!assetBundleManager) return {};
-  const auto text = assetBundleManager->GetAsset<bundle::TextAsset>(assetPath, false);
-  if (!text) return {};
-  codec::Bytes bytes = text->bytes();
-  if (dispose) LoadedSAssets::Release<bundle::TextAsset>(assetPath);
-  return bytes;
+  return LoadTextBytes("LDt/" + std::string(moduleName) + ".bytes", NeedDisposeLua);
 }
 
 std::optional<codec::Bytes> ResMgr::LoadLuaText(std::string_view name) {

@@ -1,0 +1,132 @@
+#include "resource/asset_bundle_loader.h"
+
+#include <algorithm>
+
+#include "app/log.h"
+#include "resource/asset_bundle_manager.h"
+#include "resource/loader_manager.h"
+#include "resource/res_mgr.h"
+
+namespace ashen {
+
+void AssetBundleLoader::onCreate() {
+  Loader::onCreate();
+  reset();
+}
+
+void AssetBundleLoader::onDispose() { reset(); }
+
+void AssetBundleLoader::clear() {
+  Loader::clear();
+  reset();
+}
+
+void AssetBundleLoader::reset() {
+  BundleName.clear();
+  IsStatic = false;
+  NeedMd5 = false;
+  mMainAssetBundle.reset();
+  mRequestCallBackMap.clear();
+  LoadCompleteCBList.clear();
+}
+
+bool AssetBundleLoader::bindRequest(std::int32_t requestUID, BundleCallback callback) {
+  if (!mRequestCallBackMap.try_emplace(requestUID, std::move(callback)).second) {
+    Log::Error("重复绑定相同请求UID:{0}回调,绑定AssetBundle请求回调失败!", requestUID);
+    return false;
+  }
+  LoaderManager::Instance().addAssetBundleRequestUID(requestUID, BundleName);
+  return true;
+}
+
+void AssetBundleLoader::addCompleteCallBack(std::int32_t ownerUID, CompleteCallback callback) {
+  LoadCompleteCBList.emplace_back(ownerUID, std::move(callback));
+}
+
+bool AssetBundleLoader::hasCompleteCallBack(std::int32_t ownerUID) const {
+  return std::ranges::any_of(LoadCompleteCBList, [ownerUID](const auto& entry) { return entry.first == ownerUID; });
+}
+
+bool AssetBundleLoader::cancelRequest(std::int32_t requestUID) {
+  if (!mRequestCallBackMap.contains(requestUID)) {
+    Log::Error("找不到请求UID:{0}回调,移除AssetBundle请求回调失败!", requestUID);
+    return false;
+  }
+  removeRequest(requestUID);
+  std::erase_if(LoadCompleteCBList, [requestUID](const auto& entry) { return entry.first == requestUID; });
+  if (mRequestCallBackMap.empty()) cancel();
+  return true;
+}
+
+bool AssetBundleLoader::removeRequest(std::int32_t requestUID) {
+  if (mRequestCallBackMap.erase(requestUID) == 0) {
+    Log::Error("找不到请求UID:{0}请求,移除AssetBundle请求失败!", requestUID);
+    return false;
+  }
+  LoaderManager::Instance().removeAssetBundleRequestUID(requestUID, BundleName);
+  return true;
+}
+
+void AssetBundleLoader::onLoad() {
+  auto& manager = *ResMgr::assetBundleManager;
+  BundlePtr bundle;
+  if (manager.TryGetBundleFormLoaded(BundleName, bundle)) {
+    onAssetBundleLoadComplete(bundle);
+    return;
+  }
+  if (LoadMethod != ResourceLoadMethod::SYNC && LoadMethod != ResourceLoadMethod::SYNC_WITH_QUEUE) {
+    Log::Error("未支持的加载方式:{0}", static_cast<std::int32_t>(LoadMethod));
+    failed();
+    return;
+  }
+  bundle = manager.LoadBundleFileSync(BundleName, NeedMd5);
+  if (!bundle || !bundle->isValid()) {
+    failed();
+    return;
+  }
+  manager.RegisterLoadedBundle(BundleName, bundle, IsStatic);
+  onAssetBundleLoadComplete(bundle);
+}
+
+void AssetBundleLoader::onAssetBundleLoadComplete(const BundlePtr& bundle) {
+  mMainAssetBundle = bundle;
+  if (bundle && bundle->isValid()) {
+    for (std::size_t i = 0; i < mRequestCallBackMap.size(); ++i) ResMgr::assetBundleManager->RetainBundle(BundleName, nullptr);
+  }
+  complete();
+}
+
+void AssetBundleLoader::onLoadImmediate() {
+  if (IsLoading()) return;
+  LoaderManager::Instance().removeFromQueue(*this);
+  load();
+}
+
+void AssetBundleLoader::onFailed() { Log::Error("{0}", "Bundle:" + BundleName + "加载失败!"); }
+
+void AssetBundleLoader::onErrorInfo() { Log::Error("{0}", "单个Bundle:" + BundleName + "加载失败!"); }
+
+void AssetBundleLoader::onCancel() {
+  if (!IsLoading()) LoaderManager::Instance().removeFromQueue(*this);
+  complete();
+}
+
+void AssetBundleLoader::onComplete() {
+  auto& loaders = LoaderManager::Instance();
+  for (const auto& [requestUID, callback] : mRequestCallBackMap) loaders.removeAssetBundleRequestUID(requestUID, BundleName);
+  loaders.removeAssetBundleLoader(*this);
+  const bool cancelled = IsCancel();
+  // Back in the pool before anyone is called, so a callback that throws or asks for more
+  // leaves no half-finished loader behind.
+  const std::string bundleName = BundleName;
+  const BundlePtr bundle = mMainAssetBundle;
+  std::vector<BundleCallback> callbacks;
+  callbacks.reserve(mRequestCallBackMap.size());
+  for (auto& [requestUID, callback] : mRequestCallBackMap) callbacks.push_back(std::move(callback));
+  auto completions = std::move(LoadCompleteCBList);
+  recycle();
+  if (cancelled) return;
+  for (const auto& [owner, completion] : completions) completion(bundleName, bundle, callbacks);
+}
+
+}  // namespace ashen

@@ -1,0 +1,147 @@
+#include "resource/base_asset_loader.h"
+
+#include <vector>
+
+#include "app/log.h"
+#include "resource/asset_bundle_loader.h"
+#include "resource/asset_bundle_manager.h"
+#include "resource/loader_manager.h"
+#include "resource/res_mgr.h"
+
+namespace ashen {
+
+void BaseAssetLoader::onCreate() {
+  Loader::onCreate();
+  reset();
+}
+
+void BaseAssetLoader::onDispose() { reset(); }
+
+void BaseAssetLoader::clear() {
+  Loader::clear();
+  reset();
+}
+
+void BaseAssetLoader::reset() {
+  AssetPath.clear();
+  BundleName.clear();
+  AssetType = {};
+  IsStatic = false;
+  NeedMd5 = false;
+  mMainAssetBundle.reset();
+  mAssetBundleLoaderRequestUIDMap.clear();
+  mLoadedAssetBundleMap.clear();
+  mAllRequiredAssetBundleNumber = 0;
+  mLoadedCompletedAssetBundleNumber = 0;
+}
+
+std::shared_ptr<BaseAssetLoader> BaseAssetLoader::self() {
+  return std::static_pointer_cast<BaseAssetLoader>(shared_from_this());
+}
+
+void BaseAssetLoader::onLoad() {
+  // Copied: a load that completes inside this call may return the loader to its pool.
+  const std::string ownBundle = BundleName;
+  const std::vector<std::string> deps = ResMgr::assetBundleManager->GetBundleAllDeps(ownBundle);
+  mAllRequiredAssetBundleNumber = deps.size() + 1;
+  tryLoadAssetBundle(ownBundle);
+  for (const auto& dep : deps) tryLoadAssetBundle(dep);
+}
+
+void BaseAssetLoader::tryLoadAssetBundle(const std::string& bundleName) {
+  auto& manager = *ResMgr::assetBundleManager;
+  BundlePtr open;
+  if (manager.TryGetBundleFormLoaded(bundleName, open)) {
+    manager.RetainBundle(bundleName, nullptr);
+    onAssetBundleLoadComplete(bundleName, open);
+    return;
+  }
+  auto& loaders = LoaderManager::Instance();
+  if (const auto running = loaders.getAssetBundleLoader(bundleName)) {
+    joinAssetBundleLoader(bundleName, *running);
+    return;
+  }
+  std::int32_t requestUID = 0;
+  const auto loader = loaders.createAssetBundleLoader(bundleName, LoadMethod, {}, requestUID, IsStatic, NeedMd5);
+  addBundleRequestUID(bundleName, requestUID);
+  loader->addCompleteCallBack(requestUID, [loader = self()](std::string_view name, const BundlePtr& bundle, const auto&) {
+    loader->onAssetBundleLoadComplete(name, bundle);
+  });
+  loaders.addAssetBundleLoader(loader);
+}
+
+void BaseAssetLoader::joinAssetBundleLoader(const std::string& bundleName, AssetBundleLoader& loader) {
+  const std::int32_t requestUID = LoaderManager::GetNextRequestUID();
+  addBundleRequestUID(bundleName, requestUID);
+  loader.bindRequest(requestUID, {});
+  loader.addCompleteCallBack(requestUID, [self = self()](std::string_view name, const BundlePtr& bundle, const auto&) {
+    self->onAssetBundleLoadComplete(name, bundle);
+  });
+  if (LoadMethod == ResourceLoadMethod::SYNC && loader.LoadMethod == ResourceLoadMethod::SYNC_WITH_QUEUE) {
+    loader.loadImmediate();
+  }
+}
+
+void BaseAssetLoader::onAssetBundleLoadComplete(std::string_view bundleName, const BundlePtr& bundle) {
+  ++mLoadedCompletedAssetBundleNumber;
+  if (bundleName == BundleName) mMainAssetBundle = bundle;
+  if (mAssetBundleLoaderRequestUIDMap.contains(bundleName)) removeBundleRequestUID(bundleName);
+  if (bundle && bundle->isValid()) mLoadedAssetBundleMap.insert_or_assign(std::string(bundleName), bundle);
+  if (mLoadedCompletedAssetBundleNumber < mAllRequiredAssetBundleNumber) return;
+  if (mLoadedAssetBundleMap.size() == mAllRequiredAssetBundleNumber) {
+    onAssetLoadComplete();
+  } else {
+    failed();
+  }
+}
+
+void BaseAssetLoader::onLoadImmediate() {
+  std::vector<std::string> pending;
+  for (const auto& [name, requestUID] : mAssetBundleLoaderRequestUIDMap) pending.push_back(name);
+  // Every bundle still awaited is read now, those another request started included, so the
+  // asset is ready when this call returns.
+  for (const auto& name : pending) {
+    const auto loader = LoaderManager::Instance().getAssetBundleLoader(name);
+    if (loader && !loader->IsDone()) loader->loadImmediate();
+  }
+}
+
+void BaseAssetLoader::releaseLoadedBundles() {
+  for (const auto& [name, bundle] : mLoadedAssetBundleMap) ResMgr::assetBundleManager->ReleaseBundle(name);
+  mLoadedAssetBundleMap.clear();
+}
+
+void BaseAssetLoader::onFailed() {
+  mMainAssetBundle.reset();
+  dropAsset();
+  releaseLoadedBundles();
+}
+
+void BaseAssetLoader::onCancel() {
+  // Every bundle request still open is withdrawn, those on loaders other requests started
+  // included: their completion must not reach this loader once it is back in its pool.
+  const auto pending = std::move(mAssetBundleLoaderRequestUIDMap);
+  mAssetBundleLoaderRequestUIDMap.clear();
+  for (const auto& [name, requestUID] : pending) LoaderManager::Instance().cancelAssetBundleRequest(requestUID);
+  releaseLoadedBundles();
+  complete();
+}
+
+void BaseAssetLoader::onErrorInfo() { Log::Error("{0}", "Asset:" + AssetPath + "加载失败!"); }
+
+void BaseAssetLoader::addBundleRequestUID(const std::string& bundleName, std::int32_t requestUID) {
+  if (!mAssetBundleLoaderRequestUIDMap.try_emplace(bundleName, requestUID).second) {
+    Log::Error("Asset:{0}理论上不可能同时添加相同AB的请求,添加请求UID:{1}失败!", AssetPath, requestUID);
+  }
+}
+
+void BaseAssetLoader::removeBundleRequestUID(std::string_view bundleName) {
+  const auto found = mAssetBundleLoaderRequestUIDMap.find(bundleName);
+  if (found == mAssetBundleLoaderRequestUIDMap.end()) {
+    Log::Error("{0}", "找不到Asset:" + AssetPath + "Bundle:" + std::string(bundleName) + "的请求UID，移除请求UID失败!");
+    return;
+  }
+  mAssetBundleLoaderRequestUIDMap.erase(found);
+}
+
+}  // namespace ashen

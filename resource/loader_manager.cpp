@@ -1,0 +1,195 @@
+#include "resource/loader_manager.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/log.h"
+#include "platform/bundle/audio_clip.h"
+#include "platform/bundle/font.h"
+#include "platform/bundle/material.h"
+#include "platform/bundle/scene_object_template.h"
+#include "platform/bundle/skeleton_data.h"
+#include "platform/bundle/sprite.h"
+#include "platform/bundle/sprite_atlas.h"
+#include "platform/bundle/text_asset.h"
+#include "platform/bundle/texture.h"
+#include "resource/asset_loader.h"
+#include "resource/obj_pool.h"
+#include "resource/res_mgr.h"
+
+namespace ashen {
+
+std::int32_t LoaderManager::FRAME = 0;
+std::int32_t LoaderManager::NextRequestUID = 1;
+
+namespace {
+
+constexpr std::size_t kAssetLoadersPerType = 2;
+constexpr std::size_t kFontLoaders = 1;
+constexpr std::size_t kBundleLoaders = 5;
+
+}  // namespace
+
+LoaderManager& LoaderManager::Instance() {
+  static LoaderManager manager;
+  return manager;
+}
+
+std::int32_t LoaderManager::GetNextRequestUID() { return NextRequestUID++; }
+
+void LoaderManager::init() {
+  if (!ResMgr::IsReadDirect()) initPool();
+}
+
+void LoaderManager::initPool() {
+  auto& pool = ObjPool::Instance();
+  pool.initialize<AssetLoader<bundle::Texture>>(kAssetLoadersPerType);
+  pool.initialize<AssetLoader<bundle::SceneObjectTemplate>>(kAssetLoadersPerType);
+  pool.initialize<AssetLoader<bundle::SkeletonData>>(kAssetLoadersPerType);
+  pool.initialize<AssetLoader<bundle::Sprite>>(kAssetLoadersPerType);
+  pool.initialize<AssetLoader<bundle::SpriteAtlas>>(kAssetLoadersPerType);
+  pool.initialize<AssetLoader<bundle::AudioClip>>(kAssetLoadersPerType);
+  pool.initialize<AssetLoader<bundle::Material>>(kAssetLoadersPerType);
+  pool.initialize<AssetLoader<bundle::TextAsset>>(kAssetLoadersPerType);
+  pool.initialize<AssetLoader<bundle::Font>>(kFontLoaders);
+  pool.initialize<AssetBundleLoader>(kBundleLoaders);
+}
+
+void LoaderManager::update() {
+  ++FRAME;
+  if (waitQueue_.empty()) return;
+  mCurrentPopCount = 0;
+  mStartLoadTime = now();
+  do {
+    const auto loader = waitQueue_.front();
+    waitQueue_.pop_front();
+    loader->load();
+    ++mCurrentPopCount;
+  } while (!waitQueue_.empty() && mCurrentPopCount < MAX_LOADED_ASSET_BUNDLE_NUMBER_PER_FRAME &&
+           now() - mStartLoadTime < LOAD_TIME_LIMIT_PER_FRAME);
+}
+
+void LoaderManager::dispose() {
+  allAssetLoaderMap_.clear();
+  allAssetBundleLoaderMap_.clear();
+  waitQueue_.clear();
+  mAssetRequestUIDMap.clear();
+  mAssetBundleRequestUIDMap.clear();
+  ObjPool::Instance().clearAll();
+}
+
+void LoaderManager::setClock(Clock clock) { clock_ = std::move(clock); }
+
+double LoaderManager::now() const {
+  if (clock_) return clock_();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::shared_ptr<AssetBundleLoader> LoaderManager::createAssetBundleLoader(std::string_view bundleName,
+                                                                          ResourceLoadMethod method,
+                                                                          AssetBundleLoader::BundleCallback callback,
+                                                                          std::int32_t& requestUID, bool isStatic,
+                                                                          bool needMd5) {
+  auto loader = ObjPool::Instance().pop<AssetBundleLoader>();
+  loader->BundleName = std::string(bundleName);
+  loader->LoadMethod = method;
+  loader->IsStatic = isStatic;
+  loader->NeedMd5 = needMd5;
+  requestUID = GetNextRequestUID();
+  loader->bindRequest(requestUID, std::move(callback));
+  return loader;
+}
+
+void LoaderManager::addAssetLoader(const std::shared_ptr<BaseAssetLoader>& loader) {
+  if (!allAssetLoaderMap_.try_emplace(loader->AssetPath, loader).second) {
+    Log::Error("{0}", "Asset:" + loader->AssetPath + "不应重复添加Loader,请检查代码流程!");
+    return;
+  }
+  loader->load();
+}
+
+void LoaderManager::addAssetBundleLoader(const std::shared_ptr<AssetBundleLoader>& loader) {
+  if (!allAssetBundleLoaderMap_.try_emplace(loader->BundleName, loader).second) {
+    Log::Error("{0}", "Asset:" + loader->BundleName + "不应重复添加Loader,请检查代码流程!");
+    return;
+  }
+  if (loader->LoadMethod == ResourceLoadMethod::SYNC_WITH_QUEUE) {
+    waitQueue_.push_back(loader);
+  } else {
+    loader->load();
+  }
+}
+
+bool LoaderManager::removeAssetLoader(const BaseAssetLoader& loader) {
+  const auto found = allAssetLoaderMap_.find(loader.AssetPath);
+  if (found == allAssetLoaderMap_.end() || found->second.get() != &loader) {
+    Log::Error("{0}", "找不到AssetPath:" + loader.AssetPath + "的加载器,移除失败，请检查代码流程!");
+    return false;
+  }
+  allAssetLoaderMap_.erase(found);
+  return true;
+}
+
+bool LoaderManager::removeAssetBundleLoader(const AssetBundleLoader& loader) {
+  const auto found = allAssetBundleLoaderMap_.find(loader.BundleName);
+  if (found == allAssetBundleLoaderMap_.end() || found->second.get() != &loader) {
+    Log::Error("{0}", "找不到AssetBundle:" + loader.BundleName + "的加载器,移除失败，请检查代码流程!");
+    return false;
+  }
+  allAssetBundleLoaderMap_.erase(found);
+  return true;
+}
+
+std::shared_ptr<BaseAssetLoader> LoaderManager::getAssetLoader(std::string_view assetPath) const {
+  const auto found = allAssetLoaderMap_.find(assetPath);
+  return found == allAssetLoaderMap_.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<AssetBundleLoader> LoaderManager::getAssetBundleLoader(std::string_view bundleName) const {
+  const auto found = allAssetBundleLoaderMap_.find(bundleName);
+  return found == allAssetBundleLoaderMap_.end() ? nullptr : found->second;
+}
+
+void LoaderManager::removeFromQueue(const AssetBundleLoader& loader) {
+  std::erase_if(waitQueue_, [&loader](const auto& queued) { return queued.get() == &loader; });
+}
+
+void LoaderManager::addAssetRequestUID(std::int32_t requestUID, std::string_view assetPath) {
+  if (!mAssetRequestUIDMap.try_emplace(requestUID, assetPath).second) {
+    Log::Error("重复添加相同Asset请求UID:{0},添加Asset请求UID失败!", requestUID);
+  }
+}
+
+void LoaderManager::removeAssetRequestUID(std::int32_t requestUID, std::string_view) {
+  if (mAssetRequestUIDMap.erase(requestUID) == 0) Log::Error("未添加Asset请求UID:{0},移除Asset请求UID失败!", requestUID);
+}
+
+void LoaderManager::addAssetBundleRequestUID(std::int32_t requestUID, std::string_view bundleName) {
+  if (!mAssetBundleRequestUIDMap.try_emplace(requestUID, bundleName).second) {
+    Log::Error("重复添加相同AssetBundle请求UID:{0},添加AssetBundle请求UID失败!", requestUID);
+  }
+}
+
+void LoaderManager::removeAssetBundleRequestUID(std::int32_t requestUID, std::string_view) {
+  if (mAssetBundleRequestUIDMap.erase(requestUID) == 0) {
+    Log::Error("未添加AssetBundle请求UID:{0},移除AssetBundle请求UID失败!", requestUID);
+  }
+}
+
+bool LoaderManager::cancelAssetRequest(std::int32_t requestUID) {
+  if (requestUID == 0) return true;
+  const auto found = mAssetRequestUIDMap.find(requestUID);
+  if (found == mAssetRequestUIDMap.end()) return false;
+  const auto loader = getAssetLoader(found->second);
+  return loader && loader->cancelRequest(requestUID);
+}
+
+bool LoaderManager::cancelAssetBundleRequest(std::int32_t requestUID) {
+  if (requestUID == 0) return true;
+  const auto found = mAssetBundleRequestUIDMap.find(requestUID);
+  if (found == mAssetBundleRequestUIDMap.end()) return false;
+  const auto loader = getAssetBundleLoader(found->second);
+  return loader && loader->cancelRequest(requestUID);
+}
+
+}  // namespace ashen

@@ -1,0 +1,95 @@
+#include <exception>
+#include <string>
+
+#include "app/log.h"
+#include "platform/bundle/font.h"
+#include "platform/bundle/material.h"
+#include "platform/bundle/scene_object_template.h"
+#include "platform/bundle/skeleton_data.h"
+#include "platform/bundle/sprite.h"
+#include "platform/bundle/sprite_atlas.h"
+#include "platform/bundle/texture.h"
+#include "resource/asset_loader.h"
+#include "resource/res_mgr.h"
+
+namespace ashen {
+
+namespace {
+
+template <typename T>
+void loadAsync(std::string_view path, ResMgr::Callback<T> callback, bool isStatic) {
+  if (!ResMgr::assetBundleManager) {
+    if (callback) callback(nullptr);
+    return;
+  }
+  ResMgr::assetBundleManager->GetAssetAsync<T>(path, std::move(callback), isStatic);
+}
+
+template <typename T>
+std::int32_t loadWithMethod(std::string_view path, ResMgr::Callback<T> callback, ResourceLoadMethod method,
+                            const std::string& warning) {
+  try {
+    if (!ResMgr::assetBundleManager) return 0;
+    return ResMgr::assetBundleManager->GetAssetWithLoadMethod<T>(path, std::move(callback), method, false);
+  } catch (const std::exception&) {
+    Log::Warning("{0}", warning);
+    return 0;
+  }
+}
+
+}  // namespace
+
+void ResMgr::LoadFontAsync(std::string_view path, Callback<bundle::Font> callback) {
+  loadAsync<bundle::Font>(path, std::move(callback), false);
+}
+
+void ResMgr::LoadSpriteAtlasAsync(std::string_view path, Callback<bundle::SpriteAtlas> callback, bool isStatic) {
+  loadAsync<bundle::SpriteAtlas>(path, std::move(callback), isStatic);
+}
+
+void ResMgr::LoadPrefabAsync(std::string_view path, Callback<bundle::SceneObjectTemplate> callback, bool isStatic) {
+  loadAsync<bundle::SceneObjectTemplate>(path, std::move(callback), isStatic);
+}
+
+std::int32_t ResMgr::LoadTextureWithLoadMethod(std::string_view path, Callback<bundle::Texture> callback,
+                                               ResourceLoadMethod method) {
+  return loadWithMethod<bundle::Texture>(path, std::move(callback), method, "Load texture sync with Queue fail: " + std::string(path));
+}
+
+std::int32_t ResMgr::LoadSpineWithLoadMethod(std::string_view path, Callback<bundle::SkeletonData> callback,
+                                             ResourceLoadMethod method) {
+  return loadWithMethod<bundle::SkeletonData>(path, std::move(callback), method, "load SkeletonData fail: " + std::string(path));
+}
+
+std::int32_t ResMgr::LoadSpriteAtlasWithLoadMethod(std::string_view path, Callback<bundle::SpriteAtlas> callback,
+                                                   ResourceLoadMethod method) {
+  return loadWithMethod<bundle::SpriteAtlas>(path, std::move(callback), method, "load atlas fail: " + std::string(path));
+}
+
+std::int32_t ResMgr::LoadMaterialWithLoadMethod(std::string_view path, Callback<bundle::Material> callback,
+                                                ResourceLoadMethod method) {
+  return loadWithMethod<bundle::Material>(path, std::move(callback), method, "load Material fail: " + std::string(path));
+}
+
+std::int32_t ResMgr::LoadPrefabWithLoadMethod(std::string_view path, Callback<bundle::SceneObjectTemplate> callback,
+                                              ResourceLoadMethod method) {
+  return loadWithMethod<bundle::SceneObjectTemplate>(path, std::move(callback), method, "load Prefab fail: " + std::string(path));
+}
+
+std::int32_t ResMgr::LoadSpriteWithLoadMethod(std::string_view atlasPath, std::string_view spriteName,
+                                              Callback<bundle::Sprite> callback, ResourceLoadMethod method) {
+  if (auto cached = LoadedSAssets::Get<bundle::Sprite>(spriteName)) {
+    if (callback) callback(cached);
+    return 0;
+  }
+  auto inner = [atlasPath = std::string(atlasPath), spriteName = std::string(spriteName),
+                callback = std::move(callback)](const std::shared_ptr<bundle::SpriteAtlas>& atlas) {
+    auto sprite = atlas ? atlas->GetSprite(spriteName) : nullptr;
+    if (sprite) LoadedSAssets::Add(spriteName, sprite, GetBundleName(atlasPath));
+    if (callback) callback(sprite);
+  };
+  return loadWithMethod<bundle::SpriteAtlas>(atlasPath, std::move(inner), method,
+                                             "load sprite fail: " + std::string(spriteName));
+}
+
+}  // namespace ashen

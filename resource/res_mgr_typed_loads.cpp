@@ -1,0 +1,179 @@
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <string>
+
+#include "app/log.h"
+#include "platform/bundle/audio_clip.h"
+#include "platform/bundle/font.h"
+#include "platform/bundle/material.h"
+#include "platform/bundle/scene_object_template.h"
+#include "platform/bundle/shader_variant_collection.h"
+#include "platform/bundle/skeleton_data.h"
+#include "platform/bundle/sprite.h"
+#include "platform/bundle/sprite_atlas.h"
+#include "platform/bundle/text_asset.h"
+#include "platform/bundle/texture.h"
+#include "lua/x_lua_mgr.h"
+#include "platform/engine/engine_log.h"
+#include "resource/asset_bundle_manager.h"
+#include "resource/loaded_s_assets.h"
+#include "resource/res_mgr.h"
+#include "resource/resource_module.h"
+
+namespace ashen {
+
+bool ResMgr::NeedDisposeLua = true;
+
+namespace {
+
+// The asset as T, or none after `report` has been given the exception's text.
+template <typename T, typename Report>
+std::shared_ptr<T> loadOrReport(std::string_view path, Report report) {
+  try {
+    return ResMgr::assetBundleManager ? ResMgr::assetBundleManager->GetAsset<T>(path, false) : nullptr;
+  } catch (const std::exception& error) {
+    report(error.what());
+    return nullptr;
+  }
+}
+
+template <typename T>
+std::shared_ptr<T> loadOrWarn(std::string_view path, std::string_view failure) {
+  return loadOrReport<T>(path, [&](std::string_view) { Log::Warning("{0}", std::string(failure) + std::string(path)); });
+}
+
+template <typename T>
+std::shared_ptr<T> loadOrError(std::string_view path, std::string_view failure) {
+  return loadOrReport<T>(path, [&](std::string_view) { Log::Error("{0}", std::string(failure) + std::string(path)); });
+}
+
+// The text as a Lua string literal: every byte but letters, digits and a few marks is written
+// as a decimal escape, so no path can end the literal and become code.
+std::string luaStringLiteral(std::string_view text) {
+  std::string literal = "'";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                       byte == '/' || byte == '.' || byte == '_' || byte == '-' || byte == ' ';
+    if (plain) {
+      literal += c;
+      continue;
+    }
+    // Always three digits, so a digit that follows is not read as part of the escape.
+    const std::string digits = std::to_string(byte);
+    literal += "\\" + std::string(3 - digits.size(), '0') + digits;
+  }
+  return literal + "'";
+}
+
+// Prints the Lua call stack that asked for the template, when Lua is running at all.
+void printLuaTraceback(std::string_view path) {
+  auto& lua = XLuaMgr::Instance();
+  if (lua.HasEnv()) lua.DoString("print(debug.traceback(" + luaStringLiteral(path) + "))");
+}
+
+}  // namespace
+
+std::shared_ptr<bundle::SceneObjectTemplate> ResMgr::GetPrefab(std::string_view path) {
+  return assetBundleManager ? assetBundleManager->GetAsset<bundle::SceneObjectTemplate>(path, false) : nullptr;
+}
+
+std::shared_ptr<bundle::SceneObjectTemplate> ResMgr::LoadPrefabSync(std::string_view path) {
+  return loadOrReport<bundle::SceneObjectTemplate>(path, [&](std::string_view) {
+    printLuaTraceback(path);
+    Log::Error("{0}", "load prefab fail: " + std::string(path));
+  });
+}
+
+std::shared_ptr<bundle::Sprite> ResMgr::GetSingleSprite(std::string_view spritePath) {
+  return loadOrReport<bundle::Sprite>(spritePath, [&](std::string_view) {
+    engine::EngineLog::Write(engine::LogKind::Warning, "Load Sprite Failed:spritePath=" + std::string(spritePath));
+  });
+}
+
+std::shared_ptr<bundle::Sprite> ResMgr::LoadSpriteSync(std::string_view spritePath) {
+  return loadOrError<bundle::Sprite>(spritePath, "Load Sprite Failed:spriteName=");
+}
+
+std::shared_ptr<bundle::Texture> ResMgr::LoadTextureSync(std::string_view path) {
+  return loadOrError<bundle::Texture>(path, "Load texture fail: ");
+}
+
+std::shared_ptr<bundle::Font> ResMgr::LoadFontSync(std::string_view path) {
+  return loadOrWarn<bundle::Font>(path, "load font fail: ");
+}
+
+std::shared_ptr<bundle::SpriteAtlas> ResMgr::LoadSpriteAtlasSync(std::string_view path) {
+  return loadOrWarn<bundle::SpriteAtlas>(path, "load atlas fail: ");
+}
+
+std::shared_ptr<bundle::AudioClip> ResMgr::LoadClipSync(std::string_view path) {
+  return loadOrWarn<bundle::AudioClip>(path, "load clip fail: ");
+}
+
+std::shared_ptr<bundle::Material> ResMgr::LoadMaterialSync(std::string_view path) {
+  return loadOrWarn<bundle::Material>(path, "load Material fail: ");
+}
+
+std::shared_ptr<bundle::SkeletonData> ResMgr::LoadSpineSync(std::string_view path) {
+  return loadOrWarn<bundle::SkeletonData>(path, "load SkeletonData fail: ");
+}
+
+std::shared_ptr<bundle::TextAsset> ResMgr::LoadTextAsset(std::string_view path) {
+  return loadOrReport<bundle::TextAsset>(path, [&](std::string_view what) {
+    Log::Warning("{0}", "load Text fail: " + std::string(path));
+    Log::Error("{0}", std::string(what));
+  });
+}
+
+std::shared_ptr<bundle::Sprite> ResMgr::GetSprite(std::string_view atlasPath, std::string_view spriteName) {
+  try {
+    return assetBundleManager ? assetBundleManager->LoadSpriteSync(atlasPath, spriteName) : nullptr;
+  } catch (const std::exception&) {
+    Log::Warning("{0}", "load sprite fail: " + std::string(spriteName));
+    return nullptr;
+  }
+}
+
+codec::Bytes ResMgr::LoadTextBytes(std::string_view path, bool needDispose) {
+  const auto text = LoadTextAsset(path);
+  if (!text) return {};
+  if (needDispose) LoadedSAssets::Release<bundle::TextAsset>(path);
+  return text->bytes();
+}
+
+codec::Bytes ResMgr::LoadGameData(std::string_view path) { return LoadTextBytes("Data/" + std::string(path), NeedDisposeLua); }
+
+void ResMgr::DeleteAsset(std::string_view assetPath) {
+  DeleteDocFile(ResourceModule::BundlesPathRelative() + GetBundleName(assetPath));
+}
+
+std::shared_ptr<bundle::Sprite> ResMgr::GLoadSprite(std::string_view) { return nullptr; }
+
+std::shared_ptr<bundle::ShaderVariantCollection> ResMgr::LoadShaderVariant(std::string_view path) {
+  if (!assetBundleManager) return nullptr;
+  if (auto collection = assetBundleManager->GetAsset<bundle::ShaderVariantCollection>(path, false)) return collection;
+  DeleteAsset(path);
+  return assetBundleManager->GetAsset<bundle::ShaderVariantCollection>(path, false);
+}
+
+std::string ResMgr::LoadVideoURL(std::string_view path) {
+  const std::string relative = ResourceModule::BundlesPathRelative() + std::string(path);
+  const std::string document = ResourceModule::DocumentPath() + relative;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(document, ec)) return document;
+  return ResourceModule::ProductPath() + relative;
+}
+
+void ResMgr::UnloadBundle(std::string_view bundleName) {
+  if (assetBundleManager) assetBundleManager->UnloadBundle(bundleName);
+}
+
+void ResMgr::UnloadObject(std::string_view path) { LoadedSAssets::Release<bundle::SceneObjectTemplate>(path); }
+void ResMgr::UnloadSprite(std::string_view path) { LoadedSAssets::Release<bundle::Sprite>(path); }
+void ResMgr::UnloadTexure(std::string_view path) { LoadedSAssets::Release<bundle::Texture>(path); }
+void ResMgr::UnloadMaterial(std::string_view path) { LoadedSAssets::Release<bundle::Material>(path); }
+void ResMgr::UnloadSpine(std::string_view path) { LoadedSAssets::Release<bundle::SkeletonData>(path); }
+
+}  // namespace ashen
