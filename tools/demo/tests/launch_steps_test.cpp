@@ -15,14 +15,13 @@ namespace {
 LaunchEvidence CompleteRun() {
   LaunchEvidence evidence;
   for (const char* text :
-       {"Player starting: in-app /tmp/a.apk", "只有内部文件, UseDocFiles: false", "relPath: Bundles/Android/Android",
-        "GateUrl: http://127.0.0.1:1/auth/checkupdate", "不需要更新",
-        "[demo] Init runs the packed scripts of content 1.0.1766400000", "[demo] protocol schema loaded",
+       {"Player starting: in-app /tmp/a.apk", "只有内部文件, UseDocFiles: false",
+        "GateUrl: http://127.0.0.1:1/auth/checkupdate", "不需要更新", "[demo] Init runs on content 1.0.1766400000",
+        "[demo] Welcome to Ashen Crowns. The packed text is shown.", "[demo] protocol schema loaded",
         "HUDLoading 被关闭了", "[demo] the game loop runs", "[demo] asking for an in-place restart", "进入重启环节",
         "GateUrl: http://127.0.0.1:1/auth/checkupdate", "不需要更新",
-        "[demo] Init runs the packed scripts of content 1.0.1766400000 after a restart",
-        "[demo] the game loop runs after the restart", "Player quitting", "Main destroyed",
-        "Player stopped after 90 frames"}) {
+        "[demo] Init runs on content 1.0.1766400000 after a restart", "[demo] the game loop runs after the restart",
+        "Player quitting", "Main destroyed", "Player stopped after 90 frames"}) {
     evidence.lines.push_back({std::chrono::milliseconds(evidence.lines.size()), text});
   }
   evidence.gateChecks = 2;

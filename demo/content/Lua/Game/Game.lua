@@ -4,16 +4,16 @@
 local Protocol = require("Game/Protocol")
 local Network = require("Framework/Net/Network")
 
--- Which build of the scripts this is: the packed one or the one the hot update brings.
-local EDITION = "packed"
-
 -- Frames of the game loop before it reports itself running: one second at 30 frames a second.
 local LOOP_REPORT_FRAMES = 30
 
 local Game = { frames = 0, notices = 0, online = false }
 
-local function contentText(path)
-  local bytes = Client.ResMgr.LoadFileBytes(path, false)
+-- A text of the bundle folder, where the hot update installs the newer content's files: the
+-- document copy wins over the packed one.
+local function contentText(name)
+  local path = "Bundles/" .. Client.ResMgr.GetBuildPlatformName() .. "/Text/" .. name
+  local bytes = Client.ResMgr.LoadFileBytes(path, true)
   return bytes and (bytes:gsub("%s+$", "")) or "(missing " .. path .. ")"
 end
 
@@ -57,8 +57,8 @@ end
 
 function Game.Start()
   local restarted = Client.Main.Restarted()
-  print("[demo] Init runs the " .. EDITION .. " scripts of content " .. contentVersion() .. (restarted and " after a restart" or ""))
-  print("[demo] " .. contentText("Text/welcome.txt"))
+  print("[demo] Init runs on content " .. contentVersion() .. (restarted and " after a restart" or ""))
+  print("[demo] " .. contentText("welcome.txt"))
   Protocol.Load()
   Game.restarted = restarted
   local host, port = gameServerAddress()
