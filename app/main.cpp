@@ -7,6 +7,7 @@
 #include "app/log.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
+#include "hotupdate/staged_update.h"
 #include "lua/lua_animation_event.h"
 #include "lua/lua_behaviour.h"
 #include "lua/x_lua_event.h"
@@ -160,6 +161,9 @@ void Main::setLogLevel() {
 // The path roots come first: everything after them reads content.
 void Main::initResourcePaths() {
   ResourceModule::Instance(false);
+  // An update killed while its files were being moved into place is completed before any
+  // content is read.
+  StagedUpdate::CompleteAtLaunch(ResourceModule::DocumentPath());
   ResMgr::SetFileSearchStrategy();
   ResMgr::Init();
 }

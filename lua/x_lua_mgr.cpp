@@ -20,11 +20,8 @@ constexpr std::string_view kRequireChunk = "return require(...)";
 constexpr std::string_view kEvaluateExpression =
     "local expression = ... return assert(load('return ' .. expression, 'chunk', 't', {}))()";
 
-// Until the game's sources are searched in the document copy and the bundles, modules are the
-// in-app folder's plain files.
-std::optional<codec::Bytes> ReadInAppLuaFile(const std::string& moduleName) {
-  return ResMgr::LoadInAppFileBytes("Lua/" + moduleName + ".lua");
-}
+// The game's modules are the text assets of its Lua bundles.
+std::optional<codec::Bytes> ReadGameModule(const std::string& moduleName) { return ResMgr::GetLuaFile(moduleName); }
 
 // Loads a fixed chunk (text only) under the name "chunk", as a function to call.
 lua::LuaFunction LoadFixedChunk(lua::LuaEnv& env, std::string_view source) {
@@ -40,7 +37,7 @@ lua::LuaFunction LoadFixedChunk(lua::LuaEnv& env, std::string_view source) {
 
 }  // namespace
 
-XLuaMgr::XLuaMgr() : _luaSource(ReadInAppLuaFile) {}
+XLuaMgr::XLuaMgr() : _luaSource(ReadGameModule) {}
 
 XLuaMgr& XLuaMgr::Instance() {
   // Shared, so that Lua can hold it as a watched object like any other.
@@ -129,7 +126,7 @@ std::optional<codec::Bytes> XLuaMgr::CustomLoader(std::string& moduleName) {
 }
 
 void XLuaMgr::SetLuaSource(LuaSource source) {
-  Instance()._luaSource = source ? std::move(source) : LuaSource(ReadInAppLuaFile);
+  Instance()._luaSource = source ? std::move(source) : LuaSource(ReadGameModule);
 }
 
 void XLuaMgr::DoString(std::string_view source) {

@@ -59,8 +59,8 @@ class XLuaMgr : public std::enable_shared_from_this<XLuaMgr> {
   void SetMaxCheckPerTick(int count);
   // Reads the module through the current LuaSource; none lets the next loader try.
   static std::optional<codec::Bytes> CustomLoader(std::string& moduleName);
-  // Replaces where module sources come from; an empty source restores the default, the in-app
-  // file "Lua/<name>.lua".
+  // Replaces where module sources come from; an empty source restores the default, ResMgr
+  // GetLuaFile (the text asset "LDt/<name>.bytes").
   static void SetLuaSource(LuaSource source);
 
   // Runs Lua source; an error is logged, never raised.

@@ -102,8 +102,34 @@ class ResMgr {
   static std::int32_t GetBundleOffset(std::string_view bundleName);
   static bool IsExcludePath(std::span<const std::string_view> list, std::string_view path);
 
+  // ---- Lua sources: modules, raw files, archives and the protocol schema (res_mgr_lua_sources.cpp) ----
+  // Module and file names are relative to the Lua folders: a name that is absolute or holds a
+  // ".." part is refused (not found), so no name reaches a path outside them.
+
+  // Whether text reads for Lua give back their cache reference right after reading.
+  static bool NeedDisposeLua;
+  // The protocol schema last read from a Lua archive; none until one held it.
+  static std::optional<codec::Bytes> pbFile;
+
+  // The module's chunk, from the text asset "LDt/<name>.bytes"; empty when it has none, and at
+  // once for the two modules served by loaders of their own.
+  static codec::Bytes GetLuaFile(std::string_view moduleName);
+  // The raw file "Lua/<name>.lua", the document copy first.
+  static std::optional<codec::Bytes> LoadLuaText(std::string_view name);
+  // Runs the archive "Lua/<relative path>" (the document copy first) when it exists.
+  static void doPreloadLua(std::string_view prefix, std::string_view relativePath);
+  // Runs every chunk of the wrapped zip archive in archive order and keeps its protocol schema.
+  // Any failure ends the run with one warning; the chunks already run keep their effects.
+  static void loadLuaZip(std::string_view prefix, const std::string& fullPath);
+  // Replaces the document's "Lua/clientNet.zip" with the decoded Base64 text; raises on text
+  // that is not Base64 and when the file cannot be written.
+  static void UpdateNet(std::string_view base64);
+  static std::optional<codec::Bytes> GetPbFile() { return pbFile; }
+
  private:
   static std::shared_ptr<bundle::Bundle> ConfBundle;
+  // The typed facade's text read: the text asset's bytes, empty when missing.
+  static codec::Bytes ReadTextAsset(std::string_view assetPath, bool dispose);
 };
 
 const lua::ClassInfo& LuaClassOf(const ResMgr*);

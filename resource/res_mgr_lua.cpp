@@ -27,6 +27,15 @@ const lua::ClassInfo& LuaClassOf(const ResMgr*) {
       lua::Function<&ResMgr::SetFileSearchStrategy>("SetFileSearchStrategy"),
       lua::Function<&ResMgr::IsReadDirect>("IsReadDirect"),
       lua::Function<&ResMgr::IsFormal>("IsFormal"),
+      // Lua sources.
+      lua::StaticProperty<&ResMgr::NeedDisposeLua>("NeedDisposeLua"),
+      lua::StaticProperty<&ResMgr::pbFile>("pbFile"),
+      lua::Function<&ResMgr::GetLuaFile>("GetLuaFile"),
+      lua::Function<&ResMgr::LoadLuaText>("LoadLuaText"),
+      lua::Function<&ResMgr::doPreloadLua>("doPreloadLua"),
+      lua::Function<&ResMgr::loadLuaZip>("loadLuaZip"),
+      lua::Function<&ResMgr::UpdateNet>("UpdateNet"),
+      lua::Function<&ResMgr::GetPbFile>("GetPbFile"),
   };
   static constexpr lua::ClassInfo kClass{"ResMgr", kMembers};
   return kClass;

@@ -49,6 +49,8 @@ std::vector<std::string_view> names(std::span<const Main::Step> steps) {
 struct MainTest : testing::ContentTest {
   void SetUp() override {
     ContentTest::SetUp();
+    // These scenarios ship their scripts as plain in-app files, not as the game's Lua bundles.
+    XLuaMgr::SetLuaSource([](const std::string& name) { return ResMgr::LoadInAppFileBytes("Lua/" + name + ".lua"); });
     UsePackage({{"version.txt", "1.2.1711008000"},
                 {"stage", "Develop"},
                 {"config.json", R"({"Develop": {"Gate": "http://127.0.0.1:1"}})"},
@@ -66,6 +68,7 @@ struct MainTest : testing::ContentTest {
     XLuaEvent::Clear();
     LuaAnimationEvent::Clear();
     XLuaMgr::Instance().DisposeEnv();
+    XLuaMgr::SetLuaSource({});
     testing::ResetLoadingScreen();
     GameVersion::retryCount = 0;
     ContentTest::TearDown();

@@ -107,7 +107,9 @@ class HotUpdateTest : public ContentTest {
     const auto handle = host->StartCoroutine(std::move(routine));
     for (double elapsed = 0; elapsed < seconds && !handle.isDone(); elapsed += kFrame) {
       engine.Step(kFrame);
-      if (!handle.isDone() && engine.web().inFlightCount() > 0) engine.web().WaitForCompletion(std::chrono::milliseconds(5));
+      // While transfers are in flight the frame waits for one to finish, so a loaded machine
+      // (sanitizers, parallel tests) gets the real time it needs within the simulated budget.
+      if (!handle.isDone() && engine.web().inFlightCount() > 0) engine.web().WaitForCompletion(std::chrono::milliseconds(100));
     }
     return handle.isDone();
   }

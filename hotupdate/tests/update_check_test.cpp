@@ -15,9 +15,11 @@
 #include "hotupdate/gate_config.h"
 #include "hotupdate/package_identifier.h"
 #include "hotupdate/tests/loading_screen_fixture.h"
+#include "lua/x_lua_mgr.h"
 #include "platform/codec/json.h"
 #include "platform/engine/engine.h"
 #include "platform/store/player_prefs.h"
+#include "resource/res_mgr.h"
 #include "resource/tests/content_fixture.h"
 #include "resource/util.h"
 #include "tools/servers/gate_server.h"
@@ -42,6 +44,8 @@ class UpdateCheckTest : public testing::ContentTest {
  protected:
   void SetUp() override {
     ContentTest::SetUp();
+    // These scenarios ship their scripts as plain in-app files, not as the game's Lua bundles.
+    XLuaMgr::SetLuaSource([](const std::string& name) { return ResMgr::LoadInAppFileBytes("Lua/" + name + ".lua"); });
     ASSERT_TRUE(gate.Start());
     store::PlayerPrefs::SetString(LoadingTip::LanguageCacheKey, "en");
     testing::ResetLoadingScreen();
@@ -55,6 +59,7 @@ class UpdateCheckTest : public testing::ContentTest {
     testing::ResetLoadingScreen();
     GameVersion::Routines() = savedRoutines;
     GateConfig::Reset();
+    XLuaMgr::SetLuaSource({});
     ContentTest::TearDown();
   }
 

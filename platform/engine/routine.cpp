@@ -165,10 +165,14 @@ void RoutineScheduler::resume(std::size_t index) {
   slots_[index].running = true;
   handle.resume();
   slots_[index].running = false;
-  if (handle.done() || slots_[index].stopRequested) finish(index);
+  if (slots_[index].stopRequested) {
+    finish(index, Ending::Stopped);
+  } else if (handle.done()) {
+    finish(index, Ending::Completed);
+  }
 }
 
-void RoutineScheduler::finish(std::size_t index) {
+void RoutineScheduler::finish(std::size_t index, Ending ending) {
   const Routine::Handle handle = std::exchange(slots_[index].handle, nullptr);
   if (Component* host = slots_[index].host) --host->hostedRoutines_;
   const auto status = handle.promise().status;
@@ -183,7 +187,9 @@ void RoutineScheduler::finish(std::size_t index) {
     }
   }
   handle.destroy();
-  resumeWaitersOf(status.get());
+  // A stopped routine's waiters are usually being stopped with it; they must not run on from
+  // inside the stop. One that is not sees the routine done on its next check.
+  if (ending == Ending::Completed) resumeWaitersOf(status.get());
 }
 
 // A routine that waits for another continues in the frame that routine ends in.
@@ -202,7 +208,7 @@ void RoutineScheduler::stopSlot(std::size_t index) {
     slots_[index].stopRequested = true;
     return;
   }
-  finish(index);
+  finish(index, Ending::Stopped);
 }
 
 }  // namespace ashen::engine

@@ -43,7 +43,8 @@ class RoutineScheduler {
   };
 
   void resume(std::size_t index);
-  void finish(std::size_t index);
+  enum class Ending { Completed, Stopped };
+  void finish(std::size_t index, Ending ending);
   void stopSlot(std::size_t index);
   void resumeWaitersOf(const RoutineStatus* status);
   bool isDue(const RoutineWait& wait, std::int64_t frame, double scaledTime, double realTime) const;

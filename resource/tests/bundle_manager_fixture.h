@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,18 @@
 #include "resource/tests/content_fixture.h"
 
 namespace ashen::testing {
+
+// The platform folder the packer built, as in-app files under "Bundles/<platform>/".
+inline ContentFiles PackedFiles(const std::filesystem::path& root, const std::string& platform) {
+  ContentFiles files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files["Bundles/" + platform + "/" + entry.path().lexically_relative(root).generic_string()] =
+        std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
 
 class BundleManagerTest : public ContentTest {
  protected:

@@ -2,33 +2,15 @@
 // as the game reads its own.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "resource/tests/bundle_manager_fixture.h"
 
 namespace ashen {
 namespace {
 
-namespace fs = std::filesystem;
-
-testing::ContentFiles packedContent() {
-  testing::ContentFiles files;
-  const fs::path root = ASHEN_PACKED_CONTENT;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    files["Bundles/Windows/" + entry.path().lexically_relative(root).generic_string()] =
-        std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return files;
-}
-
 class PackedContentTest : public testing::BundleManagerTest {};
 
 TEST_F(PackedContentTest, TheClientReadsWhatThePackerBuilt) {
-  start("Windows", packedContent());
+  start("Windows", testing::PackedFiles(ASHEN_PACKED_CONTENT, "Windows"));
   EXPECT_EQ(ResMgr::GetBundleName("UI/Atlas/Common/Common.spriteatlas"), "ui/atlas");
 
   const auto knight = manager().GetAsset<bundle::SceneObjectTemplate>("Prefabs/Units/Knight.prefab", false);

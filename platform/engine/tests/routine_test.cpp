@@ -210,6 +210,20 @@ TEST_F(RoutineTest, DestroyingOrDisablingTheHostStopsItsRoutines) {
   EXPECT_FALSE(host->StartCoroutine(HoldsProbe(alive)).valid()) << "a disabled host starts nothing";
 }
 
+Routine AwaitsAChild(std::vector<std::string>& log) {
+  co_await Child(log, 5);
+  log.push_back("parent ran on after the stop");
+}
+
+TEST_F(RoutineTest, StoppingAHostDoesNotResumeRoutinesWaitingOnTheStoppedOnes) {
+  host->StartCoroutine(AwaitsAChild(log));
+  engine.Step(0.1);
+  host->StopAllCoroutines();
+  engine.RunFrames(10);
+  EXPECT_THAT(log, ElementsAre("child begin"));
+  EXPECT_EQ(engine.routines().runningCount(), 0u);
+}
+
 Routine StopsItself(Host& host, std::vector<std::string>& log, int& alive) {
   Probe probe(alive);
   co_await NextFrame();
