@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kConfigPath = "config.json";
-constexpr const char* kLuaFolder = "Lua";
+constexpr const char* kBundleResources = "Assets/BundleResources";
 constexpr const char* kTextFolder = "Text";
 
 std::optional<std::string> ReadText(const fs::path& file) {
@@ -89,14 +89,20 @@ std::optional<std::string> DemoContent::ConfigWith(const ServerAddresses& server
   return config->dump(2);
 }
 
-bool DemoContent::MakeBundleFolder(const fs::path& folder, bool withNewerTexts) const {
+// The newer content's bundle sources are the older ones with its own "BundleResources/" over them.
+bool DemoContent::MakeBundleFolder(const fs::path& folder, bool newer) const {
+  const fs::path sourceTree = folder.string() + "-source";
   const fs::path packed = folder.string() + "-packed";
+  if (!CopyTree(sources_.bundles, sourceTree) ||
+      (newer && !CopyTree(sources_.newerChanges / "BundleResources", sourceTree / kBundleResources))) {
+    return false;
+  }
   const packer::PackReport report =
-      packer::Pack({.sourceRoot = sources_.bundles, .outputRoot = packed, .platform = kPlatform});
+      packer::Pack({.sourceRoot = sourceTree, .outputRoot = packed, .platform = kPlatform});
   for (const std::string& error : report.errors) std::cerr << "ashen-demo: bundles: " << error << "\n";
   return report.ok() && CopyTree(packed / "Bundles" / kPlatform, folder) &&
          CopyTree(sources_.older / kTextFolder, folder / kTextFolder) &&
-         (!withNewerTexts || CopyTree(sources_.newerChanges / kTextFolder, folder / kTextFolder));
+         (!newer || CopyTree(sources_.newerChanges / kTextFolder, folder / kTextFolder));
 }
 
 bool DemoContent::PackInApp(const ServerAddresses& servers, const fs::path& package, const fs::path& scratch) const {
@@ -110,12 +116,7 @@ bool DemoContent::PackInApp(const ServerAddresses& servers, const fs::path& pack
   for (const auto& [name, bytes] : builder->InAppFiles({.stage = Trimmed(*stage), .configJson = *config})) {
     if (!writer->AddBytes("assets/" + name, bytes)) return false;
   }
-  const bool scriptsAdded =
-      ForEachFile(sources_.older / kLuaFolder, [&writer](const std::string& name, const fs::path& file) {
-        return writer->AddFile(std::string("assets/") + kLuaFolder + "/" + name, file);
-      });
-  return scriptsAdded && writer->AddFile(std::string("assets/") + kSchemaPath, sources_.protocolSchema) &&
-         writer->Commit();
+  return writer->AddFile(std::string("assets/") + kSchemaPath, sources_.protocolSchema) && writer->Commit();
 }
 
 bool DemoContent::ServeNewer(const fs::path& root, const fs::path& scratch) const {

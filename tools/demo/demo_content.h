@@ -1,8 +1,8 @@
 // The two content versions of the demo, built with the content tool from their source folders:
 // the older one as the in-app application package, the newer one in the hot-update file
 // server's layout. The bundle folder of each holds the bundles the packer builds from the
-// bundle source tree (Android) and the version's texts; the scripts and the protocol schema
-// travel in the package only, where the client reads its Lua sources.
+// bundle source tree (Android), the Lua scripts among them as the "LDt" text assets, and the
+// version's texts; the protocol schema travels in the package.
 #pragma once
 
 #include <filesystem>
@@ -19,9 +19,10 @@ struct ServerAddresses {
 };
 
 struct ContentSources {
-  // The older content: "version.txt", "stage", "config.json", "Lua/", "Text/".
+  // The older content: "version.txt", "stage", "config.json", "Text/".
   std::filesystem::path older;
-  // What the newer content changes: its "version.txt" and the files of "Text/" it replaces.
+  // What the newer content changes: its "version.txt", the files of "Text/" and the bundle
+  // sources of "BundleResources/" it replaces.
   std::filesystem::path newerChanges;
   std::filesystem::path protocolSchema;
   // The bundle source tree (the folder holding "Assets/BundleResources/").
@@ -51,8 +52,8 @@ class DemoContent {
  private:
   static std::optional<std::string> VersionOf(const std::filesystem::path& folder);
   std::optional<std::string> ConfigWith(const ServerAddresses& servers) const;
-  // The bundles and the texts of the given sources, in that order, as one bundle folder.
-  bool MakeBundleFolder(const std::filesystem::path& folder, bool withNewerTexts) const;
+  // The packed bundles and the texts of the older or the newer content as one bundle folder.
+  bool MakeBundleFolder(const std::filesystem::path& folder, bool newer) const;
 
   ContentSources sources_;
 };

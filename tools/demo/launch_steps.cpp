@@ -27,17 +27,22 @@ constexpr ExpectedStep kSteps[] = {
      .line = "GateUrl: ",
      .count = &LaunchEvidence::gateChecks,
      .minimum = 1},
-    {.name = "the gate answers NoUpdate", .line = "不需要更新"},
-    {.name = "the game is entered: Lua \"Init\" runs on the packed content",
-     .line = "[demo] Init runs on content 1.0.1766400000"},
-    {.name = "Lua shows the packed text from the bundle folder", .line = "The packed text is shown"},
+    {.name = "the gate answers HotUpdate to the newer content", .line = "正常热更"},
+    {.name = "the changed files are downloaded from the file server",
+     .line = "download_files",
+     .count = &LaunchEvidence::filesDownloaded,
+     .minimum = 1},
+    {.name = "the update is installed: FinishHotUpdate", .line = "FinishHotUpdate1111"},
+    {.name = "the game is entered: Lua \"Init\" runs the downloaded scripts on the newer version",
+     .line = "[demo] Init runs the downloaded scripts on content 1.0.1766486400"},
+    {.name = "Lua shows the text the hot update brought", .line = "The text the hot update brought is shown"},
     {.name = "Lua loads the protocol schema compiled from demo/proto", .line = "[demo] protocol schema loaded"},
     {.name = "the loading screen closes", .line = "HUDLoading 被关闭了"},
     {.name = "the Lua game loop runs on OnUpdate", .line = "[demo] the game loop runs"},
     {.name = "Lua asks Main for an in-place restart (PreRestart, Restart)",
      .line = "[demo] asking for an in-place restart"},
     {.name = "the game service stops and is rebuilt", .line = "进入重启环节"},
-    {.name = "the second update check: the gate answers NoUpdate again",
+    {.name = "the second update check: the gate answers NoUpdate",
      .line = "不需要更新",
      .count = &LaunchEvidence::gateChecks,
      .minimum = 2},
@@ -49,9 +54,6 @@ constexpr ExpectedStep kSteps[] = {
 };
 
 constexpr std::string_view kNotYetBuilt[] = {
-    "the hot update: the player does not install its download routines yet, so the gate answers NoUpdate; the "
-    "newer content waits on the file server in the content tool's layout",
-    "Lua \"Init\" from downloaded scripts: Lua sources are read from the package only so far",
     "the Lua game on the game server: NetworkManager's socket side is not reachable from Lua yet",
     "quitting from Lua: the driver quits the player through Ctrl-C's quit path instead",
 };

@@ -65,14 +65,16 @@ std::string GateAnswerText(int updateType, const std::string& target) {
 }
 
 constexpr int kNoUpdate = 0;
+constexpr int kHotUpdate = 3;
 
-// The player does not install the hot update's download routines yet, so the gate finds the
-// packed content current at every check; the newer content waits on the file server.
-bool StartServers(const DemoOptions& options, const WorkFolder& work, const std::string& olderVersion,
+// The first check is answered with a hot update to the newer content; every later one finds the
+// content current.
+bool StartServers(const DemoOptions& options, const WorkFolder& work, const std::string& newerVersion,
                   LocalServers& servers) {
   if (!options.gateUrl) {
     servers.gate = std::make_unique<GateServer>();
-    servers.gate->Script({{.status = 200, .body = GateAnswerText(kNoUpdate, olderVersion)}});
+    servers.gate->Script({{.status = 200, .body = GateAnswerText(kHotUpdate, newerVersion)},
+                          {.status = 200, .body = GateAnswerText(kNoUpdate, newerVersion)}});
     if (!servers.gate->Start()) return false;
   }
   if (!options.hotupdateUrl) {
@@ -209,7 +211,7 @@ int Run(const DemoOptions& options) {
   }
   LocalServers servers;
   if (!content.ServeNewer(work->served(), work->newerBundles()) ||
-      !StartServers(options, *work, *olderVersion, servers) ||
+      !StartServers(options, *work, *newerVersion, servers) ||
       !content.PackInApp(AddressesOf(options, servers), work->package(), work->olderBundles())) {
     std::cerr << "ashen-demo: cannot build the content or start the servers in " << work->root.string() << "\n";
     return 1;
