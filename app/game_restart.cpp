@@ -2,6 +2,7 @@
 
 #include "app/ks_game.h"
 #include "app/main.h"
+#include "net/network_manager.h"
 #include "resource/res_mgr.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -26,6 +27,7 @@ void GameRestart::beginRestart() {
 }
 
 engine::Routine GameRestart::RestartToLogin() {
+  NetworkManager::Dispose();
   if (auto* game = gameObject().GetComponent<KSGame>()) engine::GameObject::DestroyImmediate(game);
   ResMgr::DisposeAll();
 

@@ -14,6 +14,7 @@
 #include "lua/x_lua_mgr.h"
 #include "hotupdate/hu_loading.h"
 #include "hotupdate/loading_tip.h"
+#include "net/network_manager.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
 #include "platform/engine/application.h"
@@ -89,11 +90,12 @@ std::span<const Main::Step> Main::CheckUpdateOrder() {
 }
 
 std::span<const Main::Step> Main::StopOrder() {
-  static constexpr std::array<Step, 10> kSteps{{
+  static constexpr std::array<Step, 11> kSteps{{
       {"FreezeTime", &Main::freezeTime},
       {"BlackenCamera", &Main::blackenCamera},
       {"MarkRestarted", &Main::markRestarted},
       {"StopAllCoroutines", &Main::stopRoutines},
+      {"DisposeNetworkManager", &Main::disposeNetwork},
       {"DestroyLuaBehaviour", &Main::destroyLuaBehaviour},
       {"DestroyKSGame", &Main::destroyGame},
       {"DestroyLuaBehaviourComponent", &Main::destroyLuaBehaviourComponent},
@@ -117,9 +119,10 @@ std::span<const Main::Step> Main::StartAgainOrder() {
 }
 
 std::span<const Main::Step> Main::DestroyOrder() {
-  static constexpr std::array<Step, 4> kSteps{{
+  static constexpr std::array<Step, 5> kSteps{{
       {"WriteNotice", &Main::writeDestroyNotice},
       {"DisposeResources", &Main::disposeResources},
+      {"DisposeNetworkManager", &Main::disposeNetwork},
       {"ClearLuaEvents", &Main::clearLuaEvents},
       {"ClearAnimationEvents", &Main::clearAnimationEvents},
   }};
@@ -234,6 +237,8 @@ void Main::markRestarted() {
 }
 
 void Main::stopRoutines() { StopAllCoroutines(); }
+
+void Main::disposeNetwork() { NetworkManager::Dispose(); }
 
 void Main::destroyLuaBehaviour() {
   if (auto behaviour = luaBehaviour.lock()) engine::GameObject::DestroyImmediate(behaviour.get());

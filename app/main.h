@@ -102,6 +102,7 @@ class Main : public engine::Component {
   void blackenCamera();
   void markRestarted();
   void stopRoutines();
+  void disposeNetwork();
   void destroyLuaBehaviour();
   void destroyGame();
   void destroyLuaBehaviourComponent();

@@ -1,8 +1,10 @@
 // Receiving from the game server: 1,000,000 messages of 64 to 512 bytes over loopback, cut by
 // the socket client into pooled messages that the bench thread pops and returns to the pool,
 // beside a bare asio reader that only cuts the same stream (inflating gzip bodies too) on the
-// bench thread. The server runs in a child process, so the heap allocations counted here are
-// the client's alone; they are reported per message after the first 100,000.
+// bench thread. The network manager's case goes all the way: frames of the engine deliver each
+// message to a Lua "OnSocket" that reads its length. The server runs in a child process, so the
+// heap allocations counted here are the client's alone; they are reported per message after
+// the first 100,000.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,9 +17,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "lua/x_lua_mgr.h"
 #include "net/message_pool.h"
 #include "net/net_event_queues.h"
+#include "net/network_manager.h"
 #include "net/socket_client.h"
+#include "platform/codec/bytes.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/engine_log.h"
 #include "platform/socket/asio.h"
 #include "tools/gameserver/game_server.h"
@@ -284,6 +290,70 @@ void BM_SocketClientSplittingOnly(benchmark::State& state) {
   if (gBareRate[workload] > 0) state.counters["of_bare"] = messages / seconds / gBareRate[workload];
 }
 
+constexpr const char* kCountingModule = R"(
+  received, payloadBytes = 0, 0
+  local M = {}
+  function M.OnConnect() connected = true end
+  function M.OnSocket(_, packetId, msgId, reqId, data, length)
+    received = received + 1
+    payloadBytes = payloadBytes + length
+  end
+  return M
+)";
+
+// Frames of an engine, each delivering what the I/O thread has queued by then; an empty frame
+// yields to the I/O thread.
+void BM_NetworkManagerToLua(benchmark::State& state) {
+  const auto workload = static_cast<std::uint8_t>(state.range(0));
+  state.SetLabel(kWorkloads[workload].name);
+  ashen::engine::Engine engine;
+  ashen::XLuaMgr& lua = ashen::XLuaMgr::Instance();
+  ashen::XLuaMgr::SetLuaSource([](const std::string& name) -> std::optional<ashen::codec::Bytes> {
+    if (name != ashen::NetworkManager::kNetworkModule) return std::nullopt;
+    return ashen::codec::ToBytes(kCountingModule);
+  });
+  lua.InitEnv();
+  const ashen::lua::LuaTable globals = lua.Env().Globals();
+  ashen::NetworkManager* manager = ashen::NetworkManager::EnsureCreated();
+  std::int64_t payloadBytes = 0;
+  std::uint64_t steadyAllocations = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    globals.Set("connected", false);
+    manager->ConnectServer("127.0.0.1", server().Port());
+    while (!globals.Get<bool>("connected")) engine.Step(1.0 / 30);
+    globals.Set("received", 0);
+    globals.Set("payloadBytes", 0);
+    const auto start = std::chrono::steady_clock::now();
+    server().Stream(workload);
+    std::uint64_t allocationsAtWarmUp = 0;
+    for (std::int64_t received = 0; received < static_cast<std::int64_t>(kMessages);) {
+      engine.Step(1.0 / 30);
+      const auto now = globals.Get<std::int64_t>("received");
+      if (now == received) std::this_thread::yield();
+      if (received < static_cast<std::int64_t>(kWarmUp) && now >= static_cast<std::int64_t>(kWarmUp)) {
+        allocationsAtWarmUp = gAllocations.load();
+      }
+      received = now;
+    }
+    steadyAllocations += gAllocations.load() - allocationsAtWarmUp;
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    payloadBytes += globals.Get<std::int64_t>("payloadBytes");
+  }
+  ashen::NetworkManager::Dispose();
+  lua.DisposeEnv();
+  ashen::XLuaMgr::SetLuaSource({});
+  const double messages = static_cast<double>(kMessages) * static_cast<double>(state.iterations());
+  state.counters["msgs/s"] = benchmark::Counter(messages, benchmark::Counter::kIsRate);
+  state.counters["payload_MB/s"] =
+      benchmark::Counter(static_cast<double>(payloadBytes) / 1e6, benchmark::Counter::kIsRate);
+  // Above zero when Lua falls more than the pool's 64 idle messages behind the socket thread.
+  state.counters["allocs/msg"] =
+      static_cast<double>(steadyAllocations) /
+      (static_cast<double>(kMessages - kWarmUp) * static_cast<double>(state.iterations()));
+  if (gBareRate[workload] > 0) state.counters["of_bare"] = messages / seconds / gBareRate[workload];
+}
+
 void workloads(benchmark::internal::Benchmark* bench) {
   for (std::size_t i = 0; i < std::size(kWorkloads); ++i) bench->Arg(static_cast<std::int64_t>(i));
   bench->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -292,6 +362,7 @@ void workloads(benchmark::internal::Benchmark* bench) {
 BENCHMARK(BM_BareAsioReader)->Apply(workloads);
 BENCHMARK(BM_SocketClient)->Apply(workloads);
 BENCHMARK(BM_SocketClientSplittingOnly)->Apply(workloads);
+BENCHMARK(BM_NetworkManagerToLua)->Apply(workloads);
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include "lua/lua_behaviour.h"
 #include "lua/x_lua_event.h"
 #include "lua/x_lua_mgr.h"
+#include "net/byte_buffer.h"
+#include "net/network_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/lua/stack.h"
 #include "resource/file_tool.h"
@@ -32,6 +34,8 @@ std::span<const ClassOfFunction> FrameworkClasses() {
       &lua::ClassOf<GateConfig>,
       &lua::ClassOf<ResourceModule>,
       &lua::ClassOf<ResMgr>,
+      &lua::ClassOf<NetworkManager>,
+      &lua::ClassOf<ByteBuffer>,
   };
   return kClasses;
 }

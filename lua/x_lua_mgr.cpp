@@ -70,6 +70,8 @@ void XLuaMgr::InitEnv() {
 void XLuaMgr::RegisterModules() {
   _luaEnv->RegisterBuiltin("sqlite", luaopen_lsqlite3);
   _luaEnv->RegisterBuiltin("pb", luaopen_pb);
+  // Server messages reach Lua as an address and a length, decoded in place through this one.
+  _luaEnv->RegisterBuiltin("pb.unsafe", luaopen_pb_unsafe);
   _luaEnv->RegisterBuiltin("pbBuffer", luaopen_pb_buffer);
   lua::RegisterBundledModules(*_luaEnv);
   _luaEnv->RegisterBuiltin(kUtilityModule, OpenClientUtil);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/lua/class_info.h"
+
 namespace ashen {
 
 class ByteBuffer {
@@ -111,5 +113,7 @@ class ByteBuffer {
   std::int32_t writePosition_ = 0;
   std::shared_ptr<void> userData_;
 };
+
+const lua::ClassInfo& LuaClassOf(const ByteBuffer*);
 
 }  // namespace ashen

@@ -7,8 +7,8 @@ namespace ashen {
 
 void NetEventQueues::AddConnEvent(ConnEvent event) { connEvents_.enqueue(event); }
 
-void NetEventQueues::AddEvent(std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId,
-                              const ByteBuffer& buffer, std::int32_t length) {
+std::unique_ptr<Message> NetEventQueues::copyToMessage(std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId,
+                                                      const ByteBuffer& buffer, std::int32_t length) {
   const std::int64_t from = buffer.ReadPosition();
   if (length < 0 || from < 0 || from + length > buffer.Size()) {
     throw std::out_of_range("message payload lies outside its buffer");
@@ -18,7 +18,17 @@ void NetEventQueues::AddEvent(std::int32_t packetId, std::uint32_t msgId, std::i
   message->MsgId = msgId;
   message->ReqId = reqId;
   message->Data.Write(buffer.Buffer() + from, length);
-  events_.enqueue(eventProducer_, std::move(message));
+  return message;
+}
+
+void NetEventQueues::AddEvent(std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId,
+                              const ByteBuffer& buffer, std::int32_t length) {
+  events_.enqueue(eventProducer_, copyToMessage(packetId, msgId, reqId, buffer, length));
+}
+
+void NetEventQueues::AddEventFromAnyThread(std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId,
+                                           const ByteBuffer& buffer, std::int32_t length) {
+  events_.enqueue(copyToMessage(packetId, msgId, reqId, buffer, length));
 }
 
 void NetEventQueues::CleanNetEvents() {

@@ -27,6 +27,10 @@ class NetEventQueues final : public NetEventSink {
   // one thread at a time (the receive thread), which lets it keep the queue's producer token.
   void AddEvent(std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId, const ByteBuffer& buffer,
                 std::int32_t length) override;
+  // The same for any other thread (Lua on the main thread, tests); it shares no producer token
+  // with the receive thread.
+  void AddEventFromAnyThread(std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId, const ByteBuffer& buffer,
+                             std::int32_t length);
   // Drains both queues; the messages are freed rather than returned to the pool. An event that
   // another thread adds while the drain runs may survive it.
   void CleanNetEvents() override;
@@ -36,6 +40,9 @@ class NetEventQueues final : public NetEventSink {
   std::unique_ptr<Message> TryDequeueMessage();
 
  private:
+  std::unique_ptr<Message> copyToMessage(std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId,
+                                         const ByteBuffer& buffer, std::int32_t length);
+
   MessagePool& pool_;
   moodycamel::ConcurrentQueue<ConnEvent> connEvents_;
   moodycamel::ConcurrentQueue<std::unique_ptr<Message>> events_;

@@ -1,16 +1,22 @@
 #include "net/network_manager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string_view>
 
 #include "app/log.h"
+#include "lua/x_lua_mgr.h"
+#include "net/lua_raw_pointer.h"
+#include "net/socket_client.h"
+#include "platform/device/system_info.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/web_request_wait.h"
 #include "platform/web/web_client.h"
 #include "platform/web/web_form.h"
 #include "platform/web/web_request.h"
+#include "resource/util.h"
 
 namespace ashen {
 namespace {
@@ -106,6 +112,9 @@ engine::Routine runPostWithStateCode(std::string url, std::unique_ptr<WebRequest
 
 }  // namespace
 
+NetworkManager::NetworkManager() = default;
+NetworkManager::~NetworkManager() = default;
+
 NetworkManager* NetworkManager::Instance() { return gInstance.lock().get(); }
 
 NetworkManager* NetworkManager::EnsureCreated() {
@@ -116,6 +125,172 @@ NetworkManager* NetworkManager::EnsureCreated() {
 }
 
 void NetworkManager::Awake() { gInstance = weak<NetworkManager>(); }
+
+void NetworkManager::OnDestroy() { Log::Info("~NetworkManager was destroy"); }
+
+// ---- socket ----
+
+SocketClient& NetworkManager::socket() {
+  if (!socket_) {
+    socket_ = std::make_unique<SocketClient>(queues_);
+    socket_->SetPayloadTransform([](std::span<const std::uint8_t> payload) {
+      return Util::Escape(Bytes(payload.begin(), payload.end()));
+    });
+  }
+  return *socket_;
+}
+
+void NetworkManager::ConnectServer(std::string_view host, std::int32_t port) {
+  bindNetworkModule();
+  socket().ConnectServer(host, port);
+}
+
+void NetworkManager::bindNetworkModule() {
+  forgetNetworkModule();
+  lua::LuaRef module = XLuaMgr::Instance().Import(kNetworkModule);
+  if (module.Type() != LUA_TTABLE) return;
+  lua::LuaTable table = module.As<lua::LuaTable>();
+  const auto functionOf = [&table](const char* name) {
+    return table.Get<std::optional<lua::LuaFunction>>(name).value_or(lua::LuaFunction());
+  };
+  _onSocketFunc = functionOf("OnSocket");
+  _onConnectFunc = functionOf("OnConnect");
+  _onDisconnectFunc = functionOf("OnDisconnect");
+  _luaTable = std::move(table);
+}
+
+void NetworkManager::ReConnect() { socket().Reconnect(); }
+
+bool NetworkManager::IsConnected() const { return socket_ && socket_->IsConnected(); }
+
+void NetworkManager::Close() {
+  messagePool.Clear();
+  socket().Close(true);
+  Log::Info("===============  Close socket  =================");
+}
+
+void NetworkManager::SendMessage(std::span<const std::uint8_t> payload, std::uint32_t msgId, std::int32_t reqId) {
+  SendMsg(payload, msgId, reqId, SocketClient::kPlainMessage);
+}
+
+void NetworkManager::SendMsg(std::span<const std::uint8_t> payload, std::uint32_t msgId, std::int32_t reqId,
+                             std::uint8_t msgType) {
+  socket().WriteMessage(payload, msgId, reqId, msgType);
+}
+
+void NetworkManager::SendMessageEx(const void* pointer, std::int32_t length, std::uint32_t msgId, std::int32_t reqId) {
+  socket().WriteMessageEx(pointer, length, msgId, reqId);
+}
+
+bool NetworkManager::HaveNetwork() {
+  return device::SystemInfo::internetReachability() != device::NetworkReachability::NotReachable;
+}
+
+void NetworkManager::AddConnEvent(ConnEvent event) {
+  if (NetworkManager* manager = Instance()) manager->queues_.AddConnEvent(event);
+}
+
+void NetworkManager::AddEvent(std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId, const ByteBuffer& buffer,
+                              std::int32_t length) {
+  if (NetworkManager* manager = Instance()) {
+    manager->queues_.AddEventFromAnyThread(packetId, msgId, reqId, buffer, length);
+  }
+}
+
+void NetworkManager::CleanNetEvents() {
+  if (NetworkManager* manager = Instance()) manager->queues_.CleanNetEvents();
+}
+
+void NetworkManager::Dispose() {
+  NetworkManager* manager = Instance();
+  if (manager == nullptr) return;
+  manager->StopAllCoroutines();
+  manager->lastPost_ = {};
+  DisposeLuaTable();
+}
+
+void NetworkManager::DisposeLuaTable() {
+  NetworkManager* manager = Instance();
+  if (manager == nullptr) return;
+  manager->messagePool.Clear();
+  manager->forgetNetworkModule();
+  std::erase_if(manager->connectSubscribers_, [](const Subscriber& subscriber) { return subscriber.fromLua; });
+}
+
+void NetworkManager::forgetNetworkModule() {
+  _onSocketFunc.Reset();
+  _onConnectFunc.Reset();
+  _onDisconnectFunc.Reset();
+  _luaTable.Reset();
+}
+
+int NetworkManager::AddConnectEvent(ConnectListener listener, bool fromLua) {
+  const int id = nextSubscriberId_++;
+  connectSubscribers_.push_back({id, std::move(listener), fromLua});
+  return id;
+}
+
+void NetworkManager::RemoveConnectEvent(int id) {
+  std::erase_if(connectSubscribers_, [id](const Subscriber& subscriber) { return subscriber.id == id; });
+}
+
+// A Lua error in a handler is reported here, as the frame loop would report any other failure;
+// what is still queued waits for the next frame.
+void NetworkManager::Update() {
+  try {
+    checkEvents();
+  } catch (const std::exception& error) {
+    Log::LogException(error);
+  }
+}
+
+void NetworkManager::checkEvents() {
+  if (!_luaTable) return;
+  while (const std::optional<ConnEvent> event = queues_.TryDequeueConnEvent()) {
+    deliverConnEvent(*event);
+  }
+  std::int64_t delivered = 0;
+  while (_luaTable && delivered <= DispatchMessagePerTick) {
+    std::unique_ptr<Message> message = queues_.TryDequeueMessage();
+    if (!message) return;
+    deliverMessage(std::move(message));
+    ++delivered;
+  }
+}
+
+void NetworkManager::deliverConnEvent(ConnEvent event) {
+  switch (event) {
+    case ConnEvent::Disconnected:
+      if (_onDisconnectFunc) _onDisconnectFunc.Call(_luaTable);
+      raiseConnectEvent(false);
+      break;
+    case ConnEvent::Connected:
+      if (_onConnectFunc) _onConnectFunc.Call(_luaTable);
+      raiseConnectEvent(true);
+      break;
+  }
+}
+
+void NetworkManager::raiseConnectEvent(bool connected) {
+  // A subscriber may subscribe or leave while it is called.
+  const std::vector<Subscriber> subscribers = connectSubscribers_;
+  for (const Subscriber& subscriber : subscribers) subscriber.listener(connected);
+}
+
+void NetworkManager::deliverMessage(std::unique_ptr<Message> message) {
+  // Back to the pool however the call ends: the payload's address is dead once it returns.
+  struct ReturnToPool {
+    MessagePool& pool;
+    std::unique_ptr<Message>& message;
+    ~ReturnToPool() { pool.Push(std::move(message)); }
+  } returnToPool{messagePool, message};
+  if (!_onSocketFunc) return;
+  const ByteBuffer& data = message->Data;
+  const LuaRawPointer payload{data.Size() > 0 ? data.Buffer() : nullptr};
+  _onSocketFunc.Call(_luaTable, message->PacketId, message->MsgId, message->ReqId, payload, data.WritePosition());
+}
+
+// ---- HTTP ----
 
 void NetworkManager::Get(const std::string& url, GetCallback callback, std::int32_t customTimeout) {
   StartCoroutine(runGet(makeRequest(WebMethod::Get, url, customTimeout), std::move(callback)));
@@ -140,11 +315,6 @@ void NetworkManager::PostJsonWithStateCode(const std::string& url, const std::st
 
 void NetworkManager::StopConnectHttp() {
   StopCoroutine(lastPost_);
-  lastPost_ = {};
-}
-
-void NetworkManager::Dispose() {
-  StopAllCoroutines();
   lastPost_ = {};
 }
 

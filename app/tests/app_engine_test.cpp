@@ -10,11 +10,15 @@
 #include "app/ks_game.h"
 #include "app/main.h"
 #include "app/mono_singleton.h"
+#include "lua/x_lua_mgr.h"
+#include "net/network_manager.h"
+#include "platform/codec/bytes.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/res_mgr.h"
 #include "tests/support/log_capture.h"
+#include "tools/gameserver/game_server.h"
 
 namespace ashen {
 namespace {
@@ -135,12 +139,18 @@ TEST(MonoSingleton, FindsOneAlreadyInTheScene) {
 
 TEST(GameRestart, ReloadsTheFirstSceneAndRemovesTheOldMain) {
   testing::LogCapture capture;
+  gameserver::GameServer server;
   engine::Engine engine;
   RegisterGameScene();
   engine.scenes().LoadScene("Game");
   engine.Step(1.0 / 30);
+  XLuaMgr::SetLuaSource([](const std::string& name) -> std::optional<codec::Bytes> {
+    if (name != NetworkManager::kNetworkModule) return std::nullopt;
+    return codec::ToBytes("return { OnConnect = function() end }");
+  });
   Main* oldMain = Main::Instance();
   oldMain->doEnterGame();
+  NetworkManager::EnsureCreated()->ConnectServer("127.0.0.1", server.Port());
   std::weak_ptr<engine::GameObject> oldObject = oldMain->gameObject().weak_from_this();
   ResMgr::assetBundleManager->RetainBundle("marker", nullptr);
   oldMain->gameObject().AddComponent<GameRestart>();
@@ -155,6 +165,9 @@ TEST(GameRestart, ReloadsTheFirstSceneAndRemovesTheOldMain) {
   // Main's destruction left them alone.
   ASSERT_NE(ResMgr::assetBundleManager, nullptr);
   EXPECT_FALSE(ResMgr::assetBundleManager->bundleRefs().contains("marker"));
+  XLuaMgr::Instance().DisposeEnv();
+  EXPECT_FALSE(XLuaMgr::Instance().HasEnv()) << "the network manager let go of its Lua functions";
+  XLuaMgr::SetLuaSource({});
 }
 
 }  // namespace

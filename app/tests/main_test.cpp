@@ -20,6 +20,7 @@
 #include "hotupdate/hu_loading.h"
 #include "hotupdate/loading_tip.h"
 #include "hotupdate/tests/loading_screen_fixture.h"
+#include "net/network_manager.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -31,6 +32,7 @@
 #include "resource/asset_bundle_manager.h"
 #include "resource/res_mgr.h"
 #include "tests/support/log_capture.h"
+#include "tools/gameserver/game_server.h"
 
 namespace ashen {
 namespace {
@@ -130,13 +132,14 @@ TEST_F(MainTest, TheLastMainTakesTheResourcesDown) {
 
 TEST_F(MainTest, StoppingAndStartingAgainClearTheLuaHostInTheirOrder) {
   EXPECT_THAT(names(Main::StopOrder()),
-              ElementsAre("FreezeTime", "BlackenCamera", "MarkRestarted", "StopAllCoroutines", "DestroyLuaBehaviour",
-                          "DestroyKSGame", "DestroyLuaBehaviourComponent", "ClearLuaEvents", "ClearAnimationEvents",
-                          "ResetLoadingTip"));
+              ElementsAre("FreezeTime", "BlackenCamera", "MarkRestarted", "StopAllCoroutines", "DisposeNetworkManager",
+                          "DestroyLuaBehaviour", "DestroyKSGame", "DestroyLuaBehaviourComponent", "ClearLuaEvents",
+                          "ClearAnimationEvents", "ResetLoadingTip"));
   EXPECT_THAT(names(Main::StartAgainOrder()),
               ElementsAre("ReloadResources", "LogRestartStage", "CloseLoading", "ReCreateLua", "ResumeTime",
                           "ScheduleDelayCheckUpdate"));
-  EXPECT_THAT(names(Main::DestroyOrder()), ElementsAre("WriteNotice", "DisposeResources", "ClearLuaEvents", "ClearAnimationEvents"));
+  EXPECT_THAT(names(Main::DestroyOrder()), ElementsAre("WriteNotice", "DisposeResources", "DisposeNetworkManager",
+                                                       "ClearLuaEvents", "ClearAnimationEvents"));
 }
 
 TEST_F(MainTest, TheLaunchOpensTheLoadingScreenAndStartsTheCheck) {
@@ -371,14 +374,20 @@ TEST_F(MainTest, ARestartGivesLuaAFreshEnvironmentWithoutTheOldHandlers) {
   InAppLua content;
   content.Write("Init", kInit);
   content.Write("Game/Hud", kHud);
+  content.Write(NetworkManager::kNetworkModule, "return { OnSocket = function() end, OnConnect = function() end }");
+  gameserver::GameServer server;
+  NetworkManager::EnsureCreated();
   main->doEnterGame();
   main->luaBehaviour = engine::GameObject::Create("SceneHud")->AddComponent<LuaBehaviour>()->weak<LuaBehaviour>();
   engine.Step(1.0 / 30);
+  XLuaMgr::Instance().Env().Globals().Set("serverPort", static_cast<std::int32_t>(server.Port()));
   // Handlers held across the restart would keep the old environment from being disposed.
   XLuaMgr::Instance().DoString(R"(
     leftover = true
     Client.LuaAnimationEvent.AddEvent("Hit", function() end)
     Client.XLuaEvent.AddEvent("ReciveNotify", function() end)
+    Client.NetworkManager.Instance:ConnectServer("127.0.0.1", serverPort)
+    Client.NetworkManager.Instance:AddConnectEvent(function() end)
     Client.Main.Instance:Restart()
   )");
   engine.Step(1.0 / 30);

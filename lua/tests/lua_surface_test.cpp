@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main.h"
+#include "net/network_manager.h"
 #include "lua/tests/lua_host_fixture.h"
 
 namespace ashen::testing {
@@ -48,6 +49,19 @@ const std::vector<LuaSurface>& FrameworkSurfaces() {
       {"ResMgr", {"LoadFileBytes", "LoadInAppFileBytes", "ReadDocFile", "WriteDocFile", "DeleteDocFile", "GetLocalVersion",
                   "IsBiggerThan", "SetFileSearchStrategy"},
        nullptr, {}},
+      {"NetworkManager", {"Instance", "BufferSize", "BigBufferSize", "HaveNetwork", "AddConnEvent", "AddEvent",
+                          "CleanNetEvents", "Dispose", "DisposeLuaTable"},
+       "Client.NetworkManager.Instance",
+       {"ConnectServer", "ReConnect", "IsConnected", "Close", "SendMessage", "SendMsg", "SendMessageEx",
+        "AddConnectEvent", "RemoveConnectEvent", "Get", "Post", "PostJson", "PostJsonWithStateCode", "StopConnectHttp",
+        "DispatchMessagePerTick", "PostTimeout"}},
+      {"ByteBuffer", {"New", "ToInt"}, "Client.ByteBuffer.New(true)",
+       {"IsLittleEndian", "Buffer", "Size", "BlockSize", "ReadPosition", "WritePosition", "Count", "State",
+        "MoveReadPosition", "MoveWritePosition", "MoveReadPositionTo", "MoveWritePositionTo", "ResetPosition",
+        "ResetIndex", "FastExpandBuffer", "Read", "ReadBool", "ReadByte", "ReadShort", "ReadUshort", "ReadChar",
+        "ReadInt", "ReadUInt", "ReadLong", "ReadFloat", "ReadDouble", "ReadString", "Write", "WriteBool", "WriteByte",
+        "WriteShort", "WriteUShort", "WriteChar", "WriteInt", "WriteUInt", "WriteLong", "WriteULong", "WriteFloat",
+        "WriteDouble", "WriteString", "Dispose"}},
   };
   return kSurfaces;
 }
@@ -74,6 +88,7 @@ TEST_F(LuaSurfaceTest, EveryFrameworkClassIsReachableWithItsMembers) {
   lua().DoString(kMemberProbes);
   engine::GameObject& host = makeObject("Surface");
   Main::SetInstance(host.AddComponent<Main>());
+  host.AddComponent<NetworkManager>();
   lua().Env().Globals().Set("animationEvents", host.AddComponent<LuaAnimationEvent>());
   sources["Surface"] = "return { New = function() return {} end }";
 

@@ -111,6 +111,7 @@ TEST_F(XLuaMgrTest, TheBuiltInModulesAreThere) {
   EXPECT_TRUE(eval<bool>("type(require 'lpeg'.match) == 'function'"));
   EXPECT_TRUE(eval<bool>("type(require 'pb'.decode) == 'function'"));
   EXPECT_TRUE(eval<bool>("type(require 'pbBuffer'.new) == 'function'"));
+  EXPECT_TRUE(eval<bool>("type(require 'pb.unsafe'.decode) == 'function'"));
   EXPECT_THAT(requested, IsEmpty());
 }
 
