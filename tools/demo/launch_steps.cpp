@@ -38,7 +38,16 @@ constexpr ExpectedStep kSteps[] = {
     {.name = "Lua shows the text the hot update brought", .line = "The text the hot update brought is shown"},
     {.name = "Lua loads the protocol schema compiled from demo/proto", .line = "[demo] protocol schema loaded"},
     {.name = "the loading screen closes", .line = "HUDLoading 被关闭了"},
+    {.name = "the Lua game connects to the game server", .line = "[demo] connected to the game server"},
     {.name = "the Lua game loop runs on OnUpdate", .line = "[demo] the game loop runs"},
+    {.name = "Lua logs in with a protobuf message and decodes the answer",
+     .line = "[demo] logged in as player 4242",
+     .count = &LaunchEvidence::messagesReceived,
+     .minimum = 1},
+    {.name = "Lua decodes the compressed batch of notices and answers it",
+     .line = "[demo] read 5 notices",
+     .count = &LaunchEvidence::messagesSent,
+     .minimum = 6},
     {.name = "Lua asks Main for an in-place restart (PreRestart, Restart)",
      .line = "[demo] asking for an in-place restart"},
     {.name = "the game service stops and is rebuilt", .line = "进入重启环节"},
@@ -54,7 +63,6 @@ constexpr ExpectedStep kSteps[] = {
 };
 
 constexpr std::string_view kNotYetBuilt[] = {
-    "the Lua game on the game server: NetworkManager's socket side is not reachable from Lua yet",
     "quitting from Lua: the driver quits the player through Ctrl-C's quit path instead",
 };
 

@@ -24,7 +24,10 @@ LaunchEvidence CompleteRun() {
                            "[demo] Welcome back to Ashen Crowns. The text the hot update brought is shown.",
                            "[demo] protocol schema loaded",
                            "HUDLoading 被关闭了",
+                           "[demo] connected to the game server",
                            "[demo] the game loop runs",
+                           "[demo] logged in as player 4242: welcome, demo on content 1.0.1766486400",
+                           "[demo] read 5 notices",
                            "[demo] asking for an in-place restart",
                            "进入重启环节",
                            "GateUrl: http://127.0.0.1:1/auth/checkupdate",
@@ -38,6 +41,8 @@ LaunchEvidence CompleteRun() {
   }
   evidence.gateChecks = 2;
   evidence.filesDownloaded = 3;
+  evidence.messagesReceived = 2;
+  evidence.messagesSent = 6;
   evidence.exitStatus = 0;
   return evidence;
 }
@@ -85,6 +90,8 @@ TEST(LaunchStepsTest, TheCountOfOnesOwnGateIsNotJudged) {
   LaunchEvidence evidence = CompleteRun();
   evidence.gateChecks.reset();
   evidence.filesDownloaded.reset();
+  evidence.messagesReceived.reset();
+  evidence.messagesSent.reset();
   const auto results = LaunchSteps::Judge(evidence);
   EXPECT_TRUE(LaunchSteps::AllHappened(results));
   EXPECT_TRUE(std::any_of(results.begin(), results.end(),
