@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/game_scene.h"
@@ -91,14 +93,17 @@ TEST_F(DemoContentTest, ThePackedPackageRunsItsGameWithTheCompiledSchema) {
   EXPECT_EQ(request.content_version(), "1.0.1766400000");
 }
 
-TEST_F(DemoContentTest, TheNewerContentBringsItsChangedScriptsAndText) {
-  const fs::path newer = root / "newer";
-  ASSERT_TRUE(content.LayOutNewer(newer));
-  LaunchAndEnter(newer, "Android");
-  ExpectNoErrors();
-  EXPECT_EQ(LuaValue<std::string>("(Client.ResMgr.GetLocalVersion():gsub('%s+$', ''))"), "1.0.1766486400");
-  EXPECT_TRUE(LuaValue<bool>("Client.ResMgr.LoadFileBytes('Text/welcome.txt', false):find('downloaded') ~= nil"));
-  EXPECT_GE(LuaValue<int>("package.loaded['Game/Game'].frames"), 3);
+TEST_F(DemoContentTest, TheNewerContentIsServedWithItsListAndChangedText) {
+  ASSERT_TRUE(content.ServeNewer(root / "served", root / "served-bundles"));
+  const fs::path folder = root / "served/1.0/Bundles/Android";
+  EXPECT_TRUE(fs::exists(folder / "version_list.1.0.1766486400"));
+  bool changedText = false;
+  for (const auto& entry : fs::directory_iterator(folder / "Text")) {
+    std::ifstream in(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    changedText = changedText || text.find("the hot update brought") != std::string::npos;
+  }
+  EXPECT_TRUE(changedText) << "the served welcome text is the newer one";
 }
 
 }  // namespace

@@ -7,12 +7,17 @@
 
 #include "platform/codec/json.h"
 #include "platform/codec/zip_writer.h"
+#include "tools/content/content_builder.h"
 #include "tools/packer/bundle_packer.h"
 
 namespace ashen::demo {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kConfigPath = "config.json";
+constexpr const char* kBundleResources = "Assets/BundleResources";
+constexpr const char* kTextFolder = "Text";
 
 std::optional<std::string> ReadText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -38,10 +43,20 @@ bool ForEachFile(const fs::path& root, Visit visit) {
   return !ec;
 }
 
-bool CopyFile(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::create_directories(to.parent_path(), ec);
-  return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+bool CopyTree(const fs::path& from, const fs::path& to) {
+  if (!fs::exists(from)) return true;
+  return ForEachFile(from, [&to](const std::string& name, const fs::path& file) {
+    std::error_code ec;
+    fs::create_directories((to / name).parent_path(), ec);
+    return fs::copy_file(file, to / name, fs::copy_options::overwrite_existing, ec);
+  });
+}
+
+std::optional<tools::ContentBuilder> Build(const fs::path& bundleFolder, const std::string& version) {
+  std::string error;
+  auto builder = tools::ContentBuilder::FromFolder(bundleFolder, version, DemoContent::kPlatform, error);
+  if (!builder) std::cerr << "ashen-demo: content " << version << ": " << error << "\n";
+  return builder;
 }
 
 }  // namespace
@@ -74,52 +89,44 @@ std::optional<std::string> DemoContent::ConfigWith(const ServerAddresses& server
   return config->dump(2);
 }
 
-// The game's Lua modules ship as text assets "LDt/<module>.bytes" in bundles, which is where
-// the client's module loader looks for them: the scripts of each given content folder (later
-// ones replacing earlier ones) join the bundle sources in a scratch tree that is then packed.
-bool DemoContent::PackBundles(const fs::path& folder, std::initializer_list<fs::path> scriptRoots) const {
-  const fs::path source = fs::path(folder.string() + ".bundle-source");
-  std::error_code ec;
-  fs::remove_all(source, ec);
-  fs::copy(sources_.bundles, source, fs::copy_options::recursive, ec);
-  if (ec) return false;
-  const fs::path modules = source / "Assets" / "BundleResources" / "LDt";
-  for (const fs::path& root : scriptRoots) {
-    const bool copied = ForEachFile(root / "Lua", [&modules](const std::string& name, const fs::path& file) {
-      if (!name.ends_with(".lua")) return true;
-      return CopyFile(file, modules / (name.substr(0, name.size() - 4) + ".bytes"));
-    });
-    if (!copied) return false;
+// The newer content's bundle sources are the older ones with its own "BundleResources/" over them.
+bool DemoContent::MakeBundleFolder(const fs::path& folder, bool newer) const {
+  const fs::path sourceTree = folder.string() + "-source";
+  const fs::path packed = folder.string() + "-packed";
+  if (!CopyTree(sources_.bundles, sourceTree) ||
+      (newer && !CopyTree(sources_.newerChanges / "BundleResources", sourceTree / kBundleResources))) {
+    return false;
   }
   const packer::PackReport report =
-      packer::Pack({.sourceRoot = source, .outputRoot = folder, .platform = kPlatform});
+      packer::Pack({.sourceRoot = sourceTree, .outputRoot = packed, .platform = kPlatform});
   for (const std::string& error : report.errors) std::cerr << "ashen-demo: bundles: " << error << "\n";
-  fs::remove_all(source, ec);
-  return report.ok();
+  return report.ok() && CopyTree(packed / "Bundles" / kPlatform, folder) &&
+         CopyTree(sources_.older / kTextFolder, folder / kTextFolder) &&
+         (!newer || CopyTree(sources_.newerChanges / kTextFolder, folder / kTextFolder));
 }
 
 bool DemoContent::PackInApp(const ServerAddresses& servers, const fs::path& package, const fs::path& scratch) const {
   const auto config = ConfigWith(servers);
+  const auto stage = ReadText(sources_.older / "stage");
+  const auto version = olderVersion();
+  if (!config || !stage || !version || !MakeBundleFolder(scratch, false)) return false;
+  const auto builder = Build(scratch, *version);
   auto writer = codec::ZipWriter::Create(package);
-  if (!config || !writer || !PackBundles(scratch, {sources_.older})) return false;
-  const auto addUnderAssets = [&writer](const std::string& name, const fs::path& file) {
-    return writer->AddFile("assets/" + name, file);
-  };
-  const bool filesAdded = ForEachFile(sources_.older, [&](const std::string& name, const fs::path& file) {
-    return name == kConfigPath || addUnderAssets(name, file);
-  });
-  const std::string configName = std::string("assets/") + kConfigPath;
-  return filesAdded && ForEachFile(scratch, addUnderAssets) && writer->AddBytes(configName, codec::AsBytes(*config)) &&
-         addUnderAssets(kSchemaPath, sources_.protocolSchema) && writer->Commit();
+  if (!builder || !writer) return false;
+  for (const auto& [name, bytes] : builder->InAppFiles({.stage = Trimmed(*stage), .configJson = *config})) {
+    if (!writer->AddBytes("assets/" + name, bytes)) return false;
+  }
+  return writer->AddFile(std::string("assets/") + kSchemaPath, sources_.protocolSchema) && writer->Commit();
 }
 
-bool DemoContent::LayOutNewer(const fs::path& folder) const {
-  const auto copyInto = [&folder](const std::string& name, const fs::path& file) {
-    return CopyFile(file, folder / name);
-  };
-  return ForEachFile(sources_.older, copyInto) && ForEachFile(sources_.newerChanges, copyInto) &&
-         CopyFile(sources_.protocolSchema, folder / kSchemaPath) &&
-         PackBundles(folder, {sources_.older, sources_.newerChanges});
+bool DemoContent::ServeNewer(const fs::path& root, const fs::path& scratch) const {
+  const auto version = newerVersion();
+  if (!version || !MakeBundleFolder(scratch, true)) return false;
+  const auto builder = Build(scratch, *version);
+  std::string error;
+  if (builder && builder->WriteFileServerLayout(root, error)) return true;
+  std::cerr << "ashen-demo: content " << *version << ": " << error << "\n";
+  return false;
 }
 
 }  // namespace ashen::demo

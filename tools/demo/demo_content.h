@@ -1,10 +1,11 @@
-// The two content versions of the demo, made from their source folders: the older one packed
-// into the in-app application package, the newer one laid out for the file server. Both carry
-// the bundles the packer builds from the bundle source tree for the Android platform.
+// The two content versions of the demo, built with the content tool from their source folders:
+// the older one as the in-app application package, the newer one in the hot-update file
+// server's layout. The bundle folder of each holds the bundles the packer builds from the
+// bundle source tree (Android), the Lua scripts among them as the "LDt" text assets, and the
+// version's texts; the protocol schema travels in the package.
 #pragma once
 
 #include <filesystem>
-#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -18,10 +19,13 @@ struct ServerAddresses {
 };
 
 struct ContentSources {
+  // The older content: "version.txt", "stage", "config.json", "Text/".
   std::filesystem::path older;
+  // What the newer content changes: its "version.txt", the files of "Text/" and the bundle
+  // sources of "BundleResources/" it replaces.
   std::filesystem::path newerChanges;
   std::filesystem::path protocolSchema;
-  // The bundle source tree (the folder holding "Assets/BundleResources/"), packed into both.
+  // The bundle source tree (the folder holding "Assets/BundleResources/").
   std::filesystem::path bundles;
 
   // The demo content of this source tree, with the schema compiled from it by the build.
@@ -31,27 +35,25 @@ struct ContentSources {
 class DemoContent {
  public:
   static constexpr const char* kSchemaPath = "Proto/demo.pb";
-  static constexpr const char* kConfigPath = "config.json";
+  static constexpr const char* kPlatform = "Android";
 
   explicit DemoContent(ContentSources sources) : sources_(std::move(sources)) {}
 
-  static constexpr const char* kPlatform = "Android";
-
-  // A zip application package with the older content under "assets/". Stop-gap until the
-  // content tool builds packages: the files go in as they are, without version lists. The
-  // bundles are packed into `scratch` first.
+  // The older content as a zip application package; `scratch` holds its bundle folder.
   bool PackInApp(const ServerAddresses& servers, const std::filesystem::path& package,
                  const std::filesystem::path& scratch) const;
-  // The newer content as plain files: the older content with the changed files over it.
-  bool LayOutNewer(const std::filesystem::path& folder) const;
+  // The newer content under `root` as the file server serves it; `scratch` holds its bundle
+  // folder.
+  bool ServeNewer(const std::filesystem::path& root, const std::filesystem::path& scratch) const;
 
-  // The content's version text, as its "version.txt" holds it.
-  static std::optional<std::string> VersionOf(const std::filesystem::path& folder);
+  std::optional<std::string> olderVersion() const { return VersionOf(sources_.older); }
+  std::optional<std::string> newerVersion() const { return VersionOf(sources_.newerChanges); }
 
  private:
+  static std::optional<std::string> VersionOf(const std::filesystem::path& folder);
   std::optional<std::string> ConfigWith(const ServerAddresses& servers) const;
-  // Packs the bundles into "Bundles/<platform>/" of folder; problems are written to standard error.
-  bool PackBundles(const std::filesystem::path& folder, std::initializer_list<std::filesystem::path> scriptRoots) const;
+  // The packed bundles and the texts of the older or the newer content as one bundle folder.
+  bool MakeBundleFolder(const std::filesystem::path& folder, bool newer) const;
 
   ContentSources sources_;
 };

@@ -5,13 +5,14 @@
 namespace ashen::demo {
 namespace {
 
-// A step happened when its line is in the player's output and, for a step the gate sees, when
-// the local gate counted at least that many update checks. The gate's count cannot be judged
-// when the player was pointed at one's own gate.
+// A step happened when its line is in the player's output and, for a step a local server sees,
+// when that server counted at least `minimum`. A server count cannot be judged when the player
+// was pointed at one's own server.
 struct ExpectedStep {
   std::string_view name;
   std::string_view line;
-  std::size_t gateChecks = 0;
+  std::optional<std::size_t> LaunchEvidence::*count = nullptr;
+  std::size_t minimum = 0;
 };
 
 // How the log marks a line of the error level.
@@ -22,17 +23,38 @@ constexpr std::string_view kLastLine = "[demo] the game loop runs after the rest
 constexpr ExpectedStep kSteps[] = {
     {.name = "the player starts on the in-app package", .line = "Player starting: in-app"},
     {.name = "a fresh document folder: only in-app files are used", .line = "只有内部文件"},
-    {.name = "the update check posts to the gate", .line = "GateUrl: ", .gateChecks = 1},
-    {.name = "the gate answers NoUpdate", .line = "不需要更新"},
-    {.name = "the game is entered: Lua \"Init\" runs the packed scripts",
-     .line = "[demo] Init runs the packed scripts"},
+    {.name = "the update check posts to the gate",
+     .line = "GateUrl: ",
+     .count = &LaunchEvidence::gateChecks,
+     .minimum = 1},
+    {.name = "the gate answers HotUpdate to the newer content", .line = "正常热更"},
+    {.name = "the changed files are downloaded from the file server",
+     .line = "download_files",
+     .count = &LaunchEvidence::filesDownloaded,
+     .minimum = 1},
+    {.name = "the update is installed: FinishHotUpdate", .line = "FinishHotUpdate1111"},
+    {.name = "the game is entered: Lua \"Init\" runs the downloaded scripts on the newer version",
+     .line = "[demo] Init runs the downloaded scripts on content 1.0.1766486400"},
+    {.name = "Lua shows the text the hot update brought", .line = "The text the hot update brought is shown"},
     {.name = "Lua loads the protocol schema compiled from demo/proto", .line = "[demo] protocol schema loaded"},
     {.name = "the loading screen closes", .line = "HUDLoading 被关闭了"},
+    {.name = "the Lua game connects to the game server", .line = "[demo] connected to the game server"},
     {.name = "the Lua game loop runs on OnUpdate", .line = "[demo] the game loop runs"},
+    {.name = "Lua logs in with a protobuf message and decodes the answer",
+     .line = "[demo] logged in as player 4242",
+     .count = &LaunchEvidence::messagesReceived,
+     .minimum = 1},
+    {.name = "Lua decodes the compressed batch of notices and answers it",
+     .line = "[demo] read ",
+     .count = &LaunchEvidence::messagesSent,
+     .minimum = 6},
     {.name = "Lua asks Main for an in-place restart (PreRestart, Restart)",
      .line = "[demo] asking for an in-place restart"},
     {.name = "the game service stops and is rebuilt", .line = "进入重启环节"},
-    {.name = "the second update check: the gate answers NoUpdate again", .line = "不需要更新", .gateChecks = 2},
+    {.name = "the second update check: the gate answers NoUpdate",
+     .line = "不需要更新",
+     .count = &LaunchEvidence::gateChecks,
+     .minimum = 2},
     {.name = "the game is entered again in a fresh Lua world", .line = " after a restart"},
     {.name = "the game loop runs after the restart", .line = kLastLine},
     {.name = "the player quits through the quit path", .line = "Player quitting"},
@@ -41,17 +63,15 @@ constexpr ExpectedStep kSteps[] = {
 };
 
 constexpr std::string_view kNotYetBuilt[] = {
-    "the hot update: version lists, downloads with progress, FinishHotUpdate, \"Init\" from the downloaded scripts",
-    "the Lua game on the game server: NetworkManager's socket side is not reachable from Lua yet",
     "quitting from Lua: the driver quits the player through Ctrl-C's quit path instead",
 };
 
 StepOutcome Outcome(const ExpectedStep& step, const LaunchEvidence& evidence) {
-  const std::size_t needed = std::max<std::size_t>(1, step.gateChecks);
-  if (evidence.CountLines(step.line) < needed) return StepOutcome::Missing;
-  if (step.gateChecks == 0) return StepOutcome::Happened;
-  if (!evidence.gateChecks) return StepOutcome::NotJudged;
-  return *evidence.gateChecks >= step.gateChecks ? StepOutcome::Happened : StepOutcome::Missing;
+  if (!evidence.FirstLine(step.line)) return StepOutcome::Missing;
+  if (step.count == nullptr) return StepOutcome::Happened;
+  const std::optional<std::size_t>& count = evidence.*step.count;
+  if (!count) return StepOutcome::NotJudged;
+  return *count >= step.minimum ? StepOutcome::Happened : StepOutcome::Missing;
 }
 
 }  // namespace

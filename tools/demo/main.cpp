@@ -40,7 +40,8 @@ struct WorkFolder {
   fs::path package() const { return root / "ashen-demo.apk"; }
   fs::path documents() const { return root / "documents"; }
   fs::path served() const { return root / "served"; }
-  fs::path scratch() const { return root / "packed-bundles"; }
+  fs::path olderBundles() const { return root / "in-app-bundles"; }
+  fs::path newerBundles() const { return root / "served-bundles"; }
 };
 
 std::optional<WorkFolder> MakeWorkFolder() {
@@ -57,16 +58,23 @@ void FillDefaults(DemoOptions& options) {
   if (options.protocolSchema.empty()) options.protocolSchema = demo.protocolSchema;
 }
 
-// The gate says the packed content is current: the update check ends in the game.
-std::string NoUpdateAnswer(const std::string& version) {
-  return R"({"UpdateType":"0","target":")" + version + R"(","isWhiteDevice":"false","server":"formal"})";
+// The gate's answer to an update check for the target version.
+std::string GateAnswerText(int updateType, const std::string& target) {
+  return R"({"UpdateType":")" + std::to_string(updateType) + R"(","target":")" + target +
+         R"(","isWhiteDevice":"false","server":"formal"})";
 }
 
-bool StartServers(const DemoOptions& options, const WorkFolder& work, const std::string& inAppVersion,
+constexpr int kNoUpdate = 0;
+constexpr int kHotUpdate = 3;
+
+// The first check is answered with a hot update to the newer content; every later one finds the
+// content current.
+bool StartServers(const DemoOptions& options, const WorkFolder& work, const std::string& newerVersion,
                   LocalServers& servers) {
   if (!options.gateUrl) {
     servers.gate = std::make_unique<GateServer>();
-    servers.gate->Script({{.status = 200, .body = NoUpdateAnswer(inAppVersion)}});
+    servers.gate->Script({{.status = 200, .body = GateAnswerText(kHotUpdate, newerVersion)},
+                          {.status = 200, .body = GateAnswerText(kNoUpdate, newerVersion)}});
     if (!servers.gate->Start()) return false;
   }
   if (!options.hotupdateUrl) {
@@ -193,19 +201,23 @@ void PrintSummary(const LaunchEvidence& evidence, const std::vector<StepResult>&
 int Run(const DemoOptions& options) {
   const DemoContent content(
       {options.contentSource, options.updateSource, options.protocolSchema, ContentSources::Demo().bundles});
-  const auto inAppVersion = DemoContent::VersionOf(options.contentSource);
+  const auto olderVersion = content.olderVersion();
+  const auto newerVersion = content.newerVersion();
   const auto work = MakeWorkFolder();
-  if (!inAppVersion || !work) {
-    std::cerr << "ashen-demo: no version.txt in " << options.contentSource.string() << " or no temp folder\n";
+  if (!olderVersion || !newerVersion || !work) {
+    std::cerr << "ashen-demo: no version.txt in " << options.contentSource.string() << " or "
+              << options.updateSource.string() << ", or no temp folder\n";
     return 1;
   }
   LocalServers servers;
-  if (!content.LayOutNewer(work->served()) || !StartServers(options, *work, *inAppVersion, servers) ||
-      !content.PackInApp(AddressesOf(options, servers), work->package(), work->scratch())) {
+  if (!content.ServeNewer(work->served(), work->newerBundles()) ||
+      !StartServers(options, *work, *newerVersion, servers) ||
+      !content.PackInApp(AddressesOf(options, servers), work->package(), work->olderBundles())) {
     std::cerr << "ashen-demo: cannot build the content or start the servers in " << work->root.string() << "\n";
     return 1;
   }
-  std::cout << "ashen-demo: content " << *inAppVersion << " packed into " << work->package().string() << "\n";
+  std::cout << "ashen-demo: content " << *olderVersion << " packed into " << work->package().string() << ", "
+            << *newerVersion << " served from " << work->served().string() << "\n";
   LaunchEvidence evidence;
   if (auto player = PlayerProcess::Start(options.client, PlayerArguments(options, *work))) {
     evidence.lines = FollowPlayer(*player, options);

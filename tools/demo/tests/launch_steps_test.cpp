@@ -14,18 +14,35 @@ namespace {
 // The output of a run in which every step came: the lines the judge looks for, in order.
 LaunchEvidence CompleteRun() {
   LaunchEvidence evidence;
-  for (const char* text :
-       {"Player starting: in-app /tmp/a.apk", "只有内部文件, UseDocFiles: false", "relPath: Bundles/Android/Android",
-        "GateUrl: http://127.0.0.1:1/auth/checkupdate", "不需要更新",
-        "[demo] Init runs the packed scripts of content 1.0.1766400000", "[demo] protocol schema loaded",
-        "HUDLoading 被关闭了", "[demo] the game loop runs", "[demo] asking for an in-place restart", "进入重启环节",
-        "GateUrl: http://127.0.0.1:1/auth/checkupdate", "不需要更新",
-        "[demo] Init runs the packed scripts of content 1.0.1766400000 after a restart",
-        "[demo] the game loop runs after the restart", "Player quitting", "Main destroyed",
-        "Player stopped after 90 frames"}) {
+  for (const char* text : {"Player starting: in-app /tmp/a.apk",
+                           "只有内部文件, UseDocFiles: false",
+                           "GateUrl: http://127.0.0.1:1/auth/checkupdate",
+                           "正常热更",
+                           "download_files3",
+                           "FinishHotUpdate1111111111111111111111111111111111111111111111111",
+                           "[demo] Init runs the downloaded scripts on content 1.0.1766486400",
+                           "[demo] Welcome back to Ashen Crowns. The text the hot update brought is shown.",
+                           "[demo] protocol schema loaded",
+                           "HUDLoading 被关闭了",
+                           "[demo] connected to the game server",
+                           "[demo] the game loop runs",
+                           "[demo] logged in as player 4242: welcome, demo on content 1.0.1766486400",
+                           "[demo] read 5 notices",
+                           "[demo] asking for an in-place restart",
+                           "进入重启环节",
+                           "GateUrl: http://127.0.0.1:1/auth/checkupdate",
+                           "不需要更新",
+                           "[demo] Init runs the downloaded scripts on content 1.0.1766486400 after a restart",
+                           "[demo] the game loop runs after the restart",
+                           "Player quitting",
+                           "Main destroyed",
+                           "Player stopped after 90 frames"}) {
     evidence.lines.push_back({std::chrono::milliseconds(evidence.lines.size()), text});
   }
   evidence.gateChecks = 2;
+  evidence.filesDownloaded = 3;
+  evidence.messagesReceived = 2;
+  evidence.messagesSent = 6;
   evidence.exitStatus = 0;
   return evidence;
 }
@@ -49,7 +66,7 @@ TEST(LaunchStepsTest, ACompleteRunPassesAndEachKindOfGapFailsIt) {
   };
   const Case cases[] = {
       {"the gate saw one check only", [](LaunchEvidence& e) { e.gateChecks = 1; },
-       "the second update check: the gate answers NoUpdate again"},
+       "the second update check: the gate answers NoUpdate"},
       {"an error was logged",
        [](LaunchEvidence& e) {
          e.lines.push_back({{}, "[21:00:00.0000][ERROR]Manifest is null"});
@@ -72,6 +89,9 @@ TEST(LaunchStepsTest, ACompleteRunPassesAndEachKindOfGapFailsIt) {
 TEST(LaunchStepsTest, TheCountOfOnesOwnGateIsNotJudged) {
   LaunchEvidence evidence = CompleteRun();
   evidence.gateChecks.reset();
+  evidence.filesDownloaded.reset();
+  evidence.messagesReceived.reset();
+  evidence.messagesSent.reset();
   const auto results = LaunchSteps::Judge(evidence);
   EXPECT_TRUE(LaunchSteps::AllHappened(results));
   EXPECT_TRUE(std::any_of(results.begin(), results.end(),
