@@ -1,16 +1,17 @@
 // Fails the Nth open, write, rename or sync of a 20-file update, once and from N on, for every N
-// that a clean update reaches, and kills a child process running the update at points along it. Whatever fails, the update either installs the whole new version
-// or reports that it did not, and after the next launch's clean-up the bundle folder holds one
+// that a clean update reaches, and kills a child process running the update at points along it.
+// Whatever fails, the update either installs the whole new version or reports that it did not, and after the next launch's clean-up the bundle folder holds one
 // whole version, old or new, with no staging file left.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <random>
 
 #include "hotupdate/downloader.h"
 #include "hotupdate/file_version_list.h"
@@ -221,6 +222,16 @@ TEST_F(CrashDrillTest, AnUpdateKilledAtAnyPointLeavesOneWholeVersion) {
   };
   std::vector<Point> points = {{1, 0}, {10, 0}, {20, 0}};
   for (int rename = 1; rename <= kFileCount + 1; ++rename) points.push_back({0, rename});
+  // The soak (scripts/crash-soak.sh) asks for that many more points, drawn at random.
+  if (const char* soak = std::getenv("ASHEN_CRASH_SOAK_POINTS")) {
+    const char* seed = std::getenv("ASHEN_CRASH_SOAK_SEED");
+    std::mt19937 random(seed != nullptr ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10)) : 1u);
+    std::uniform_int_distribution<int> pick(1, 2 * kFileCount + 1);
+    for (long i = std::strtol(soak, nullptr, 10); i > 0; --i) {
+      const int n = pick(random);
+      points.push_back(n <= kFileCount ? Point{n, 0} : Point{0, n - kFileCount});
+    }
+  }
   for (const Point& point : points) {
     SCOPED_TRACE(::testing::Message() << "after " << point.afterArrivals << " files, at rename " << point.atRename);
     installOldVersion();
