@@ -13,6 +13,7 @@
 #include "hotupdate/update_type.h"
 #include "hotupdate/version.h"
 #include "platform/engine/routine.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen {
 
@@ -113,5 +114,7 @@ class GameVersion {
   // Starts the request step on Main.
   static void processUpdateCheck(bool background);
 };
+
+const lua::ClassInfo& LuaClassOf(const GameVersion*);
 
 }  // namespace ashen

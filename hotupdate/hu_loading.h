@@ -14,6 +14,7 @@
 #include "hotupdate/ui_alert.h"
 #include "hotupdate/ui_hot_update.h"
 #include "platform/engine/routine.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen {
 
@@ -72,5 +73,7 @@ class HULoading {
   // floor(percent x 100) + "%".
   static std::string PercentText(float percent);
 };
+
+const lua::ClassInfo& LuaClassOf(const HULoading*);
 
 }  // namespace ashen

@@ -2,7 +2,9 @@
 
 #include "app/ks_game.h"
 #include "app/main.h"
+#include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
+#include "hotupdate/hu_loading.h"
 #include "lua/lua_animation_event.h"
 #include "lua/lua_behaviour.h"
 #include "lua/x_lua_event.h"
@@ -32,6 +34,8 @@ std::span<const ClassOfFunction> FrameworkClasses() {
       &lua::ClassOf<LuaAnimationEvent>,
       &lua::ClassOf<engine::GameObject>,
       &lua::ClassOf<GateConfig>,
+      &lua::ClassOf<GameVersion>,
+      &lua::ClassOf<HULoading>,
       &lua::ClassOf<ResourceModule>,
       &lua::ClassOf<ResMgr>,
       &lua::ClassOf<NetworkManager>,

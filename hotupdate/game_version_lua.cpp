@@ -1,0 +1,38 @@
+// The Lua surface of GameVersion: the version files, the update check and its state.
+#include "hotupdate/game_version.h"
+
+#include "platform/lua/class_binding.h"
+
+namespace ashen {
+
+const lua::ClassInfo& LuaClassOf(const GameVersion*) {
+  static constexpr lua::Member kMembers[] = {
+      lua::StaticProperty<&GameVersion::IsWhiteDevice>("IsWhiteDevice"),
+      lua::StaticProperty<&GameVersion::Country>("Country"),
+      lua::StaticProperty<&GameVersion::FormalServer>("FormalServer"),
+      lua::StaticProperty<&GameVersion::RaceId>("RaceId"),
+      lua::StaticProperty<&GameVersion::ServerId>("ServerId"),
+      lua::StaticProperty<&GameVersion::retryCount>("retryCount"),
+      lua::StaticProperty<&GameVersion::IsFirstCheck>("IsFirstCheck"),
+      lua::Function<&GameVersion::initVars>("initVars"),
+      lua::Function<&GameVersion::ReInitVars>("ReInitVars"),
+      lua::Function<&GameVersion::SetLocalVersion>("SetLocalVersion"),
+      lua::Function<&GameVersion::setTransferVersion>("setTransferVersion"),
+      lua::Function<&GameVersion::SetLocalVersionList>("SetLocalVersionList"),
+      lua::Function<&GameVersion::SaveLocalDynVerList>("SaveLocalDynVerList"),
+      lua::Function<&GameVersion::saveVersionInfo>("saveVersionInfo"),
+      lua::Function<&GameVersion::CleanHotUpdateStatus>("CleanHotUpdateStatus"),
+      lua::Function<&GameVersion::DynamicResVersion>("DynamicResVersion"),
+      lua::Function<&GameVersion::CheckUpdate>("CheckUpdate"),
+      lua::Function<&GameVersion::BackCheckVersion>("BackCheckVersion"),
+      lua::Function<&GameVersion::ResetTrackState>("ResetTrackState"),
+      lua::Function<&GameVersion::VersionHost>("VersionHost"),
+      lua::Function<&GameVersion::VersionHostUrl>("VersionHostUrl"),
+      lua::Function<&GameVersion::VersionListUrl>("VersionListUrl"),
+      lua::Function<&GameVersion::IsWindows>("IsWindows"),
+  };
+  static constexpr lua::ClassInfo kClass{"GameVersion", kMembers};
+  return kClass;
+}
+
+}  // namespace ashen
