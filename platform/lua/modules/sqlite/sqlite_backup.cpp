@@ -62,13 +62,8 @@ int SqliteBackup::LuaCollect(lua_State* L) {
 }
 
 int SqliteBackup::LuaToString(lua_State* L) {
-  auto* backup = static_cast<SqliteBackup*>(luaL_checkudata(L, 1, kMetatable));
-  if (backup->handle_ == nullptr) {
-    lua_pushliteral(L, "sqlite backup (closed)");
-  } else {
-    lua_pushfstring(L, "sqlite backup (%p)", static_cast<void*>(backup->handle_));
-  }
-  return 1;
+  const auto* backup = static_cast<SqliteBackup*>(luaL_checkudata(L, 1, kMetatable));
+  return PushObjectName(L, "backup", backup->handle_);
 }
 
 void SqliteBackup::RegisterMetatable(lua_State* L) {

@@ -199,13 +199,7 @@ int SqliteDatabase::LuaCollect(lua_State* L) {
 }
 
 int SqliteDatabase::LuaToString(lua_State* L) {
-  SqliteDatabase* database = ToDatabase(L);
-  if (database->handle_ == nullptr) {
-    lua_pushliteral(L, "sqlite database (closed)");
-  } else {
-    lua_pushfstring(L, "sqlite database (%p)", static_cast<void*>(database->handle_));
-  }
-  return 1;
+  return PushObjectName(L, "database", ToDatabase(L)->handle_);
 }
 
 int SqliteDatabase::LuaIsOpen(lua_State* L) {

@@ -216,13 +216,8 @@ int SqliteStatement::LuaCollect(lua_State* L) {
 }
 
 int SqliteStatement::LuaToString(lua_State* L) {
-  auto* statement = static_cast<SqliteStatement*>(luaL_checkudata(L, 1, kMetatable));
-  if (statement->handle_ == nullptr) {
-    lua_pushliteral(L, "sqlite virtual machine (closed)");
-  } else {
-    lua_pushfstring(L, "sqlite virtual machine (%p)", static_cast<void*>(statement->handle_));
-  }
-  return 1;
+  const auto* statement = static_cast<SqliteStatement*>(luaL_checkudata(L, 1, kMetatable));
+  return PushObjectName(L, "virtual machine", statement->handle_);
 }
 
 int SqliteStatement::LuaIsOpen(lua_State* L) {

@@ -14,4 +14,15 @@ inline void RegisterMethods(lua_State* L, const char* metatableName, const luaL_
   lua_pop(L, 1);
 }
 
+// The text of every object's __tostring: "sqlite <kind> (<address>)", or "(closed)" once the
+// handle is gone.
+inline int PushObjectName(lua_State* L, const char* kind, const void* handle) {
+  if (handle == nullptr) {
+    lua_pushfstring(L, "sqlite %s (closed)", kind);
+  } else {
+    lua_pushfstring(L, "sqlite %s (%p)", kind, handle);
+  }
+  return 1;
+}
+
 }  // namespace ashen::lua::sqlite
