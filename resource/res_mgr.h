@@ -12,12 +12,17 @@
 #include <string_view>
 
 #include "platform/codec/bytes.h"
+#include "platform/engine/routine.h"
 #include "platform/lua/class_info.h"
 #include "resource/bundle_data_setting.h"
 #include "resource/resource_load_method.h"
 
 namespace ashen::engine {
 class GameObject;
+}
+
+namespace ashen::ui {
+class NTexture;
 }
 
 namespace ashen::bundle {
@@ -183,6 +188,9 @@ class ResMgr {
   // packed one. Videos are never packed into bundles.
   static std::string LoadVideoURL(std::string_view path);
   static void UnloadBundle(std::string_view bundleName);
+  // Opens the bundle and reads every object in it, so later loads from it find them read.
+  // The bundle is opened without a reference: it closes once idle. Nothing under the editor.
+  static void LoadBundleAllAsset(std::string_view bundleName);
 
   static void UnloadObject(std::string_view path);
   static void UnloadSprite(std::string_view path);
@@ -200,6 +208,11 @@ class ResMgr {
   static void LoadFontAsync(std::string_view path, Callback<bundle::Font> callback);
   static void LoadSpriteAtlasAsync(std::string_view path, Callback<bundle::SpriteAtlas> callback, bool isStatic);
   static void LoadPrefabAsync(std::string_view path, Callback<bundle::SceneObjectTemplate> callback, bool isStatic);
+  // A routine that loads the template (one hand-out, given back by UnloadObject) and ends.
+  static engine::Routine LoadPrefab(std::string path);
+  // A routine that opens the template's bundle with its dependencies over frames and ends; the
+  // template itself is not read, so nothing is handed out. The callback is not called.
+  static engine::Routine LoadPrefabCoAsync(std::string path, Callback<bundle::SceneObjectTemplate> callback);
 
   static std::int32_t LoadTextureWithLoadMethod(std::string_view path, Callback<bundle::Texture> callback,
                                                 ResourceLoadMethod method);
@@ -229,6 +242,15 @@ class ResMgr {
   // missing, empty or not a picture.
   static std::shared_ptr<bundle::Texture> GetTexture2DByFullPath(const std::string& fullPath);
 
+  // ---- Pictures from the web (res_mgr_pictures.cpp) ----
+
+  // A routine that fetches the picture at the URL and keeps it under the key for the UI; ends
+  // at once when the key is taken. A body that is not a picture (whatever the status) is logged
+  // and nothing is kept, so the key can be downloaded again.
+  static engine::Routine DownloadImage(std::string key, std::string url);
+  // The picture downloaded under the key; none when there is none.
+  static std::shared_ptr<ui::NTexture> GetImage(std::string_view key);
+
   // ---- Document files (res_mgr_doc_files.cpp) ----
   // Relative to the document location; targets are written with missing folders created.
 
@@ -241,6 +263,7 @@ class ResMgr {
  private:
   static std::shared_ptr<bundle::Bundle> ConfBundle;
   static std::map<std::string, std::shared_ptr<bundle::Texture>, std::less<>> avatarFile;
+  static std::map<std::string, std::shared_ptr<ui::NTexture>, std::less<>> urlTextureList;
 };
 
 const lua::ClassInfo& LuaClassOf(const ResMgr*);

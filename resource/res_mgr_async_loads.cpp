@@ -9,6 +9,7 @@
 #include "platform/bundle/sprite.h"
 #include "platform/bundle/sprite_atlas.h"
 #include "platform/bundle/texture.h"
+#include "resource/asset_bundle_manager.h"
 #include "resource/asset_loader.h"
 #include "resource/res_mgr.h"
 
@@ -49,6 +50,17 @@ void ResMgr::LoadSpriteAtlasAsync(std::string_view path, Callback<bundle::Sprite
 
 void ResMgr::LoadPrefabAsync(std::string_view path, Callback<bundle::SceneObjectTemplate> callback, bool isStatic) {
   loadAsync<bundle::SceneObjectTemplate>(path, std::move(callback), isStatic);
+}
+
+engine::Routine ResMgr::LoadPrefab(std::string path) {
+  // The template stays cached with its hand-out; the caller reads it from the cache.
+  GetPrefab(path);
+  co_return;
+}
+
+engine::Routine ResMgr::LoadPrefabCoAsync(std::string path, Callback<bundle::SceneObjectTemplate>) {
+  if (!assetBundleManager) co_return;
+  co_await assetBundleManager->LoadBundleCoAsync(GetBundleName(path));
 }
 
 std::int32_t ResMgr::LoadTextureWithLoadMethod(std::string_view path, Callback<bundle::Texture> callback,

@@ -5,21 +5,27 @@
 #include "app/log.h"
 #include "platform/bundle/texture.h"
 #include "platform/codec/image.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/web_request_wait.h"
+#include "platform/ui/n_texture.h"
+#include "platform/web/web_client.h"
+#include "platform/web/web_request.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
 
 namespace ashen {
 
 std::map<std::string, std::shared_ptr<bundle::Texture>, std::less<>> ResMgr::avatarFile;
+std::map<std::string, std::shared_ptr<ui::NTexture>, std::less<>> ResMgr::urlTextureList;
 
 namespace {
 
 constexpr int kRgba = 4;
 
-std::shared_ptr<bundle::Texture> decodePicture(const std::string& fullPath, const codec::Bytes& bytes) {
+std::shared_ptr<bundle::Texture> decodePicture(const std::string& name, std::span<const std::uint8_t> bytes) {
   auto image = codec::DecodeImage(bytes, kRgba);
   if (!image) return nullptr;
-  return std::make_shared<bundle::Texture>(fullPath, image->width, image->height, bundle::TextureFormat::RGBA32,
+  return std::make_shared<bundle::Texture>(name, image->width, image->height, bundle::TextureFormat::RGBA32,
                                            std::move(image->pixels));
 }
 
@@ -37,6 +43,28 @@ std::shared_ptr<bundle::Texture> ResMgr::GetTexture2DByFullPath(const std::strin
     return nullptr;
   }
   return avatarFile.emplace(fullPath, std::move(texture)).first->second;
+}
+
+engine::Routine ResMgr::DownloadImage(std::string key, std::string url) {
+  if (urlTextureList.contains(key)) co_return;
+  web::WebRequest request(web::WebMethod::Get, std::move(url));
+  engine::Engine::Current().web().Send(request);
+  co_await engine::WaitForRequest(request);
+  const std::string_view body = request.body();
+  auto texture = decodePicture(key, codec::AsBytes(body));
+  if (!texture) {
+    Log::Warning("DownloadImage: what arrived for {0} is not a picture", key);
+    co_return;
+  }
+  // A second download of the key that finished first keeps its picture.
+  urlTextureList.try_emplace(key, std::make_shared<ui::NTexture>(std::move(texture)));
+}
+
+std::shared_ptr<ui::NTexture> ResMgr::GetImage(std::string_view key) {
+  const auto found = urlTextureList.find(key);
+  if (found != urlTextureList.end()) return found->second;
+  Log::Warning("GetImage: no picture was downloaded under {0}", key);
+  return nullptr;
 }
 
 }  // namespace ashen

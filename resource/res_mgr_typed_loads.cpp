@@ -20,6 +20,7 @@
 #include "resource/loaded_s_assets.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
+#include "resource/util.h"
 
 namespace ashen {
 
@@ -168,6 +169,11 @@ std::string ResMgr::LoadVideoURL(std::string_view path) {
 
 void ResMgr::UnloadBundle(std::string_view bundleName) {
   if (assetBundleManager) assetBundleManager->UnloadBundle(bundleName);
+}
+
+void ResMgr::LoadBundleAllAsset(std::string_view bundleName) {
+  if (Util::IsEditor() || !assetBundleManager) return;
+  if (const auto bundle = assetBundleManager->LoadBundleSync(bundleName, false, false)) bundle->LoadAllObjects();
 }
 
 void ResMgr::UnloadObject(std::string_view path) { LoadedSAssets::Release<bundle::SceneObjectTemplate>(path); }

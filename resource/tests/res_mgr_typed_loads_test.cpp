@@ -14,6 +14,25 @@ class ResMgrTypedLoadsTest : public testing::BundleManagerTest {
     BundleManagerTest::SetUp();
     start("Windows", testing::PackedFiles(ASHEN_PACKED_CONTENT, "Windows"));
   }
+
+  void TearDown() override {
+    ResMgr::NeedDisposeLua = true;
+    BundleManagerTest::TearDown();
+  }
+
+  // Runs the routine's frames until it ends.
+  void run(engine::Routine routine) {
+    const auto handle = engine_.routines().Start(nullptr, std::move(routine));
+    for (int i = 0; i < 10 && !handle.isDone(); ++i) frame();
+    EXPECT_TRUE(handle.isDone());
+  }
+
+  bool bundleOpen(std::string_view assetPath) { return manager().IsBundleLoaded(ResMgr::GetBundleName(assetPath)); }
+
+  // Runs frames of one second until `seconds` have passed.
+  void idle(int seconds) {
+    for (int i = 0; i < seconds; ++i) frame(1.0);
+  }
 };
 
 TEST_F(ResMgrTypedLoadsTest, TextBytesOfAMissingTextAreEmpty) {
@@ -91,6 +110,82 @@ TEST_F(ResMgrTypedLoadsTest, APrefabBecomesSceneObjects) {
   EXPECT_EQ(ResMgr::InstantiatePrefab("Prefabs/Units/Nobody.prefab"), nullptr);
   ResMgr::UnloadObject("Prefabs/Units/Knight.prefab");
   expectBalancedAndClosedWhenIdle({"Prefabs/Units/Knight.prefab"});
+}
+
+TEST_F(ResMgrTypedLoadsTest, ALoadPrefabRoutineLoadsTheTemplateOnceAndEnds) {
+  constexpr std::string_view kKnight = "Prefabs/Units/Knight.prefab";
+  run(ResMgr::LoadPrefab(std::string(kKnight)));
+  const auto* entry = LoadedSAssets::Find<bundle::SceneObjectTemplate>(kKnight);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->RefCount, 1u);
+  ResMgr::UnloadObject(kKnight);
+  expectBalancedAndClosedWhenIdle({std::string(kKnight)});
+}
+
+TEST_F(ResMgrTypedLoadsTest, ALoadPrefabCoAsyncRoutineOpensTheBundleWithoutReadingTheTemplate) {
+  constexpr std::string_view kKnight = "Prefabs/Units/Knight.prefab";
+  bool called = false;
+  run(ResMgr::LoadPrefabCoAsync(std::string(kKnight), [&](const auto&) { called = true; }));
+  EXPECT_TRUE(bundleOpen(kKnight));
+  EXPECT_FALSE(LoadedSAssets::Contains<bundle::SceneObjectTemplate>(kKnight));
+  EXPECT_FALSE(called);
+  // A template read now comes from the open bundle.
+  EXPECT_NE(ResMgr::LoadPrefabSync(kKnight), nullptr);
+  ResMgr::UnloadObject(kKnight);
+  expectBalancedAndClosedWhenIdle({std::string(kKnight)});
+}
+
+TEST_F(ResMgrTypedLoadsTest, LoadingAllOfABundleReadsEveryObjectAndTakesNoReference) {
+  constexpr std::string_view kIcon = "UI/Shop/Icon.ppm";
+  const std::string bundleName = ResMgr::GetBundleName(kIcon);
+  ResMgr::LoadBundleAllAsset(bundleName);
+  AssetBundleManager::BundlePtr shop;
+  ASSERT_TRUE(manager().TryGetBundleFormLoaded(bundleName, shop));
+  // Every object was read and is kept by the bundle, held by nobody else.
+  EXPECT_EQ(shop->ReleaseUnusedObjects(), shop->entries().size());
+  EXPECT_GT(shop->entries().size(), 1u);
+  EXPECT_EQ(refCount(bundleName), 0u);
+  ResMgr::LoadBundleAllAsset("no-such-bundle");  // logged, nothing opened
+  EXPECT_FALSE(manager().IsBundleLoaded("no-such-bundle"));
+}
+
+// With NeedDisposeLua the game data's hand-out is given back at once: its bundle closes one idle
+// time later. Without, the hand-out keeps it open.
+TEST_F(ResMgrTypedLoadsTest, GameDataReleasedForLuaLetsItsBundleCloseWhenIdle) {
+  constexpr std::string_view kUnits = "Data/Units.bytes";
+  struct Case {
+    bool needDisposeLua;
+    std::uint32_t handOuts;
+    bool openAfterIdle;
+  };
+  for (const Case& c : {Case{true, 0u, false}, Case{false, 1u, true}}) {
+    ResMgr::NeedDisposeLua = c.needDisposeLua;
+    const auto bytes = ResMgr::LoadGameData("Units.bytes");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "units: 3\n");
+    const auto* entry = LoadedSAssets::Find<bundle::TextAsset>(kUnits);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->RefCount, c.handOuts);
+    idle(39);
+    EXPECT_TRUE(bundleOpen(kUnits)) << "before the idle time, NeedDisposeLua " << c.needDisposeLua;
+    idle(42);
+    EXPECT_EQ(bundleOpen(kUnits), c.openAfterIdle) << "NeedDisposeLua " << c.needDisposeLua;
+    EXPECT_EQ(LoadedSAssets::Contains<bundle::TextAsset>(kUnits), c.openAfterIdle);
+  }
+  LoadedSAssets::Release<bundle::TextAsset>(kUnits);
+  expectBalancedAndClosedWhenIdle({std::string(kUnits)});
+}
+
+TEST_F(ResMgrTypedLoadsTest, AShaderVariantCollectionComesFromTheInAppCopyWhenTheDocumentCopyIsCorrupt) {
+  constexpr std::string_view kWarmup = "Shaders/Warmup.shadervariants";
+  const std::string document = ResourceModule::BundlesPathRelative() + ResMgr::GetBundleName(kWarmup);
+  ASSERT_TRUE(ResMgr::WriteDocFile(document, codec::AsBytes("not a bundle")));
+  const auto collection = ResMgr::LoadShaderVariant(kWarmup);
+  ASSERT_NE(collection, nullptr);
+  ASSERT_EQ(collection->variants().size(), 1u);
+  EXPECT_EQ(collection->variants()[0].shaderName, "UI/Default");
+  EXPECT_EQ(ResMgr::ReadDocFile(document), std::nullopt);
+  LoadedSAssets::Release<bundle::ShaderVariantCollection>(kWarmup);
+  expectBalancedAndClosedWhenIdle({std::string(kWarmup)});
 }
 
 }  // namespace

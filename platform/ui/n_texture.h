@@ -1,0 +1,29 @@
+// A texture as the UI draws it: the engine texture and the size it is shown at. Pictures that
+// do not come from a package (downloaded ones, for instance) are wrapped in one so loaders can
+// show them like package pictures.
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "platform/bundle/texture.h"
+
+namespace ashen::ui {
+
+class NTexture {
+ public:
+  // `texture` is never null.
+  explicit NTexture(std::shared_ptr<bundle::Texture> texture)
+      : nativeTexture_(std::move(texture)), width_(nativeTexture_->width()), height_(nativeTexture_->height()) {}
+
+  const std::shared_ptr<bundle::Texture>& nativeTexture() const { return nativeTexture_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  std::shared_ptr<bundle::Texture> nativeTexture_;
+  int width_;
+  int height_;
+};
+
+}  // namespace ashen::ui
