@@ -1,9 +1,119 @@
-// The Lua surface of ResMgr. Each group of operations joins it as its subsystem lands.
+// The Lua surface of ResMgr, and of the assets it hands to Lua: those are handles that Lua
+// passes back to the framework, with their name and whether they are still alive. The routines
+// (LoadPrefab, LoadPrefabCoAsync, DownloadImage) stay C++ only: Lua has no form for them.
 #include "resource/res_mgr.h"
 
+#include <exception>
+#include <span>
+
+#include "app/log.h"
+#include "platform/bundle/audio_clip.h"
+#include "platform/bundle/font.h"
+#include "platform/bundle/material.h"
+#include "platform/bundle/scene_object_template.h"
+#include "platform/bundle/shader_variant_collection.h"
+#include "platform/bundle/skeleton_data.h"
+#include "platform/bundle/sprite.h"
+#include "platform/bundle/sprite_atlas.h"
+#include "platform/bundle/text_asset.h"
+#include "platform/bundle/texture.h"
 #include "platform/lua/class_binding.h"
+#include "platform/ui/n_texture.h"
+
+namespace ashen::bundle {
+
+const lua::ClassInfo& LuaClassOf(const BundleObject*) {
+  static constexpr lua::Member kMembers[] = {
+      lua::Property<&BundleObject::name>("name"),
+      lua::Property<&BundleObject::isValid>("isValid"),
+  };
+  static constexpr lua::ClassInfo kClass{"BundleObject", kMembers};
+  return kClass;
+}
+
+template <typename T>
+constexpr lua::ClassInfo AssetClass(const char* name, std::span<const lua::Member> members = {}) {
+  return lua::DerivedClass<T, BundleObject>(name, members);
+}
+
+const lua::ClassInfo& LuaClassOf(const Texture*) {
+  static constexpr lua::Member kMembers[] = {
+      lua::Property<&Texture::width>("width"),
+      lua::Property<&Texture::height>("height"),
+  };
+  static constexpr lua::ClassInfo kClass = AssetClass<Texture>("Texture", kMembers);
+  return kClass;
+}
+
+#define ASHEN_LUA_ASSET_CLASS(Type)                                          \
+  const lua::ClassInfo& LuaClassOf(const Type*) {                            \
+    static constexpr lua::ClassInfo kClass = AssetClass<Type>(#Type);        \
+    return kClass;                                                           \
+  }
+ASHEN_LUA_ASSET_CLASS(SceneObjectTemplate)
+ASHEN_LUA_ASSET_CLASS(Sprite)
+ASHEN_LUA_ASSET_CLASS(Font)
+ASHEN_LUA_ASSET_CLASS(SpriteAtlas)
+ASHEN_LUA_ASSET_CLASS(AudioClip)
+ASHEN_LUA_ASSET_CLASS(Material)
+ASHEN_LUA_ASSET_CLASS(SkeletonData)
+ASHEN_LUA_ASSET_CLASS(TextAsset)
+ASHEN_LUA_ASSET_CLASS(ShaderVariantCollection)
+#undef ASHEN_LUA_ASSET_CLASS
+
+}  // namespace ashen::bundle
+
+namespace ashen::ui {
+
+const lua::ClassInfo& LuaClassOf(const NTexture*) {
+  static constexpr lua::Member kMembers[] = {
+      lua::Property<&NTexture::nativeTexture>("nativeTexture"),
+      lua::Property<&NTexture::width>("width"),
+      lua::Property<&NTexture::height>("height"),
+  };
+  static constexpr lua::ClassInfo kClass{"NTexture", kMembers};
+  return kClass;
+}
+
+}  // namespace ashen::ui
 
 namespace ashen {
+namespace {
+
+// A script error inside a load's callback is logged as the script's, and the loading machinery
+// that called it goes on with its other callbacks.
+template <typename T>
+ResMgr::Callback<T> reportingErrors(ResMgr::Callback<T> callback) {
+  if (!callback) return callback;
+  return [callback = std::move(callback)](const std::shared_ptr<T>& asset) {
+    try {
+      callback(asset);
+    } catch (const std::exception& error) {
+      Log::Error("{0}", error.what());
+    }
+  };
+}
+
+template <typename T, void (*Load)(std::string_view, ResMgr::Callback<T>, bool)>
+void loadAsync(std::string_view path, ResMgr::Callback<T> callback, bool isStatic) {
+  Load(path, reportingErrors(std::move(callback)), isStatic);
+}
+
+void loadFontAsync(std::string_view path, ResMgr::Callback<bundle::Font> callback) {
+  ResMgr::LoadFontAsync(path, reportingErrors(std::move(callback)));
+}
+
+template <typename T, std::int32_t (*Load)(std::string_view, ResMgr::Callback<T>, ResourceLoadMethod)>
+std::int32_t loadQueued(std::string_view path, ResMgr::Callback<T> callback, ResourceLoadMethod method) {
+  return Load(path, reportingErrors(std::move(callback)), method);
+}
+
+std::int32_t loadSpriteQueued(std::string_view atlasPath, std::string_view spriteName,
+                              ResMgr::Callback<bundle::Sprite> callback, ResourceLoadMethod method) {
+  return ResMgr::LoadSpriteWithLoadMethod(atlasPath, spriteName, reportingErrors(std::move(callback)), method);
+}
+
+}  // namespace
 
 const lua::ClassInfo& LuaClassOf(const ResMgr*) {
   static constexpr lua::Member kMembers[] = {
@@ -36,6 +146,54 @@ const lua::ClassInfo& LuaClassOf(const ResMgr*) {
       lua::Function<&ResMgr::loadLuaZip>("loadLuaZip"),
       lua::Function<&ResMgr::UpdateNet>("UpdateNet"),
       lua::Function<&ResMgr::GetPbFile>("GetPbFile"),
+      // Typed loads and releases.
+      lua::Function<&ResMgr::GetPrefab>("GetPrefab"),
+      lua::Function<&ResMgr::LoadPrefabSync>("LoadPrefabSync"),
+      lua::Function<&ResMgr::GetSingleSprite>("GetSingleSprite"),
+      lua::Function<&ResMgr::LoadSpriteSync>("LoadSpriteSync"),
+      lua::Function<&ResMgr::LoadTextureSync>("LoadTextureSync"),
+      lua::Function<&ResMgr::LoadFontSync>("LoadFontSync"),
+      lua::Function<&ResMgr::LoadSpriteAtlasSync>("LoadSpriteAtlasSync"),
+      lua::Function<&ResMgr::LoadClipSync>("LoadClipSync"),
+      lua::Function<&ResMgr::LoadMaterialSync>("LoadMaterialSync"),
+      lua::Function<&ResMgr::LoadSpineSync>("LoadSpineSync"),
+      lua::Function<&ResMgr::LoadTextAsset>("LoadTextAsset"),
+      lua::Function<&ResMgr::GetSprite>("GetSprite"),
+      lua::Function<&ResMgr::LoadTextBytes>("LoadTextBytes"),
+      lua::Function<&ResMgr::LoadGameData>("LoadGameData"),
+      lua::Function<&ResMgr::DeleteAsset>("DeleteAsset"),
+      lua::Function<&ResMgr::GLoadSprite>("GLoadSprite"),
+      lua::Function<&ResMgr::LoadShaderVariant>("LoadShaderVariant"),
+      lua::Function<&ResMgr::LoadVideoURL>("LoadVideoURL"),
+      lua::Function<&ResMgr::LoadBundleAllAsset>("LoadBundleAllAsset"),
+      lua::Function<&ResMgr::UnloadBundle>("UnloadBundle"),
+      lua::Function<&ResMgr::UnloadObject>("UnloadObject"),
+      lua::Function<&ResMgr::UnloadSprite>("UnloadSprite"),
+      lua::Function<&ResMgr::UnloadTexure>("UnloadTexure"),
+      lua::Function<&ResMgr::UnloadMaterial>("UnloadMaterial"),
+      lua::Function<&ResMgr::UnloadSpine>("UnloadSpine"),
+      // Pictures.
+      lua::Function<&ResMgr::GetTexture2DByFullPath>("GetTexture2DByFullPath"),
+      lua::Function<&ResMgr::GetImage>("GetImage"),
+      // Asynchronous and queued loads.
+      lua::Function<&loadFontAsync>("LoadFontAsync"),
+      lua::Function<&loadAsync<bundle::SpriteAtlas, &ResMgr::LoadSpriteAtlasAsync>>("LoadSpriteAtlasAsync"),
+      lua::Function<&loadAsync<bundle::SceneObjectTemplate, &ResMgr::LoadPrefabAsync>>("LoadPrefabAsync"),
+      lua::Function<&loadQueued<bundle::Texture, &ResMgr::LoadTextureWithLoadMethod>>("LoadTextureWithLoadMethod"),
+      lua::Function<&loadQueued<bundle::SkeletonData, &ResMgr::LoadSpineWithLoadMethod>>("LoadSpineWithLoadMethod"),
+      lua::Function<&loadQueued<bundle::SpriteAtlas, &ResMgr::LoadSpriteAtlasWithLoadMethod>>(
+          "LoadSpriteAtlasWithLoadMethod"),
+      lua::Function<&loadQueued<bundle::Material, &ResMgr::LoadMaterialWithLoadMethod>>("LoadMaterialWithLoadMethod"),
+      lua::Function<&loadQueued<bundle::SceneObjectTemplate, &ResMgr::LoadPrefabWithLoadMethod>>(
+          "LoadPrefabWithLoadMethod"),
+      lua::Function<&loadSpriteQueued>("LoadSpriteWithLoadMethod"),
+      lua::Function<&ResMgr::CancelAssetRequest>("CancelAssetRequest"),
+      lua::Function<&ResMgr::CancelAssetBundleRequest>("CancelAssetBundleRequest"),
+      // Document files.
+      lua::Function<&ResMgr::CopyFile>("CopyFile"),
+      lua::Function<&ResMgr::CopyFileToDoc>("CopyFileToDoc"),
+      lua::Function<&ResMgr::CopyDocFile>("CopyDocFile"),
+      lua::Function<&ResMgr::MoveDocFile>("MoveDocFile"),
   };
   static constexpr lua::ClassInfo kClass{"ResMgr", kMembers};
   return kClass;
