@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <span>
 #include <string>
 #include <system_error>
 
@@ -56,7 +57,7 @@ engine::Routine ResMgr::DownloadImage(std::string key, std::string url) {
     Log::Warning("DownloadImage: what arrived for {0} is not a picture", key);
     co_return;
   }
-  // A second download of the key that finished first keeps its picture.
+  // Of two overlapping downloads of one key, the one that finished first keeps its picture.
   urlTextureList.try_emplace(key, std::make_shared<ui::NTexture>(std::move(texture)));
 }
 
