@@ -410,6 +410,8 @@ void AssetBundleManager::UnloadOnSchedule() {
 }
 
 void AssetBundleManager::DisposeAll() {
+  // Every cache goes, the shader-variant and skeleton ones too: the bundles below are closed with
+  // their objects, and a cache kept would hand out destroyed objects after a reload.
   LoadedSAssets::Clean<bundle::SceneObjectTemplate>();
   LoadedSAssets::Clean<bundle::Font>();
   LoadedSAssets::Clean<bundle::Texture>();
@@ -418,6 +420,8 @@ void AssetBundleManager::DisposeAll() {
   LoadedSAssets::Clean<bundle::Sprite>();
   LoadedSAssets::Clean<bundle::TextAsset>();
   LoadedSAssets::Clean<bundle::AudioClip>();
+  LoadedSAssets::Clean<bundle::SkeletonData>();
+  LoadedSAssets::Clean<bundle::ShaderVariantCollection>();
   loadedBundles_.clear();
   staticLoadedBundles_.clear();
   loadedBundleDepDic_.clear();

@@ -1,6 +1,5 @@
-// The Lua surface of ResMgr, and of the assets it hands to Lua: those are handles that Lua
-// passes back to the framework, with their name and whether they are still alive. The routines
-// (LoadPrefab, LoadPrefabCoAsync, DownloadImage) stay C++ only: Lua has no form for them.
+// The Lua surface of ResMgr. The routines (LoadPrefab, LoadPrefabCoAsync, DownloadImage) stay
+// C++ only: Lua has no form for them.
 #include "resource/res_mgr.h"
 
 #include <exception>
@@ -19,63 +18,6 @@
 #include "platform/bundle/texture.h"
 #include "platform/lua/class_binding.h"
 #include "platform/ui/n_texture.h"
-
-namespace ashen::bundle {
-
-const lua::ClassInfo& LuaClassOf(const BundleObject*) {
-  static constexpr lua::Member kMembers[] = {
-      lua::Property<&BundleObject::name>("name"),
-      lua::Property<&BundleObject::isValid>("isValid"),
-  };
-  static constexpr lua::ClassInfo kClass{"BundleObject", kMembers};
-  return kClass;
-}
-
-template <typename T>
-constexpr lua::ClassInfo AssetClass(const char* name, std::span<const lua::Member> members = {}) {
-  return lua::DerivedClass<T, BundleObject>(name, members);
-}
-
-const lua::ClassInfo& LuaClassOf(const Texture*) {
-  static constexpr lua::Member kMembers[] = {
-      lua::Property<&Texture::width>("width"),
-      lua::Property<&Texture::height>("height"),
-  };
-  static constexpr lua::ClassInfo kClass = AssetClass<Texture>("Texture", kMembers);
-  return kClass;
-}
-
-#define ASHEN_LUA_ASSET_CLASS(Type)                                          \
-  const lua::ClassInfo& LuaClassOf(const Type*) {                            \
-    static constexpr lua::ClassInfo kClass = AssetClass<Type>(#Type);        \
-    return kClass;                                                           \
-  }
-ASHEN_LUA_ASSET_CLASS(SceneObjectTemplate)
-ASHEN_LUA_ASSET_CLASS(Sprite)
-ASHEN_LUA_ASSET_CLASS(Font)
-ASHEN_LUA_ASSET_CLASS(SpriteAtlas)
-ASHEN_LUA_ASSET_CLASS(AudioClip)
-ASHEN_LUA_ASSET_CLASS(Material)
-ASHEN_LUA_ASSET_CLASS(SkeletonData)
-ASHEN_LUA_ASSET_CLASS(TextAsset)
-ASHEN_LUA_ASSET_CLASS(ShaderVariantCollection)
-#undef ASHEN_LUA_ASSET_CLASS
-
-}  // namespace ashen::bundle
-
-namespace ashen::ui {
-
-const lua::ClassInfo& LuaClassOf(const NTexture*) {
-  static constexpr lua::Member kMembers[] = {
-      lua::Property<&NTexture::nativeTexture>("nativeTexture"),
-      lua::Property<&NTexture::width>("width"),
-      lua::Property<&NTexture::height>("height"),
-  };
-  static constexpr lua::ClassInfo kClass{"NTexture", kMembers};
-  return kClass;
-}
-
-}  // namespace ashen::ui
 
 namespace ashen {
 namespace {

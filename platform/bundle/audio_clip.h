@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/bundle/bundle_object.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::bundle {
 
@@ -47,5 +48,8 @@ class AudioClip final : public BundleObject {
   AudioFormat format_;
   std::vector<std::uint8_t> sampleData_;
 };
+
+// The Lua surface of the asset (bundle_objects_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const AudioClip*);
 
 }  // namespace ashen::bundle

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/bundle/object_type.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::bundle {
 
@@ -34,5 +35,8 @@ class BundleObject {
   ObjectType type_;
   bool valid_ = true;
 };
+
+// The Lua surface of every asset Lua is handed (bundle_objects_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const BundleObject*);
 
 }  // namespace ashen::bundle

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/bundle/bundle_object.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::bundle {
 
@@ -23,5 +24,8 @@ class Font final : public BundleObject {
 
   std::vector<std::uint8_t> fileBytes_;
 };
+
+// The Lua surface of the asset (bundle_objects_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const Font*);
 
 }  // namespace ashen::bundle

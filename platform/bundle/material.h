@@ -15,6 +15,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/bundle/bundle_object.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::bundle {
 
@@ -45,5 +46,8 @@ class Material final : public BundleObject {
 
   MaterialDefinition definition_;
 };
+
+// The Lua surface of the asset (bundle_objects_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const Material*);
 
 }  // namespace ashen::bundle

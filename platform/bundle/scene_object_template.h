@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/bundle/bundle_object.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::bundle {
 
@@ -60,5 +61,8 @@ class SceneObjectTemplate final : public BundleObject {
 
   TemplateNode root_;
 };
+
+// The Lua surface of the asset (bundle_objects_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const SceneObjectTemplate*);
 
 }  // namespace ashen::bundle

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/bundle/bundle_object.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::bundle {
 
@@ -37,5 +38,8 @@ class ShaderVariantCollection final : public BundleObject {
 
   std::vector<ShaderVariant> variants_;
 };
+
+// The Lua surface of the asset (bundle_objects_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const ShaderVariantCollection*);
 
 }  // namespace ashen::bundle

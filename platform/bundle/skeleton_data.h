@@ -16,6 +16,7 @@
 
 #include "platform/bundle/bundle_object.h"
 #include "platform/bundle/rect.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::bundle {
 
@@ -47,5 +48,8 @@ class SkeletonData final : public BundleObject {
 
   SkeletonDefinition definition_;
 };
+
+// The Lua surface of the asset (bundle_objects_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const SkeletonData*);
 
 }  // namespace ashen::bundle

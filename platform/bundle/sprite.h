@@ -17,6 +17,7 @@
 
 #include "platform/bundle/bundle_object.h"
 #include "platform/bundle/rect.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::bundle {
 
@@ -55,5 +56,8 @@ class Sprite final : public BundleObject {
   SpriteDefinition definition_;
   std::shared_ptr<Texture> texture_;
 };
+
+// The Lua surface of the asset (bundle_objects_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const Sprite*);
 
 }  // namespace ashen::bundle

@@ -14,6 +14,7 @@
 
 #include "platform/bundle/bundle_object.h"
 #include "platform/bundle/sprite.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::bundle {
 
@@ -37,5 +38,8 @@ class SpriteAtlas final : public BundleObject {
 
   std::vector<std::shared_ptr<Sprite>> sprites_;
 };
+
+// The Lua surface of the asset (bundle_objects_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const SpriteAtlas*);
 
 }  // namespace ashen::bundle

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/bundle/bundle_object.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::bundle {
 
@@ -25,5 +26,8 @@ class TextAsset final : public BundleObject {
 
   std::vector<std::uint8_t> bytes_;
 };
+
+// The Lua surface of the asset (bundle_objects_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const TextAsset*);
 
 }  // namespace ashen::bundle

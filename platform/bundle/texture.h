@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/bundle/bundle_object.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::bundle {
 
@@ -41,5 +42,8 @@ class Texture final : public BundleObject {
   TextureFormat format_;
   std::vector<std::uint8_t> pixels_;
 };
+
+// The Lua surface of the asset (bundle_objects_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const Texture*);
 
 }  // namespace ashen::bundle

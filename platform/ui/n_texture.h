@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/bundle/texture.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::ui {
 
@@ -25,5 +26,8 @@ class NTexture {
   int width_;
   int height_;
 };
+
+// The Lua surface of UI textures (n_texture_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const NTexture*);
 
 }  // namespace ashen::ui

@@ -188,5 +188,22 @@ TEST_F(ResMgrTypedLoadsTest, AShaderVariantCollectionComesFromTheInAppCopyWhenTh
   expectBalancedAndClosedWhenIdle({std::string(kWarmup)});
 }
 
+// Reloading the resources closes every bundle with its objects, so no cache may keep handing
+// out what was read before.
+TEST_F(ResMgrTypedLoadsTest, ReloadingTheResourcesForgetsTheShaderVariantsReadBefore) {
+  constexpr std::string_view kWarmup = "Shaders/Warmup.shadervariants";
+  const auto before = ResMgr::LoadShaderVariant(kWarmup);
+  ASSERT_NE(before, nullptr);
+  ResMgr::DisposeAll();
+  ResMgr::Init();
+  EXPECT_FALSE(before->isValid());
+  const auto after = ResMgr::LoadShaderVariant(kWarmup);
+  ASSERT_NE(after, nullptr);
+  EXPECT_TRUE(after->isValid());
+  EXPECT_EQ(after->variants().size(), 1u);
+  LoadedSAssets::Release<bundle::ShaderVariantCollection>(kWarmup);
+  expectBalancedAndClosedWhenIdle({std::string(kWarmup)});
+}
+
 }  // namespace
 }  // namespace ashen
