@@ -16,7 +16,6 @@
 namespace ashen {
 namespace {
 
-using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 
 // Main as the host of the routines Lua starts, without the launch it would run.
@@ -132,10 +131,11 @@ TEST_F(HotUpdateLuaTest, AOneShotRunReportsEveryFileToLua) {
   EXPECT_EQ(readDoc("Bundles/Android/b"), "bravo");
 }
 
-// A daemon Lua started keeps Lua's callback while it runs; a restart stops it and lets go of
-// the callback, so the Lua environment can be rebuilt although the scripts still hold it.
+// A daemon Lua started runs on after the scripts drop it, holding Lua's callback; a restart
+// stops it, with a transfer in flight, and lets go of the callback, so the Lua environment can be
+// rebuilt.
 TEST_F(HotUpdateLuaTest, ADaemonFromLuaTakesFilesAddedLaterAndLetsGoOfLuaWhenStopped) {
-  publishAt({{"a", "alpha"}});
+  publishAt({{"a", "alpha"}, {"b", "bravo"}});
   lua().DoString(R"(
     daemon = Client.Downloader.New(5, "")
     daemon:OnFileDowloaded(OnArrived)
@@ -144,11 +144,17 @@ TEST_F(HotUpdateLuaTest, ADaemonFromLuaTakesFilesAddedLaterAndLetsGoOfLuaWhenSto
   )");
   ASSERT_TRUE(stepUntil([this] { return eval<int>("#arrived") == 1; }));
   EXPECT_EQ(readDoc("Bundles/Android/a"), "alpha");
-  EXPECT_FALSE(lua().Env().LiveCallables().empty());
+  EXPECT_TRUE(eval<bool>("daemon.FinishedCount == 1"));
 
+  lua().DoString(R"(
+    daemon:AddTask(Entry(host, "b", "bravo"))
+    daemon = nil
+    collectgarbage()
+  )");
+  ASSERT_TRUE(stepUntil([this] { return engine.web().inFlightCount() > 0; }));
+  EXPECT_FALSE(lua().Env().LiveCallables().empty());
   main->StopAllCoroutines();
   EXPECT_THAT(lua().Env().LiveCallables(), ::testing::IsEmpty());
-  EXPECT_TRUE(eval<bool>("daemon.FinishedCount == 1"));
 }
 
 TEST_F(HotUpdateLuaTest, ATaskFromLuaFetchesAndChecksItsFile) {
