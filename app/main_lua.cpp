@@ -2,14 +2,39 @@
 // fields they read and write.
 #include "app/main.h"
 
+#include <map>
+#include <stdexcept>
+#include <string>
+
 #include "platform/lua/class_binding.h"
 
 namespace ashen {
+namespace {
+
+// The safe area crosses as a table {x, y, width, height}: a copy, as a rectangle is a value.
+using RectFields = std::map<std::string, float>;
+
+RectFields SafeArea() {
+  return {{"x", Main::sArea.x}, {"y", Main::sArea.y}, {"width", Main::sArea.width}, {"height", Main::sArea.height}};
+}
+
+float FieldOf(const RectFields& fields, const std::string& name) {
+  const auto found = fields.find(name);
+  if (found == fields.end()) throw std::invalid_argument("sArea needs the numbers x, y, width and height; " + name + " is missing");
+  return found->second;
+}
+
+void SetSafeArea(const RectFields& fields) {
+  Main::sArea = {FieldOf(fields, "x"), FieldOf(fields, "y"), FieldOf(fields, "width"), FieldOf(fields, "height")};
+}
+
+}  // namespace
 
 const lua::ClassInfo& LuaClassOf(const Main*) {
   static constexpr lua::Member kMembers[] = {
       lua::StaticProperty<&Main::Instance, &Main::SetInstance>("Instance"),
       lua::StaticProperty<&Main::SavaAccount>("SavaAccount"),
+      lua::StaticProperty<&SafeArea, &SetSafeArea>("sArea"),
       lua::Function<&Main::Restarted>("Restarted"),
       lua::Method<&Main::InitMain>("InitMain"),
       lua::Method<&Main::StartCheckUpdate>("StartCheckUpdate"),

@@ -13,6 +13,7 @@
 #include "hotupdate/hot_update_settings.h"
 #include "platform/codec/bytes.h"
 #include "platform/engine/routine.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::Orvane {
 
@@ -41,5 +42,7 @@ class DownloadTask {
 
   HotUpdateSettings settings_;
 };
+
+const lua::ClassInfo& LuaClassOf(const DownloadTask*);
 
 }  // namespace ashen::Orvane

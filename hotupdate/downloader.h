@@ -17,10 +17,12 @@
 #include "hotupdate/hot_update_settings.h"
 #include "hotupdate/staged_update.h"
 #include "platform/engine/routine.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::Orvane {
 
-class Downloader {
+// Shared when Lua makes one, so that Lua can be handed the downloader its progress is about.
+class Downloader : public std::enable_shared_from_this<Downloader> {
  public:
   using ProgressCallback = std::function<void(Downloader&)>;
 
@@ -67,5 +69,7 @@ class Downloader {
   std::function<void(const std::string&)> onFileDownloaded_;
   std::function<void(const std::string&, float)> onFileProgress_;
 };
+
+const lua::ClassInfo& LuaClassOf(const Downloader*);
 
 }  // namespace ashen::Orvane

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "platform/lua/class_info.h"
+
 namespace ashen {
 
 struct FileVersion {
@@ -19,6 +21,8 @@ struct FileVersion {
   std::int32_t Priority = 0;
   std::int32_t IsDyn = 0;
 };
+
+const lua::ClassInfo& LuaClassOf(const FileVersion*);
 
 // Name to entry, in name order.
 using FileVersionMap = std::map<std::string, FileVersion>;

@@ -1,6 +1,7 @@
 #include "hotupdate/game_version.h"
 
 #include "app/log.h"
+#include "hotupdate/file_version_list.h"
 #include "platform/engine/engine_log.h"
 #include "resource/file_tool.h"
 #include "resource/res_mgr.h"
@@ -123,6 +124,7 @@ void GameVersion::checkDelOldRes(FileSystem& files) {
   if (TrimWhiteSpace(installed) == packed) return;
   const Version old(TrimWhiteSpace(installed));
   CleanHotUpdateRes(kKeepsDynamicResourcesFrom > old, files);
+  FileVersionList::IsDynChanged = true;
 }
 
 void GameVersion::CleanHotUpdateRes(bool needDelDynRes, FileSystem& files) {

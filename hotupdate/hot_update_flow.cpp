@@ -9,6 +9,7 @@
 #include "hotupdate/game_version.h"
 #include "hotupdate/hu_loading.h"
 #include "hotupdate/hu_loading_view.h"
+#include "hotupdate/main_routines.h"
 #include "hotupdate/staged_update.h"
 #include "platform/engine/engine_log.h"
 #include "resource/res_mgr.h"
@@ -26,14 +27,6 @@ constexpr double kRetryDelaySeconds = 1.0;
 constexpr std::string_view kPreHotUpdateFolder = "PreHotUpdate";
 
 void EngineLog(const std::string& text) { engine::EngineLog::Write(engine::LogKind::Message, text); }
-
-void StartOnMain(engine::Routine routine) {
-  if (Main* main = Main::Instance()) {
-    main->StartCoroutine(std::move(routine));
-  } else {
-    Log::Error("HotUpdateFlow: there is no Main to run on");
-  }
-}
 
 fs::path DocumentRoot() {
   fs::path root = fs::path(ResourceModule::DocumentPath()).lexically_normal();
@@ -141,7 +134,7 @@ engine::Routine HotUpdateFlow::SilenceUpdate(bool background) {
     EngineLog("需要转移.后台下载");
   }
   EngineLog("不需要转移， 才开始下载");
-  StartOnMain(DownloadDetached(list));
+  StartOnMain(DownloadDetached(list), "HotUpdateFlow");
   if (background) co_return;
   processPreReleaseUpdateCheck();
   if (Main* main = Main::Instance()) main->doEnterGame();
@@ -198,7 +191,7 @@ void HotUpdateFlow::processPreReleaseUpdateCheck() {
     Log::Info("PreReleaseVersion is up to date");
     return;
   }
-  StartOnMain(Owned(preRelease, &PreReleaseDownloader::DownloadPreRelease));
+  StartOnMain(Owned(preRelease, &PreReleaseDownloader::DownloadPreRelease), "HotUpdateFlow");
 }
 
 }  // namespace ashen

@@ -12,6 +12,7 @@
 #include "hotupdate/gate_config.h"
 #include "hotupdate/hu_loading.h"
 #include "hotupdate/loading_tip.h"
+#include "hotupdate/main_routines.h"
 #include "hotupdate/package_identifier.h"
 #include "net/network_manager.h"
 #include "platform/codec/json.h"
@@ -59,20 +60,12 @@ std::string requestBody() {
   return body.dump();
 }
 
-void startOnMain(engine::Routine routine) {
-  if (Main* main = Main::Instance()) {
-    main->StartCoroutine(std::move(routine));
-  } else {
-    Log::Error("GameVersion: there is no Main to run the update check on");
-  }
-}
-
 engine::Routine retryAfterDelay() {
   co_await engine::WaitForSeconds(kRetryDelaySeconds);
   GameVersion::CheckUpdate();
 }
 
-void startRetryTimer() { startOnMain(retryAfterDelay()); }
+void startRetryTimer() { StartOnMain(retryAfterDelay(), "GameVersion"); }
 
 std::string alertText(std::int64_t code, const std::string& reason) {
   if (code == 0) return LoadingTip::GetTip("gateway_error2") + "\n" + reason;
@@ -106,7 +99,7 @@ void onFailure(bool background, const std::string& error, std::int64_t code) {
 void onBackgroundSuccess() {
   if (GameVersion::UpdateType == UpdateType::PreHotUpdate && GameVersion::RemoteVersion &&
       GameVersion::BackgroundPreVersion != *GameVersion::RemoteVersion) {
-    startOnMain(GameVersion::Routines().SilenceUpdate(true));
+    StartOnMain(GameVersion::Routines().SilenceUpdate(true), "GameVersion");
   }
 }
 
@@ -128,13 +121,13 @@ void onForegroundSuccess() {
       Log::Warning("静默下载");
       HULoading::SetLoadingTipUp(LoadingTip::GetTip("download_extra_pack"));
       GameVersion::IsFirstCheck = false;
-      startOnMain(GameVersion::Routines().SilenceUpdate(false));
+      StartOnMain(GameVersion::Routines().SilenceUpdate(false), "GameVersion");
       return;
     case UpdateType::HotUpdate:
       Log::Warning("正常热更");
       HULoading::SetLoadingTipUp(LoadingTip::GetTip("begin_downloading"));
       GameVersion::IsFirstCheck = false;
-      startOnMain(GameVersion::Routines().hotUpdate());
+      StartOnMain(GameVersion::Routines().hotUpdate(), "GameVersion");
       return;
   }
   Log::Error("Invalid UpdateType: {0}", static_cast<std::int32_t>(GameVersion::UpdateType));
@@ -227,7 +220,7 @@ void GameVersion::CheckUpdate() {
 
 void GameVersion::BackCheckVersion() { processUpdateCheck(true); }
 
-void GameVersion::processUpdateCheck(bool background) { startOnMain(requestStep(background)); }
+void GameVersion::processUpdateCheck(bool background) { StartOnMain(requestStep(background), "GameVersion"); }
 
 void GameVersion::ResetTrackState() { IsFirstCheck = true; }
 

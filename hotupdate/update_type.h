@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/lua/class_info.h"
+
 namespace ashen {
 
 enum class UpdateType : std::int32_t {
@@ -11,5 +13,9 @@ enum class UpdateType : std::int32_t {
   PreHotUpdate = 2,  // pre-download a coming version into the side folder, or install it if complete
   HotUpdate = 3      // download the changed files now, install them, then enter the game
 };
+
+// Client.UpdateType: the values by name, as the numbers the update type crosses to Lua as. A
+// table of names rather than a class surface, since the values themselves are plain integers.
+const lua::ClassInfo& UpdateTypeLuaValues();
 
 }  // namespace ashen

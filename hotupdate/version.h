@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/lua/class_info.h"
+
 namespace ashen {
 
 class Version {
@@ -37,5 +39,7 @@ class Version {
   std::int32_t Sub = 0;
   std::int32_t Fix = 0;
 };
+
+const lua::ClassInfo& LuaClassOf(const Version*);
 
 }  // namespace ashen

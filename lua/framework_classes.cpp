@@ -2,9 +2,14 @@
 
 #include "app/ks_game.h"
 #include "app/main.h"
+#include "hotupdate/download_task.h"
+#include "hotupdate/downloader.h"
+#include "hotupdate/file_version.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
 #include "hotupdate/hu_loading.h"
+#include "hotupdate/update_type.h"
+#include "hotupdate/version.h"
 #include "lua/lua_animation_event.h"
 #include "lua/lua_behaviour.h"
 #include "lua/x_lua_event.h"
@@ -13,6 +18,7 @@
 #include "net/network_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/lua/stack.h"
+#include "resource/asset_bundle_manager.h"
 #include "resource/file_tool.h"
 #include "resource/hash_util.h"
 #include "resource/res_mgr.h"
@@ -34,10 +40,16 @@ std::span<const ClassOfFunction> FrameworkClasses() {
       &lua::ClassOf<LuaAnimationEvent>,
       &lua::ClassOf<engine::GameObject>,
       &lua::ClassOf<GateConfig>,
+      &lua::ClassOf<Version>,
+      &UpdateTypeLuaValues,
       &lua::ClassOf<GameVersion>,
+      &lua::ClassOf<FileVersion>,
+      &lua::ClassOf<Orvane::Downloader>,
+      &lua::ClassOf<Orvane::DownloadTask>,
       &lua::ClassOf<HULoading>,
       &lua::ClassOf<ResourceModule>,
       &lua::ClassOf<ResMgr>,
+      &lua::ClassOf<AssetBundleManager>,
       &lua::ClassOf<NetworkManager>,
       &lua::ClassOf<ByteBuffer>,
   };

@@ -25,6 +25,7 @@
 #include "platform/bundle/sprite.h"
 #include "platform/bundle/sprite_atlas.h"
 #include "platform/engine/routine.h"
+#include "platform/lua/class_info.h"
 #include "resource/asset_request.h"
 #include "resource/bundle_naming.h"
 #include "resource/loaded_s_assets.h"
@@ -143,6 +144,9 @@ class AssetBundleManager {
   const std::shared_ptr<bundle::BundleManifest>& manifest() const { return assetBundleManifest_; }
   // The last frame's unscaled duration (read by Lua).
   double s_ticktick() const { return ticktick_; }
+  // What Lua watches: ResMgr owns the manager, and a handle Lua keeps across a restart (which
+  // replaces the manager) then reads as destroyed.
+  std::weak_ptr<const AssetBundleManager> weak_from_this() const { return lifetime_; }
 
   // Where a padded bundle's data is: a range of a file, or the bytes of a package entry that had
   // to be inflated.
@@ -185,7 +189,10 @@ class AssetBundleManager {
   float m_unload_unused_asset_timer = 0;
   double mUnloadUnusedAssetAccumulativeTime = 0;
   double ticktick_ = 0;
+  std::shared_ptr<const AssetBundleManager> lifetime_{this, [](const AssetBundleManager*) {}};
 };
+
+const lua::ClassInfo& LuaClassOf(const AssetBundleManager*);
 
 template <typename T>
 std::shared_ptr<T> AssetBundleManager::GetAsset(std::string_view assetPath, bool isStatic) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hotupdate/file_version_list.h"
 #include "platform/codec/gzip.h"
 #include "resource/tests/content_fixture.h"
 
@@ -87,8 +88,10 @@ TEST_F(GameVersionTest, APackageChangeClearsTheOldHotUpdateFiles) {
   for (const Case& c : {Case{"1.1.1600000000", false}, Case{"1.2.0", true}}) {
     installOldPackageUpdate(c.marker);
     log_.clear();
+    FileVersionList::IsDynChanged = false;
     GameVersion::initVars();
     GameVersion::checkDelOldRes();
+    EXPECT_TRUE(FileVersionList::IsDynChanged) << c.marker;
 
     EXPECT_TRUE(log_.contains("CheckDelOldRes inAppVersion: 1.2.1711008000, installedVersion: " + c.marker));
     EXPECT_EQ(log_.contains("Engine Update Clean All Res"), !c.dynamicResourcesSurvive) << c.marker;

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/main.h"
-#include "net/network_manager.h"
 #include "lua/tests/lua_host_fixture.h"
+#include "net/network_manager.h"
+#include "resource/asset_bundle_manager.h"
 
 namespace ashen::testing {
 namespace {
@@ -20,7 +21,7 @@ struct LuaSurface {
 
 const std::vector<LuaSurface>& FrameworkSurfaces() {
   static const std::vector<LuaSurface> kSurfaces{
-      {"Main", {"Instance", "SavaAccount", "Restarted"}, "Client.Main.Instance",
+      {"Main", {"Instance", "SavaAccount", "sArea", "Restarted"}, "Client.Main.Instance",
        {"InitMain", "StartCheckUpdate", "PreRestart", "GotoGame", "doEnterGame", "Restart", "executeRestart",
         "StopGameService", "FinishHotUpdate", "isRestart"}},
       {"KSGame", {"Instance"}, nullptr, {}},
@@ -42,10 +43,25 @@ const std::vector<LuaSurface>& FrameworkSurfaces() {
       {"GateConfig", {"GetStage", "IsDev", "RawGet", "GetValue", "GateUrl", "UseNextHost", "HotUpdateUrl", "UseNextCDN",
                       "GotoStore", "GetCountry", "SetCountry", "CleanCountryInfo"},
        nullptr, {}},
-      {"GameVersion", {"IsWhiteDevice", "Country", "retryCount", "initVars", "ReInitVars", "SetLocalVersion",
-                       "CleanHotUpdateStatus", "CheckUpdate", "BackCheckVersion", "VersionHostUrl", "VersionListUrl",
-                       "IsWindows"},
+      {"Version", {"New", "VersionFileName", "VersionListFileName", "DynResVersionFileName",
+                   "TransferedVersionFileName", "NullVersion", "GetLocalVersion", "GetInAppVersion"},
+       "Client.Version.New('1.2.3')", {"String", "Main", "Sub", "Fix", "isZero"}},
+      {"UpdateType", {"NoUpdate", "ForceUpdate", "PreHotUpdate", "HotUpdate"}, nullptr, {}},
+      {"GameVersion", {"LocalVersion", "InAppVersion", "RemoteVersion", "PreReleaseVersion", "BackgroundPreVersion",
+                       "UpdateType", "IsWhiteDevice", "Country", "retryCount", "prePercent", "IsDynChanged", "initVars",
+                       "ReInitVars", "SetLocalVersion", "checkDelOldRes", "CleanHotUpdateRes", "CleanHotUpdateStatus",
+                       "CheckUpdate", "BackCheckVersion", "VersionHostUrl", "VersionListUrl", "IsWindows"},
        nullptr, {}},
+      {"FileVersion", {"New"}, "Client.FileVersion.New()", {"Name", "Url", "MD5", "Size", "Priority", "IsDyn"}},
+      {"Downloader", {"New"}, "Client.Downloader.New(5, '')",
+       {"MaxDownload", "Files", "WritePrefix", "TotalCount", "FinishedCount", "TotalSize", "FinishedSize",
+        "OnFileDowloaded", "OnFileProgress", "AddTask", "SetMaxDownload", "Start"}},
+      {"DownloadTask", {"New", "WriteFile", "CheckFile"}, "Client.DownloadTask.New(Client.FileVersion.New(), 'a')",
+       {"RemoteFile", "WriteTo", "DownloadedSize", "Success", "Error", "Start"}},
+      {"AssetBundleManager", {"UNLOAD_UNUSED_ASSET_INTERVAL"}, "bundleManager",
+       {"UNLOAD_RESOURCE_DICT_TIME", "m_unload_unused_asset_time", "UNLOAD_UNUSED_ASSET_COUNT", "s_ticktick", "Init",
+        "PreloadManifest", "GetBundleAllDeps", "IsBundleLoaded", "RetainBundle", "RetainDeps", "ReleaseBundle",
+        "ReleaseDeps", "AutoUnloadBundle", "UnloadBundle", "UnloadUnusedAssets", "Update", "DisposeAll"}},
       {"HULoading", {"packageAdded", "Open", "Close", "SetLoadingTipUp", "SetLoadingTip", "setProgress",
                      "SetLoadingPercent", "AlertRetry", "AlertUpdateApp"},
        nullptr, {}},
@@ -106,6 +122,8 @@ TEST_F(LuaSurfaceTest, EveryFrameworkClassIsReachableWithItsMembers) {
   Main::SetInstance(host.AddComponent<Main>());
   host.AddComponent<NetworkManager>();
   lua().Env().Globals().Set("animationEvents", host.AddComponent<LuaAnimationEvent>());
+  AssetBundleManager bundleManager;
+  lua().Env().Globals().Set("bundleManager", &bundleManager);
   sources["Surface"] = "return { New = function() return {} end }";
 
   for (const LuaSurface& surface : FrameworkSurfaces()) {
@@ -121,7 +139,7 @@ TEST_F(LuaSurfaceTest, EveryFrameworkClassIsReachableWithItsMembers) {
       EXPECT_TRUE(eval<bool>(std::string("HasMember(object, '") + member + "')")) << surface.name << ":" << member;
     }
   }
-  lua().DoString("object = nil animationEvents = nil");
+  lua().DoString("object = nil animationEvents = nil bundleManager = nil");
   Main::SetInstance(nullptr);
 }
 
@@ -132,13 +150,19 @@ TEST_F(LuaSurfaceTest, ScriptsDriveTheFrameworkThroughClient) {
     roundTrip = Client.FileTool.DeCompressString(Client.FileTool.CompressString("text"))
     number = Client.Util.Int("12")
     ok, value = Client.XLuaMgr.Instance:ExecuteScript("inline", "return 5")
+    Client.Main.sArea = { x = 0, y = 44, width = 750, height = 1290 }
+    areaHeight = Client.Main.sArea.height
+    partialArea = pcall(function() Client.Main.sArea = { x = 1, y = 2 } end)
   )");
   EXPECT_EQ(Main::SavaAccount, "player-7");
   EXPECT_EQ(eval<std::string>("digest"), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(eval<std::string>("roundTrip"), "text");
   EXPECT_EQ(eval<int>("number"), 12);
   EXPECT_TRUE(eval<bool>("ok and value == 5"));
+  EXPECT_EQ(Main::sArea, (engine::Rect{0, 44, 750, 1290}));  // a partial rectangle changed nothing
+  EXPECT_TRUE(eval<bool>("areaHeight == 1290 and not partialArea"));
   Main::SavaAccount.clear();
+  Main::sArea = {};
 }
 
 TEST_F(LuaSurfaceTest, UtilCallMethodReachesNestedFunctionsOfAModule) {
