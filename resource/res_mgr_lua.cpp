@@ -2,6 +2,8 @@
 // C++ only: Lua has no form for them.
 #include "resource/res_mgr.h"
 
+#include "resource/asset_bundle_manager.h"
+
 #include <exception>
 #include <span>
 
@@ -55,6 +57,9 @@ std::int32_t loadSpriteQueued(std::string_view atlasPath, std::string_view sprit
   return ResMgr::LoadSpriteWithLoadMethod(atlasPath, spriteName, reportingErrors(std::move(callback)), method);
 }
 
+// The manager of this run of the resources; a handle kept past a reload reads as destroyed.
+AssetBundleManager* liveBundleManager() { return ResMgr::assetBundleManager.get(); }
+
 }  // namespace
 
 const lua::ClassInfo& LuaClassOf(const ResMgr*) {
@@ -81,6 +86,7 @@ const lua::ClassInfo& LuaClassOf(const ResMgr*) {
       lua::Function<&ResMgr::IsFormal>("IsFormal"),
       // Lua sources.
       lua::StaticProperty<&ResMgr::NeedDisposeLua>("NeedDisposeLua"),
+      lua::StaticProperty<&liveBundleManager>("assetBundleManager"),
       lua::StaticProperty<&ResMgr::pbFile>("pbFile"),
       lua::Function<&ResMgr::GetLuaFile>("GetLuaFile"),
       lua::Function<&ResMgr::LoadLuaText>("LoadLuaText"),

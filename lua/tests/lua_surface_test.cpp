@@ -69,7 +69,7 @@ const std::vector<LuaSurface>& FrameworkSurfaces() {
                           "ContainsResourceUrl", "TryGetDocumentResourceUrl", "IsStreamingAssetsExists",
                           "LoadSyncFromStreamingAssets", "ReadAllBytes", "GetAppDataPath"},
        nullptr, {}},
-      {"ResMgr", {"LoadFileBytes", "LoadInAppFileBytes", "ReadDocFile", "WriteDocFile", "DeleteDocFile", "GetLocalVersion",
+      {"ResMgr", {"assetBundleManager", "LoadFileBytes", "LoadInAppFileBytes", "ReadDocFile", "WriteDocFile", "DeleteDocFile", "GetLocalVersion",
                   "IsBiggerThan", "SetFileSearchStrategy", "GetPrefab", "LoadPrefabSync", "GetSingleSprite",
                   "LoadSpriteSync", "LoadTextureSync", "LoadFontSync", "LoadSpriteAtlasSync", "LoadClipSync",
                   "LoadMaterialSync", "LoadSpineSync", "LoadTextAsset", "GetSprite", "LoadTextBytes", "LoadGameData",

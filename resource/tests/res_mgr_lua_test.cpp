@@ -45,6 +45,18 @@ TEST_F(ResMgrLuaTest, AScriptLoadsAnAssetAsAHandleAndReleasesIt) {
   lua().DoString("icon = nil");
 }
 
+TEST_F(ResMgrLuaTest, TheBundleManagerSeenFromLuaIsTheLiveOneUntilAReload) {
+  lua().DoString(R"(
+    bundles = Client.ResMgr.assetBundleManager
+    icon = Client.ResMgr.LoadTextureSync('UI/Shop/Icon.ppm')
+  )");
+  EXPECT_TRUE(eval<bool>("bundles:IsBundleLoaded('" + ResMgr::GetBundleName("UI/Shop/Icon.ppm") + "')"));
+  ResMgr::DisposeAll();
+  ResMgr::Init();
+  EXPECT_TRUE(eval<bool>("Client.IsNull(bundles) and not Client.IsNull(Client.ResMgr.assetBundleManager)"));
+  lua().DoString("bundles, icon = nil, nil");
+}
+
 TEST_F(ResMgrLuaTest, AsynchronousAndQueuedLoadsCallTheScriptBack) {
   lua().DoString(R"(
     calls = {}
