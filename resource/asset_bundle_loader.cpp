@@ -141,7 +141,7 @@ void AssetBundleLoader::deliverTo(const CompleteCallBack& entry) {
   if (entry.waiter->awaitsBundle(BundleName, entry.ownerUID)) {
     entry.waiter->onAssetBundleLoadComplete(BundleName, mMainAssetBundle);
   } else if (mMainAssetBundle && mMainAssetBundle->isValid()) {
-    // Withdrawn by a callback delivered before it: its request's reference is not wanted.
+    // Withdrawn by a callback earlier in this delivery: its request's reference goes back.
     ResMgr::assetBundleManager->ReleaseBundle(BundleName);
   }
 }

@@ -38,8 +38,7 @@ std::shared_ptr<BaseAssetLoader> BaseAssetLoader::self() {
 }
 
 void BaseAssetLoader::onLoad() {
-  // The bundle manager keeps the list for as long as it lives. The own bundle comes first: a
-  // load that completes inside this call (it needs no other bundle) clears the loader.
+  // Not copied: the bundle manager keeps the list as long as it lives.
   const std::vector<std::string>& deps = ResMgr::assetBundleManager->GetBundleAllDeps(BundleName);
   mAllRequiredAssetBundleNumber = deps.size() + 1;
   tryLoadAssetBundle(BundleName);
