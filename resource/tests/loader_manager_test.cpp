@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,17 @@ TEST_F(LoaderManagerTest, ALoadCancelledWhileASharedBundleIsDeliveredIsNotCalled
   LoadedSAssets::Release<bundle::Material>(kFrameMaterial);
   expectLoadersIdle();
   expectBalancedAndClosedWhenIdle({std::string(kKnight), std::string(kFrameMaterial)});
+}
+
+TEST_F(LoaderManagerTest, ACallbackThatThrowsLeavesTheLoaderInItsPool) {
+  auto throwing = [](const auto&) { throw std::runtime_error("callback"); };
+  EXPECT_THROW(manager().GetAssetBundleWithLoadMethod("ui/shop", SYNC, throwing, false, false), std::runtime_error);
+  EXPECT_THROW(manager().GetAssetWithLoadMethod<bundle::Material>(kFrameMaterial, throwing, SYNC, false),
+               std::runtime_error);
+  expectLoadersIdle();
+  manager().ReleaseBundle("ui/shop");
+  LoadedSAssets::Release<bundle::Material>(kFrameMaterial);
+  expectBalancedAndClosedWhenIdle({std::string(kFrameMaterial)});
 }
 
 TEST_F(LoaderManagerTest, AMissingAssetFailsAndReturnsItsReferences) {
