@@ -4,7 +4,10 @@
 //     bundles closed; against the same template read at once with GetAsset;
 //   - a queued request served by pooled loaders while the bundles stay open (the asset is
 //     dropped from its cache each time), with the heap allocations per request counted;
-//     against a GetAsset of an open bundle, counted the same way.
+//     against a GetAsset of an open bundle, counted the same way. What both count is the asset
+//     cache's entry; the loaders themselves allocate nothing once their pools are warm;
+//   - a queued request on closed bundles cancelled before its reads start: the loaders' work
+//     alone (four bundle loaders queued and withdrawn), counted the same way.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -148,6 +151,26 @@ void BM_PooledQueuedRequestOnOpenBundles(benchmark::State& state) {
   });
 }
 
+void BM_QueuedRequestCancelledBeforeItsReads(benchmark::State& state) {
+  auto& bundles = manager();
+  closeAll();
+  auto request = [&bundles] {
+    const auto requestUID = bundles.GetAssetWithLoadMethod<bundle::SceneObjectTemplate>(
+        kKnight, [](const auto& asset) { benchmark::DoNotOptimize(asset.get()); }, ResourceLoadMethod::SYNC_WITH_QUEUE,
+        false);
+    return ResMgr::CancelAssetRequest(requestUID);
+  };
+  request();  // warms the pools and the request tables
+  std::size_t counted = 0;
+  for (auto _ : state) {
+    const std::size_t before = bench::AllocationCount();
+    if (!request()) state.SkipWithError("not cancelled");
+    counted += bench::AllocationCount() - before;
+  }
+  state.counters["allocs/request"] =
+      benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));
+}
+
 void BM_BaselineGetAssetOnOpenBundles(benchmark::State& state) {
   servedFromOpenBundles(state, [] {
     benchmark::DoNotOptimize(manager().GetAsset<bundle::SceneObjectTemplate>(kKnight, false).get());
@@ -159,6 +182,7 @@ BENCHMARK(BM_QueuedLoadThroughTheFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BaselineImmediateGetAsset)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PooledQueuedRequestOnOpenBundles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BaselineGetAssetOnOpenBundles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QueuedRequestCancelledBeforeItsReads)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "app/log.h"
 #include "resource/asset_bundle_manager.h"
+#include "resource/base_asset_loader.h"
 #include "resource/loader_manager.h"
 #include "resource/res_mgr.h"
 
@@ -28,10 +29,11 @@ void AssetBundleLoader::reset() {
   mMainAssetBundle.reset();
   mRequestCallBackMap.clear();
   LoadCompleteCBList.clear();
+  LogicalCallbackList.clear();
 }
 
 bool AssetBundleLoader::bindRequest(std::int32_t requestUID, BundleCallback callback) {
-  if (!mRequestCallBackMap.try_emplace(requestUID, std::move(callback)).second) {
+  if (!mRequestCallBackMap.tryEmplace(requestUID, std::move(callback))) {
     Log::Error("重复绑定相同请求UID:{0}回调,绑定AssetBundle请求回调失败!", requestUID);
     return false;
   }
@@ -40,11 +42,15 @@ bool AssetBundleLoader::bindRequest(std::int32_t requestUID, BundleCallback call
 }
 
 void AssetBundleLoader::addCompleteCallBack(std::int32_t ownerUID, CompleteCallback callback) {
-  LoadCompleteCBList.emplace_back(ownerUID, std::move(callback));
+  LoadCompleteCBList.push_back({ownerUID, nullptr, std::move(callback)});
+}
+
+void AssetBundleLoader::addWaitingAssetLoader(std::int32_t requestUID, std::shared_ptr<BaseAssetLoader> waiter) {
+  LoadCompleteCBList.push_back({requestUID, std::move(waiter), nullptr});
 }
 
 bool AssetBundleLoader::hasCompleteCallBack(std::int32_t ownerUID) const {
-  return std::ranges::any_of(LoadCompleteCBList, [ownerUID](const auto& entry) { return entry.first == ownerUID; });
+  return std::ranges::any_of(LoadCompleteCBList, [ownerUID](const auto& entry) { return entry.ownerUID == ownerUID; });
 }
 
 bool AssetBundleLoader::cancelRequest(std::int32_t requestUID) {
@@ -53,13 +59,13 @@ bool AssetBundleLoader::cancelRequest(std::int32_t requestUID) {
     return false;
   }
   removeRequest(requestUID);
-  std::erase_if(LoadCompleteCBList, [requestUID](const auto& entry) { return entry.first == requestUID; });
+  std::erase_if(LoadCompleteCBList, [requestUID](const auto& entry) { return entry.ownerUID == requestUID; });
   if (mRequestCallBackMap.empty()) cancel();
   return true;
 }
 
 bool AssetBundleLoader::removeRequest(std::int32_t requestUID) {
-  if (mRequestCallBackMap.erase(requestUID) == 0) {
+  if (!mRequestCallBackMap.erase(requestUID)) {
     Log::Error("找不到请求UID:{0}请求,移除AssetBundle请求失败!", requestUID);
     return false;
   }
@@ -112,21 +118,32 @@ void AssetBundleLoader::onCancel() {
 }
 
 void AssetBundleLoader::onComplete() {
+  const auto keepAlive = shared_from_this();
   auto& loaders = LoaderManager::Instance();
   for (const auto& [requestUID, callback] : mRequestCallBackMap) loaders.removeAssetBundleRequestUID(requestUID, BundleName);
   loaders.removeAssetBundleLoader(*this);
-  const bool cancelled = IsCancel();
-  // Back in the pool before anyone is called, so a callback that throws or asks for more
-  // leaves no half-finished loader behind.
-  const std::string bundleName = BundleName;
-  const BundlePtr bundle = mMainAssetBundle;
-  std::vector<BundleCallback> callbacks;
-  callbacks.reserve(mRequestCallBackMap.size());
-  for (auto& [requestUID, callback] : mRequestCallBackMap) callbacks.push_back(std::move(callback));
-  auto completions = std::move(LoadCompleteCBList);
-  recycle();
-  if (cancelled) return;
-  for (const auto& [owner, completion] : completions) completion(bundleName, bundle, callbacks);
+  deliverThenRecycle([this] {
+    if (!IsCancel()) deliver();
+  });
+}
+
+void AssetBundleLoader::deliver() {
+  LogicalCallbackList.clear();
+  for (auto& [requestUID, callback] : mRequestCallBackMap) LogicalCallbackList.push_back(std::move(callback));
+  for (const auto& entry : LoadCompleteCBList) deliverTo(entry);
+}
+
+void AssetBundleLoader::deliverTo(const CompleteCallBack& entry) {
+  if (!entry.waiter) {
+    entry.callback(BundleName, mMainAssetBundle, LogicalCallbackList);
+    return;
+  }
+  if (entry.waiter->awaitsBundle(BundleName, entry.ownerUID)) {
+    entry.waiter->onAssetBundleLoadComplete(BundleName, mMainAssetBundle);
+  } else if (mMainAssetBundle && mMainAssetBundle->isValid()) {
+    // Withdrawn by a callback earlier in this delivery: its request's reference goes back.
+    ResMgr::assetBundleManager->ReleaseBundle(BundleName);
+  }
 }
 
 }  // namespace ashen

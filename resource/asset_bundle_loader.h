@@ -1,22 +1,24 @@
 // AssetBundleLoader: one bundle read shared by every request for that bundle while it runs. Each
-// bound request takes one reference on the bundle once it is open. A completion callback added
-// for a request is withdrawn with that request, so a cancelled asset loader that went back to
-// its pool is never called.
+// bound request takes one reference on the bundle once it is open. An asset load waiting for the
+// bundle is withdrawn with its request, so a cancelled asset loader that went back to its pool is
+// never called; one withdrawn while the outcome is being delivered gets no call, and the
+// reference its request took is given back.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/bundle/bundle.h"
 #include "resource/loader.h"
+#include "resource/loader_map.h"
 
 namespace ashen {
+
+class BaseAssetLoader;
 
 class AssetBundleLoader final : public Loader {
  public:
@@ -40,6 +42,8 @@ class AssetBundleLoader final : public Loader {
   bool bindRequest(std::int32_t requestUID, BundleCallback callback);
   // Called with the outcome unless the loader is cancelled; withdrawn with `ownerUID`.
   void addCompleteCallBack(std::int32_t ownerUID, CompleteCallback callback);
+  // The asset load hears of the outcome unless the loader is cancelled or `requestUID` withdrawn.
+  void addWaitingAssetLoader(std::int32_t requestUID, std::shared_ptr<BaseAssetLoader> waiter);
   bool hasCompleteCallBack(std::int32_t ownerUID) const;
   bool cancelRequest(std::int32_t requestUID) override;
   bool removeRequest(std::int32_t requestUID);
@@ -54,12 +58,24 @@ class AssetBundleLoader final : public Loader {
   void onComplete() override;
 
  private:
+  // Who hears of the outcome: an asset load waiting for the bundle, or a completion callback.
+  struct CompleteCallBack {
+    std::int32_t ownerUID = kNoRequest;
+    std::shared_ptr<BaseAssetLoader> waiter;
+    CompleteCallback callback;
+  };
+
   void onAssetBundleLoadComplete(const BundlePtr& bundle);
+  void deliver();
+  void deliverTo(const CompleteCallBack& entry);
   void reset();
 
-  // Ordered by number, which is binding order.
-  std::map<std::int32_t, BundleCallback> mRequestCallBackMap;
-  std::vector<std::pair<std::int32_t, CompleteCallback>> LoadCompleteCBList;
+  // Ordered by number, which is binding order. The tables keep their capacity when the loader
+  // is recycled, so a warm loader binds and delivers without allocating.
+  LoaderMap<std::int32_t, BundleCallback> mRequestCallBackMap;
+  std::vector<CompleteCallBack> LoadCompleteCBList;
+  // The bound requests' callbacks in binding order, gathered for delivery.
+  std::vector<BundleCallback> LogicalCallbackList;
 };
 
 }  // namespace ashen

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include "resource/bundle_naming.h"
 #include "resource/loaded_s_assets.h"
 #include "resource/loader_manager.h"
+#include "resource/loader_map.h"
 #include "resource/obj_pool.h"
 
 namespace ashen {
@@ -45,7 +45,7 @@ class AssetLoader final : public BaseAssetLoader {
 
   // False, logged, for a number bound already. The callback may be empty.
   bool bindRequest(std::int32_t requestUID, Callback callback) {
-    if (!mRequestCallBackMap.try_emplace(requestUID, std::move(callback)).second) {
+    if (!mRequestCallBackMap.tryEmplace(requestUID, std::move(callback))) {
       Log::Error("重复绑定相同请求UID:{0}回调,绑定Asset请求回调失败!", requestUID);
       return false;
     }
@@ -67,7 +67,7 @@ class AssetLoader final : public BaseAssetLoader {
   }
 
   bool removeRequest(std::int32_t requestUID) {
-    if (mRequestCallBackMap.erase(requestUID) == 0) {
+    if (!mRequestCallBackMap.erase(requestUID)) {
       Log::Error("找不到请求UID:{0}请求,移除Asset请求失败!", requestUID);
       return false;
     }
@@ -99,21 +99,16 @@ class AssetLoader final : public BaseAssetLoader {
   void dropAsset() override { mAsset.reset(); }
 
   void onComplete() override {
+    const auto keepAlive = shared_from_this();
     auto& loaders = LoaderManager::Instance();
     for (const auto& [requestUID, callback] : mRequestCallBackMap) loaders.removeAssetRequestUID(requestUID, AssetPath);
     loaders.removeAssetLoader(*this);
-    const bool cancelled = IsCancel();
-    // Back in the pool before anyone is called, so a callback that asks for the path again
-    // starts a fresh load.
-    const std::string assetPath = AssetPath;
-    const std::string bundleName = BundleName;
-    const std::shared_ptr<T> asset = std::move(mAsset);
-    std::vector<Callback> callbacks;
-    callbacks.reserve(mRequestCallBackMap.size());
-    for (auto& [requestUID, callback] : mRequestCallBackMap) callbacks.push_back(std::move(callback));
-    const CompleteCallback completion = std::move(LoadCompleteCallBack);
-    recycle();
-    if (!cancelled && completion) completion(assetPath, bundleName, asset, callbacks);
+    deliverThenRecycle([this] {
+      if (IsCancel() || !LoadCompleteCallBack) return;
+      LogicalCallbackList.clear();
+      for (auto& [requestUID, callback] : mRequestCallBackMap) LogicalCallbackList.push_back(std::move(callback));
+      LoadCompleteCallBack(AssetPath, BundleName, mAsset, LogicalCallbackList);
+    });
   }
 
  private:
@@ -122,12 +117,16 @@ class AssetLoader final : public BaseAssetLoader {
   void reset() {
     LoadCompleteCallBack = nullptr;
     mRequestCallBackMap.clear();
+    LogicalCallbackList.clear();
     mUnboundRequestNumber = 0;
     mAsset.reset();
   }
 
-  // Ordered by number, which is binding order.
-  std::map<std::int32_t, Callback> mRequestCallBackMap;
+  // Ordered by number, which is binding order. The table and the list keep their capacity when
+  // the loader is recycled, so a warm loader binds and delivers without allocating.
+  LoaderMap<std::int32_t, Callback> mRequestCallBackMap;
+  // The bound requests' callbacks in binding order, gathered for delivery.
+  std::vector<Callback> LogicalCallbackList;
   std::size_t mUnboundRequestNumber = 0;
   std::shared_ptr<T> mAsset;
 };
@@ -139,8 +138,8 @@ std::shared_ptr<AssetLoader<T>> LoaderManager::createAssetLoader(std::string_vie
                                                                  typename AssetLoader<T>::CompleteCallback completion,
                                                                  std::int32_t& requestUID, bool needMd5, bool isStatic) {
   auto loader = ObjPool::Instance().pop<AssetLoader<T>>();
-  loader->AssetPath = std::string(assetPath);
-  loader->BundleName = std::string(bundleName);
+  loader->AssetPath.assign(assetPath);
+  loader->BundleName.assign(bundleName);
   loader->AssetType = T::kType;
   loader->LoadMethod = method;
   requestUID = GetNextRequestUID();

@@ -1,7 +1,5 @@
 #include "resource/base_asset_loader.h"
 
-#include <vector>
-
 #include "app/log.h"
 #include "resource/asset_bundle_loader.h"
 #include "resource/asset_bundle_manager.h"
@@ -40,11 +38,10 @@ std::shared_ptr<BaseAssetLoader> BaseAssetLoader::self() {
 }
 
 void BaseAssetLoader::onLoad() {
-  // Copied: a load that completes inside this call may return the loader to its pool.
-  const std::string ownBundle = BundleName;
-  const std::vector<std::string> deps = ResMgr::assetBundleManager->GetBundleAllDeps(ownBundle);
+  // Not copied: the bundle manager keeps the list as long as it lives.
+  const std::vector<std::string>& deps = ResMgr::assetBundleManager->GetBundleAllDeps(BundleName);
   mAllRequiredAssetBundleNumber = deps.size() + 1;
-  tryLoadAssetBundle(ownBundle);
+  tryLoadAssetBundle(BundleName);
   for (const auto& dep : deps) tryLoadAssetBundle(dep);
 }
 
@@ -64,9 +61,7 @@ void BaseAssetLoader::tryLoadAssetBundle(const std::string& bundleName) {
   std::int32_t requestUID = 0;
   const auto loader = loaders.createAssetBundleLoader(bundleName, LoadMethod, {}, requestUID, IsStatic, NeedMd5);
   addBundleRequestUID(bundleName, requestUID);
-  loader->addCompleteCallBack(requestUID, [loader = self()](std::string_view name, const BundlePtr& bundle, const auto&) {
-    loader->onAssetBundleLoadComplete(name, bundle);
-  });
+  loader->addWaitingAssetLoader(requestUID, self());
   loaders.addAssetBundleLoader(loader);
 }
 
@@ -74,9 +69,7 @@ void BaseAssetLoader::joinAssetBundleLoader(const std::string& bundleName, Asset
   const std::int32_t requestUID = LoaderManager::GetNextRequestUID();
   addBundleRequestUID(bundleName, requestUID);
   loader.bindRequest(requestUID, {});
-  loader.addCompleteCallBack(requestUID, [self = self()](std::string_view name, const BundlePtr& bundle, const auto&) {
-    self->onAssetBundleLoadComplete(name, bundle);
-  });
+  loader.addWaitingAssetLoader(requestUID, self());
   if (LoadMethod == ResourceLoadMethod::SYNC && loader.LoadMethod == ResourceLoadMethod::SYNC_WITH_QUEUE) {
     loader.loadImmediate();
   }
@@ -86,7 +79,7 @@ void BaseAssetLoader::onAssetBundleLoadComplete(std::string_view bundleName, con
   ++mLoadedCompletedAssetBundleNumber;
   if (bundleName == BundleName) mMainAssetBundle = bundle;
   if (mAssetBundleLoaderRequestUIDMap.contains(bundleName)) removeBundleRequestUID(bundleName);
-  if (bundle && bundle->isValid()) mLoadedAssetBundleMap.insert_or_assign(std::string(bundleName), bundle);
+  if (bundle && bundle->isValid()) mLoadedAssetBundleMap.tryEmplace(bundleName, bundle);
   if (mLoadedCompletedAssetBundleNumber < mAllRequiredAssetBundleNumber) return;
   if (mLoadedAssetBundleMap.size() == mAllRequiredAssetBundleNumber) {
     onAssetLoadComplete();
@@ -95,15 +88,24 @@ void BaseAssetLoader::onAssetBundleLoadComplete(std::string_view bundleName, con
   }
 }
 
+bool BaseAssetLoader::awaitsBundle(std::string_view bundleName, std::int32_t requestUID) const {
+  const auto found = mAssetBundleLoaderRequestUIDMap.find(bundleName);
+  return found != mAssetBundleLoaderRequestUIDMap.end() && found->second == requestUID;
+}
+
 void BaseAssetLoader::onLoadImmediate() {
-  std::vector<std::string> pending;
-  for (const auto& [name, requestUID] : mAssetBundleLoaderRequestUIDMap) pending.push_back(name);
   // Every bundle still awaited is read now, those another request started included, so the
-  // asset is ready when this call returns.
-  for (const auto& name : pending) {
-    const auto loader = LoaderManager::Instance().getAssetBundleLoader(name);
-    if (loader && !loader->IsDone()) loader->loadImmediate();
+  // asset is ready when this call returns. A bundle that arrives leaves the table, so the next
+  // one is looked up afresh after each read.
+  while (const auto loader = nextQueuedBundleLoader()) loader->loadImmediate();
+}
+
+std::shared_ptr<AssetBundleLoader> BaseAssetLoader::nextQueuedBundleLoader() const {
+  for (const auto& [name, requestUID] : mAssetBundleLoaderRequestUIDMap) {
+    auto loader = LoaderManager::Instance().getAssetBundleLoader(name);
+    if (loader && !loader->IsDone() && !loader->IsLoading()) return loader;
   }
+  return nullptr;
 }
 
 void BaseAssetLoader::releaseLoadedBundles() {
@@ -120,9 +122,12 @@ void BaseAssetLoader::onFailed() {
 void BaseAssetLoader::onCancel() {
   // Every bundle request still open is withdrawn, those on loaders other requests started
   // included: their completion must not reach this loader once it is back in its pool.
-  const auto pending = std::move(mAssetBundleLoaderRequestUIDMap);
-  mAssetBundleLoaderRequestUIDMap.clear();
-  for (const auto& [name, requestUID] : pending) LoaderManager::Instance().cancelAssetBundleRequest(requestUID);
+  while (!mAssetBundleLoaderRequestUIDMap.empty()) {
+    const auto first = mAssetBundleLoaderRequestUIDMap.begin();
+    const std::int32_t requestUID = first->second;
+    mAssetBundleLoaderRequestUIDMap.erase(first);
+    LoaderManager::Instance().cancelAssetBundleRequest(requestUID);
+  }
   releaseLoadedBundles();
   complete();
 }
@@ -130,7 +135,7 @@ void BaseAssetLoader::onCancel() {
 void BaseAssetLoader::onErrorInfo() { Log::Error("{0}", "Asset:" + AssetPath + "加载失败!"); }
 
 void BaseAssetLoader::addBundleRequestUID(const std::string& bundleName, std::int32_t requestUID) {
-  if (!mAssetBundleLoaderRequestUIDMap.try_emplace(bundleName, requestUID).second) {
+  if (!mAssetBundleLoaderRequestUIDMap.tryEmplace(bundleName, requestUID)) {
     Log::Error("Asset:{0}理论上不可能同时添加相同AB的请求,添加请求UID:{1}失败!", AssetPath, requestUID);
   }
 }

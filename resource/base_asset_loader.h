@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,8 +11,11 @@
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/object_type.h"
 #include "resource/loader.h"
+#include "resource/loader_map.h"
 
 namespace ashen {
+
+class AssetBundleLoader;
 
 class BaseAssetLoader : public Loader {
  public:
@@ -28,6 +30,11 @@ class BaseAssetLoader : public Loader {
   void onCreate() override;
   void onDispose() override;
   void clear() override;
+
+  // For the bundle loaders this load waits for: whether it still waits for `bundleName` under
+  // `requestUID`, and the bundle's arrival (none or invalid when it failed).
+  bool awaitsBundle(std::string_view bundleName, std::int32_t requestUID) const;
+  void onAssetBundleLoadComplete(std::string_view bundleName, const BundlePtr& bundle);
 
  protected:
   void onLoad() override;
@@ -47,15 +54,17 @@ class BaseAssetLoader : public Loader {
 
  private:
   void tryLoadAssetBundle(const std::string& bundleName);
-  void joinAssetBundleLoader(const std::string& bundleName, class AssetBundleLoader& loader);
-  void onAssetBundleLoadComplete(std::string_view bundleName, const BundlePtr& bundle);
+  void joinAssetBundleLoader(const std::string& bundleName, AssetBundleLoader& loader);
+  // A bundle loader this load waits for that is neither reading nor done; none when there is none.
+  std::shared_ptr<AssetBundleLoader> nextQueuedBundleLoader() const;
   void addBundleRequestUID(const std::string& bundleName, std::int32_t requestUID);
   void removeBundleRequestUID(std::string_view bundleName);
   std::shared_ptr<BaseAssetLoader> self();
   void reset();
 
-  std::map<std::string, std::int32_t, std::less<>> mAssetBundleLoaderRequestUIDMap;
-  std::map<std::string, BundlePtr, std::less<>> mLoadedAssetBundleMap;
+  // Both keep their nodes when the loader is recycled, so a warm loader allocates nothing.
+  LoaderMap<std::string, std::int32_t> mAssetBundleLoaderRequestUIDMap;
+  LoaderMap<std::string, BundlePtr> mLoadedAssetBundleMap;
   std::size_t mAllRequiredAssetBundleNumber = 0;
   std::size_t mLoadedCompletedAssetBundleNumber = 0;
 };

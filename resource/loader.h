@@ -46,6 +46,19 @@ class Loader : public IRecycle, public std::enable_shared_from_this<Loader> {
   virtual void onComplete() {}
   // Clears the loader and returns it to the pool of its type.
   void recycle();
+  // Runs `deliver`, then recycles the loader, also when `deliver` throws. The loader is
+  // unregistered by then: a request made from a callback starts a fresh load, and nothing can
+  // reach this one while it still holds what it delivers.
+  template <typename Deliver>
+  void deliverThenRecycle(Deliver&& deliver) {
+    try {
+      deliver();
+    } catch (...) {
+      recycle();
+      throw;
+    }
+    recycle();
+  }
 };
 
 }  // namespace ashen

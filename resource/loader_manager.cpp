@@ -61,8 +61,8 @@ void LoaderManager::update() {
   mCurrentPopCount = 0;
   mStartLoadTime = now();
   do {
-    const auto loader = waitQueue_.front();
-    waitQueue_.pop_front();
+    const auto loader = std::move(waitQueue_.front());
+    waitQueue_.erase(waitQueue_.begin());
     loader->load();
     ++mCurrentPopCount;
   } while (!waitQueue_.empty() && mCurrentPopCount < MAX_LOADED_ASSET_BUNDLE_NUMBER_PER_FRAME &&
@@ -91,7 +91,7 @@ std::shared_ptr<AssetBundleLoader> LoaderManager::createAssetBundleLoader(std::s
                                                                           std::int32_t& requestUID, bool isStatic,
                                                                           bool needMd5) {
   auto loader = ObjPool::Instance().pop<AssetBundleLoader>();
-  loader->BundleName = std::string(bundleName);
+  loader->BundleName.assign(bundleName);
   loader->LoadMethod = method;
   loader->IsStatic = isStatic;
   loader->NeedMd5 = needMd5;
@@ -101,7 +101,7 @@ std::shared_ptr<AssetBundleLoader> LoaderManager::createAssetBundleLoader(std::s
 }
 
 void LoaderManager::addAssetLoader(const std::shared_ptr<BaseAssetLoader>& loader) {
-  if (!allAssetLoaderMap_.try_emplace(loader->AssetPath, loader).second) {
+  if (!allAssetLoaderMap_.tryEmplace(loader->AssetPath, loader)) {
     Log::Error("{0}", "Asset:" + loader->AssetPath + "不应重复添加Loader,请检查代码流程!");
     return;
   }
@@ -109,7 +109,7 @@ void LoaderManager::addAssetLoader(const std::shared_ptr<BaseAssetLoader>& loade
 }
 
 void LoaderManager::addAssetBundleLoader(const std::shared_ptr<AssetBundleLoader>& loader) {
-  if (!allAssetBundleLoaderMap_.try_emplace(loader->BundleName, loader).second) {
+  if (!allAssetBundleLoaderMap_.tryEmplace(loader->BundleName, loader)) {
     Log::Error("{0}", "Asset:" + loader->BundleName + "不应重复添加Loader,请检查代码流程!");
     return;
   }
@@ -155,23 +155,23 @@ void LoaderManager::removeFromQueue(const AssetBundleLoader& loader) {
 }
 
 void LoaderManager::addAssetRequestUID(std::int32_t requestUID, std::string_view assetPath) {
-  if (!mAssetRequestUIDMap.try_emplace(requestUID, assetPath).second) {
+  if (!mAssetRequestUIDMap.tryEmplace(requestUID, assetPath)) {
     Log::Error("重复添加相同Asset请求UID:{0},添加Asset请求UID失败!", requestUID);
   }
 }
 
 void LoaderManager::removeAssetRequestUID(std::int32_t requestUID, std::string_view) {
-  if (mAssetRequestUIDMap.erase(requestUID) == 0) Log::Error("未添加Asset请求UID:{0},移除Asset请求UID失败!", requestUID);
+  if (!mAssetRequestUIDMap.erase(requestUID)) Log::Error("未添加Asset请求UID:{0},移除Asset请求UID失败!", requestUID);
 }
 
 void LoaderManager::addAssetBundleRequestUID(std::int32_t requestUID, std::string_view bundleName) {
-  if (!mAssetBundleRequestUIDMap.try_emplace(requestUID, bundleName).second) {
+  if (!mAssetBundleRequestUIDMap.tryEmplace(requestUID, bundleName)) {
     Log::Error("重复添加相同AssetBundle请求UID:{0},添加AssetBundle请求UID失败!", requestUID);
   }
 }
 
 void LoaderManager::removeAssetBundleRequestUID(std::int32_t requestUID, std::string_view) {
-  if (mAssetBundleRequestUIDMap.erase(requestUID) == 0) {
+  if (!mAssetBundleRequestUIDMap.erase(requestUID)) {
     Log::Error("未添加AssetBundle请求UID:{0},移除AssetBundle请求UID失败!", requestUID);
   }
 }

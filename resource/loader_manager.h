@@ -4,16 +4,16 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "resource/asset_bundle_loader.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/base_asset_loader.h"
+#include "resource/loader_map.h"
 #include "resource/resource_load_method.h"
 
 namespace ashen {
@@ -76,27 +76,29 @@ class LoaderManager {
   bool cancelAssetRequest(std::int32_t requestUID);
   bool cancelAssetBundleRequest(std::int32_t requestUID);
 
-  const std::map<std::string, std::shared_ptr<BaseAssetLoader>, std::less<>>& AllAssetLoaderMap() const {
-    return allAssetLoaderMap_;
-  }
-  const std::map<std::string, std::shared_ptr<AssetBundleLoader>, std::less<>>& AllAssetBundleLoaderMap() const {
-    return allAssetBundleLoaderMap_;
-  }
-  const std::deque<std::shared_ptr<AssetBundleLoader>>& AllWaitLoadedAssetBundleLoaderQueue() const {
-    return waitQueue_;
-  }
-  const std::map<std::int32_t, std::string>& AssetRequestUIDMap() const { return mAssetRequestUIDMap; }
-  const std::map<std::int32_t, std::string>& AssetBundleRequestUIDMap() const { return mAssetBundleRequestUIDMap; }
+  using AssetLoaderMap = LoaderMap<std::string, std::shared_ptr<BaseAssetLoader>>;
+  using AssetBundleLoaderMap = LoaderMap<std::string, std::shared_ptr<AssetBundleLoader>>;
+  using RequestUIDMap = LoaderMap<std::int32_t, std::string>;
+  using WaitQueue = std::vector<std::shared_ptr<AssetBundleLoader>>;
+
+  const AssetLoaderMap& AllAssetLoaderMap() const { return allAssetLoaderMap_; }
+  const AssetBundleLoaderMap& AllAssetBundleLoaderMap() const { return allAssetBundleLoaderMap_; }
+  // Front first.
+  const WaitQueue& AllWaitLoadedAssetBundleLoaderQueue() const { return waitQueue_; }
+  const RequestUIDMap& AssetRequestUIDMap() const { return mAssetRequestUIDMap; }
+  const RequestUIDMap& AssetBundleRequestUIDMap() const { return mAssetBundleRequestUIDMap; }
 
  private:
   LoaderManager() = default;
   double now() const;
 
-  std::map<std::string, std::shared_ptr<BaseAssetLoader>, std::less<>> allAssetLoaderMap_;
-  std::map<std::string, std::shared_ptr<AssetBundleLoader>, std::less<>> allAssetBundleLoaderMap_;
-  std::deque<std::shared_ptr<AssetBundleLoader>> waitQueue_;
-  std::map<std::int32_t, std::string> mAssetRequestUIDMap;
-  std::map<std::int32_t, std::string> mAssetBundleRequestUIDMap;
+  // The tables keep their nodes and the queue its capacity, so that once they have grown a
+  // request costs no allocation here.
+  AssetLoaderMap allAssetLoaderMap_;
+  AssetBundleLoaderMap allAssetBundleLoaderMap_;
+  WaitQueue waitQueue_;
+  RequestUIDMap mAssetRequestUIDMap;
+  RequestUIDMap mAssetBundleRequestUIDMap;
   std::int32_t mCurrentPopCount = 0;
   double mStartLoadTime = 0;
   Clock clock_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,41 @@ TEST_F(LoaderManagerTest, ACancelledLoadThatJoinedABundleLoaderIsNeverCalledByIt
   LoadedSAssets::Release<bundle::Material>(kFrameMaterial);
   expectLoadersIdle();
   expectBalancedAndClosedWhenIdle({std::string(kKnight), std::string(kFrameMaterial)});
+}
+
+TEST_F(LoaderManagerTest, ALoadCancelledWhileASharedBundleIsDeliveredIsNotCalledAndGivesBackItsReference) {
+  std::vector<std::string> delivered;
+  std::int32_t knight = 0;
+  // The material starts the ui/shop read, the knight joins it: the material hears of it first and
+  // its callback withdraws the knight, which still waits for its own bundle.
+  manager().GetAssetWithLoadMethod<bundle::Material>(
+      kFrameMaterial,
+      [&](const std::shared_ptr<bundle::Material>& asset) {
+        if (asset) delivered.push_back("frame");
+        EXPECT_TRUE(ResMgr::CancelAssetRequest(knight));
+      },
+      QUEUE, false);
+  knight = request<Template>(kKnight, QUEUE, &delivered, "knight");
+  ASSERT_GT(loaders().AllWaitLoadedAssetBundleLoaderQueue().size(), 2u);
+
+  runUntilIdle();
+  EXPECT_EQ(delivered, (std::vector<std::string>{"frame"}));
+  EXPECT_FALSE(LoadedSAssets::Contains<Template>(kKnight));
+  EXPECT_EQ(refCount("ui/shop"), 1u);
+  LoadedSAssets::Release<bundle::Material>(kFrameMaterial);
+  expectLoadersIdle();
+  expectBalancedAndClosedWhenIdle({std::string(kKnight), std::string(kFrameMaterial)});
+}
+
+TEST_F(LoaderManagerTest, ACallbackThatThrowsLeavesTheLoaderInItsPool) {
+  auto throwing = [](const auto&) { throw std::runtime_error("callback"); };
+  EXPECT_THROW(manager().GetAssetBundleWithLoadMethod("ui/shop", SYNC, throwing, false, false), std::runtime_error);
+  EXPECT_THROW(manager().GetAssetWithLoadMethod<bundle::Material>(kFrameMaterial, throwing, SYNC, false),
+               std::runtime_error);
+  expectLoadersIdle();
+  manager().ReleaseBundle("ui/shop");
+  LoadedSAssets::Release<bundle::Material>(kFrameMaterial);
+  expectBalancedAndClosedWhenIdle({std::string(kFrameMaterial)});
 }
 
 TEST_F(LoaderManagerTest, AMissingAssetFailsAndReturnsItsReferences) {
