@@ -26,14 +26,16 @@ void loadAsync(std::string_view path, ResMgr::Callback<T> callback, bool isStati
   ResMgr::assetBundleManager->GetAssetAsync<T>(path, std::move(callback), isStatic);
 }
 
+// The warning is its text followed by `subject`, put together only when a load fails: a request
+// that succeeds builds no text.
 template <typename T>
 std::int32_t loadWithMethod(std::string_view path, ResMgr::Callback<T> callback, ResourceLoadMethod method,
-                            const std::string& warning) {
+                            std::string_view warning, std::string_view subject) {
   try {
     if (!ResMgr::assetBundleManager) return 0;
     return ResMgr::assetBundleManager->GetAssetWithLoadMethod<T>(path, std::move(callback), method, false);
   } catch (const std::exception&) {
-    Log::Warning("{0}", warning);
+    Log::Warning("{0}", std::string(warning).append(subject));
     return 0;
   }
 }
@@ -65,27 +67,27 @@ engine::Routine ResMgr::LoadPrefabCoAsync(std::string path, Callback<bundle::Sce
 
 std::int32_t ResMgr::LoadTextureWithLoadMethod(std::string_view path, Callback<bundle::Texture> callback,
                                                ResourceLoadMethod method) {
-  return loadWithMethod<bundle::Texture>(path, std::move(callback), method, "Load texture sync with Queue fail: " + std::string(path));
+  return loadWithMethod<bundle::Texture>(path, std::move(callback), method, "Load texture sync with Queue fail: ", path);
 }
 
 std::int32_t ResMgr::LoadSpineWithLoadMethod(std::string_view path, Callback<bundle::SkeletonData> callback,
                                              ResourceLoadMethod method) {
-  return loadWithMethod<bundle::SkeletonData>(path, std::move(callback), method, "load SkeletonData fail: " + std::string(path));
+  return loadWithMethod<bundle::SkeletonData>(path, std::move(callback), method, "load SkeletonData fail: ", path);
 }
 
 std::int32_t ResMgr::LoadSpriteAtlasWithLoadMethod(std::string_view path, Callback<bundle::SpriteAtlas> callback,
                                                    ResourceLoadMethod method) {
-  return loadWithMethod<bundle::SpriteAtlas>(path, std::move(callback), method, "load atlas fail: " + std::string(path));
+  return loadWithMethod<bundle::SpriteAtlas>(path, std::move(callback), method, "load atlas fail: ", path);
 }
 
 std::int32_t ResMgr::LoadMaterialWithLoadMethod(std::string_view path, Callback<bundle::Material> callback,
                                                 ResourceLoadMethod method) {
-  return loadWithMethod<bundle::Material>(path, std::move(callback), method, "load Material fail: " + std::string(path));
+  return loadWithMethod<bundle::Material>(path, std::move(callback), method, "load Material fail: ", path);
 }
 
 std::int32_t ResMgr::LoadPrefabWithLoadMethod(std::string_view path, Callback<bundle::SceneObjectTemplate> callback,
                                               ResourceLoadMethod method) {
-  return loadWithMethod<bundle::SceneObjectTemplate>(path, std::move(callback), method, "load Prefab fail: " + std::string(path));
+  return loadWithMethod<bundle::SceneObjectTemplate>(path, std::move(callback), method, "load Prefab fail: ", path);
 }
 
 std::int32_t ResMgr::LoadSpriteWithLoadMethod(std::string_view atlasPath, std::string_view spriteName,
@@ -101,7 +103,7 @@ std::int32_t ResMgr::LoadSpriteWithLoadMethod(std::string_view atlasPath, std::s
     if (callback) callback(sprite);
   };
   return loadWithMethod<bundle::SpriteAtlas>(atlasPath, std::move(inner), method,
-                                             "load sprite fail: " + std::string(spriteName));
+                                             "load sprite fail: ", spriteName);
 }
 
 }  // namespace ashen
