@@ -123,13 +123,14 @@ bool DemoContent::PackInApp(const InAppPackage& what, const fs::path& package, c
   return writer->AddFile(std::string("assets/") + kSchemaPath, sources_.protocolSchema) && writer->Commit();
 }
 
-bool DemoContent::ServeNewer(const fs::path& root, const fs::path& scratch) const {
-  const auto version = newerVersion();
-  if (!version || !MakeBundleFolder(scratch, true)) return false;
-  const auto builder = Build(scratch, *version);
+bool DemoContent::ServeNewer(const fs::path& root, const fs::path& scratch, const std::string& version) const {
+  const auto ownVersion = newerVersion();
+  if (!ownVersion || !MakeBundleFolder(scratch, true)) return false;
+  const std::string served = version.empty() ? *ownVersion : version;
+  const auto builder = Build(scratch, served);
   std::string error;
   if (builder && builder->WriteFileServerLayout(root, error)) return true;
-  std::cerr << "ashen-demo: content " << *version << ": " << error << "\n";
+  std::cerr << "ashen-demo: content " << served << ": " << error << "\n";
   return false;
 }
 

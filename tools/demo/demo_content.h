@@ -54,9 +54,10 @@ class DemoContent {
   // The older content as a zip application package; `scratch` holds its bundle folder.
   bool PackInApp(const InAppPackage& what, const std::filesystem::path& package,
                  const std::filesystem::path& scratch) const;
-  // The newer content under `root` as the file server serves it; `scratch` holds its bundle
-  // folder.
-  bool ServeNewer(const std::filesystem::path& root, const std::filesystem::path& scratch) const;
+  // The newer content under `root` as the file server serves it, at `version` (empty for its
+  // own); `scratch` holds its bundle folder.
+  bool ServeNewer(const std::filesystem::path& root, const std::filesystem::path& scratch,
+                  const std::string& version = {}) const;
 
   std::optional<std::string> olderVersion() const { return VersionOf(sources_.older); }
   std::optional<std::string> newerVersion() const { return VersionOf(sources_.newerChanges); }

@@ -90,8 +90,8 @@ bool LaunchRig::Prepare() {
               << setup_.content.newerChanges.string() << "\n";
     return false;
   }
-  newerVersion_ = *newer;
-  if (!content_.ServeNewer(work_.served(), work_.newerBundles()) || !StartServers() ||
+  newerVersion_ = setup_.servedVersion.value_or(*newer);
+  if (!content_.ServeNewer(work_.served(), work_.newerBundles(), newerVersion_) || !StartServers() ||
       !Pack(setup_.inAppVersion.value_or(*older))) {
     std::cerr << "ashen-demo: cannot build the content or start the servers in " << work_.root.string() << "\n";
     return false;
@@ -102,8 +102,7 @@ bool LaunchRig::Prepare() {
 bool LaunchRig::StartServers() {
   if (!setup_.gateUrl) {
     gate_ = std::make_unique<GateServer>();
-    gate_->Script(setup_.gateScript.value_or(std::vector<GateAnswer>{
-        Answer(GateUpdateType::HotUpdate, newerVersion_), Answer(GateUpdateType::NoUpdate, newerVersion_)}));
+    gate_->Script({Answer(GateUpdateType::HotUpdate, newerVersion_), Answer(GateUpdateType::NoUpdate, newerVersion_)});
     if (!gate_->Start()) return false;
   }
   for (std::size_t i = 0; i < setup_.backupGates; ++i) {

@@ -35,23 +35,21 @@ struct WorkFolder {
 enum class GateUpdateType { NoUpdate = 0, ForceUpdate = 1, PreHotUpdate = 2, HotUpdate = 3 };
 
 struct RigSetup {
-  std::filesystem::path client;
+  std::filesystem::path client{};
   ContentSources content = ContentSources::Demo();
   // One's own servers instead of the local ones the rig starts.
   std::optional<std::string> gateUrl{};
   std::optional<std::string> hotupdateUrl{};
   std::optional<std::string> gameServer{};  // host:port
-  // The stage and the in-app version packed instead of the older content's own. Backup servers
-  // are only rotated to on a production stage.
+  // The stage and the in-app version packed, and the version served, instead of the content's
+  // own. Backup servers are only rotated to on a production stage.
   std::optional<std::string> stage{};
   std::optional<std::string> inAppVersion{};
+  std::optional<std::string> servedVersion{};
   // Local backup gates and backup file servers (serving the same files) to start and list in
   // the package's configuration.
   std::size_t backupGates = 0;
   std::size_t backupFileServers = 0;
-  // The gate's answers; without them the first check is answered with a hot update to the newer
-  // content and every later one finds the content current.
-  std::optional<std::vector<tools::GateAnswer>> gateScript{};
   // Keep the work folder when the rig is gone.
   bool keep = false;
 };
@@ -95,7 +93,9 @@ class LaunchRig {
   const WorkFolder& work() const { return work_; }
   const std::string& inAppVersion() const { return inAppVersion_; }
   const std::string& newerVersion() const { return newerVersion_; }
-  // The local servers; none for a server one's own replaces.
+  // The local servers; none for a server one's own replaces. The gate first answers a hot update
+  // to the newer content and then that the content is current; a script given to it before a
+  // launch replaces that. Backup gates answer 503 until given a script.
   tools::GateServer* gate() { return gate_.get(); }
   tools::GateServer& backupGate(std::size_t index) { return *backupGates_.at(index); }
   tools::FileServer* files() { return files_.get(); }
