@@ -60,9 +60,9 @@ class LaunchFlowTest : public ::testing::Test {
   }
 
   // One launch of the player on the rig's package and document folder, stopped once `stopAt`
-  // has come (or ending by itself when empty).
-  const LaunchEvidence& Launch(const std::string& stopAt, std::vector<std::string> extraFlags = {}) {
-    launches_.push_back(rig_->Launch({.extraFlags = std::move(extraFlags), .stopAt = stopAt, .deadline = kDeadline}));
+  // has come.
+  const LaunchEvidence& Launch(const std::string& stopAt, PlayerStop stopWith = PlayerStop::Interrupt) {
+    launches_.push_back(rig_->Launch({.stopAt = stopAt, .stopWith = stopWith, .deadline = kDeadline}));
     return launches_.back();
   }
 
@@ -193,7 +193,7 @@ TEST_P(PackageReplacedTest, TheStaleMarkerClearsTheHotUpdateFiles) {
   WriteFile(Document(dynamicFile), "fetched on demand");
   WriteFile(Document(std::string("PreHotUpdate/") + kBundleFolder + "ldt"), "a coming version's file");
 
-  ASSERT_TRUE(rig_->ReplacePackage(replaced.replacement));
+  ASSERT_TRUE(rig_->PackInApp(replaced.replacement));
   rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::NoUpdate, replaced.replacement)});
   const LaunchEvidence& launch = Launch(kGameEntered);
 
@@ -286,17 +286,19 @@ TEST_F(LaunchFlowTest, AFileServedCorruptIsDownloadedAgainAndInstalledWhole) {
   EXPECT_EQ(launch.exitStatus, 0);
 }
 
-// The player quits right after the digest mismatch: whatever it leaves, the corrupt body is not
-// in the file's place, and the newer version is not recorded over a file that is not whole. The
-// next launch completes the update.
-TEST_F(LaunchFlowTest, ACorruptFileIsNeverInstalled) {
+// The player stops right after the digest mismatch, through its quit path or killed: whatever it
+// leaves, the corrupt body is not in the file's place, and the newer version is not recorded over
+// a file that is not whole. The next launch completes the update.
+class StoppedAfterACorruptFileTest : public LaunchFlowTest, public ::testing::WithParamInterface<PlayerStop> {};
+
+TEST_P(StoppedAfterACorruptFileTest, TheCorruptFileIsNeverInstalled) {
   ASSERT_TRUE(MakeRig());
   rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::HotUpdate, rig_->newerVersion())});
   const ServedFile corrupted = ChangedFiles().front();
   rig_->files()->SetFault(ServedPath(corrupted), FileFault{.body = kCorruptBody, .times = 1});
-  const LaunchEvidence& interrupted = Launch("md5 not match");
+  const LaunchEvidence& stopped = Launch("md5 not match", GetParam());
 
-  ASSERT_TRUE(Saw(interrupted, "md5 not match"));
+  ASSERT_TRUE(Saw(stopped, "md5 not match"));
   EXPECT_NE(ReadFile(Document(kBundleFolder + corrupted.name)), kCorruptBody);
   if (Trimmed(ReadFile(Document("version.txt"))) == rig_->newerVersion()) {
     EXPECT_EQ(DocumentMd5(kBundleFolder + corrupted.name), corrupted.md5) << "the newer version is recorded";
@@ -308,6 +310,12 @@ TEST_F(LaunchFlowTest, ACorruptFileIsNeverInstalled) {
   EXPECT_EQ(DocumentsHolding(kCorruptBody), std::vector<fs::path>{});
   EXPECT_EQ(next.exitStatus, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Flows, StoppedAfterACorruptFileTest,
+                         ::testing::Values(PlayerStop::Interrupt, PlayerStop::Kill),
+                         [](const ::testing::TestParamInfo<PlayerStop>& stop) {
+                           return std::string(stop.param == PlayerStop::Kill ? "Killed" : "Quitting");
+                         });
 
 // The store update alert and nothing else: no download, no game, while the player runs on until
 // it is asked to quit.
