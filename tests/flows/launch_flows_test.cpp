@@ -3,6 +3,7 @@
 // outcomes and the faults the update flow recovers from.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -117,7 +118,8 @@ class LaunchFlowTest : public ::testing::Test {
 
   static constexpr std::chrono::seconds kDeadline{30};
   std::unique_ptr<LaunchRig> rig_;
-  std::vector<LaunchEvidence> launches_;
+  // A deque: the references Launch hands out stay valid as launches are added.
+  std::deque<LaunchEvidence> launches_;
 };
 
 std::string Trimmed(const std::optional<std::string>& text) {
