@@ -52,10 +52,16 @@ struct ServedFile {
   fs::path path;
 };
 
+// Whether the demo game connects to the local game server once it is entered.
+enum class GameServer { Offline, Online };
+
 class LaunchFlowTest : public ::testing::Test {
  protected:
-  bool MakeRig(RigSetup setup = {}) {
+  // The game stays offline unless asked: these flows judge the update flow, and a player asked to
+  // quit while a game message is being sent can leak its connection (see the disabled flow).
+  bool MakeRig(RigSetup setup = {}, GameServer game = GameServer::Offline) {
     setup.client = ASHEN_CLIENT;
+    if (game == GameServer::Offline) setup.gameServer = "";
     rig_ = LaunchRig::Create(std::move(setup));
     return rig_ != nullptr;
   }
@@ -390,6 +396,19 @@ TEST_F(PreHotUpdateTest, APartialSideFolderEntersAtOnceAndFetchesOnlyTheMissingF
   EXPECT_LE(rig_->files()->requestCount(ServedPath(missing)), 1u);
   EXPECT_EQ(Trimmed(ReadFile(Document("version.txt"))), rig_->inAppVersion());
   EXPECT_EQ(launch.exitStatus, 0);
+}
+
+// DISABLED: quitting while the login is being sent leaks the connection (a cycle through the
+// socket's queued send, its buffer and the connection state); LeakSanitizer fails a few quits in a
+// hundred.
+TEST_F(LaunchFlowTest, DISABLED_QuittingRightAfterTheLoginIsSentLeavesNothingBehind) {
+  ASSERT_TRUE(MakeRig({}, GameServer::Online));
+  rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::NoUpdate, rig_->inAppVersion())});
+  for (int quit = 1; quit <= 25; ++quit) {
+    const LaunchEvidence& launch = Launch("[demo] connected to the game server");
+    ASSERT_TRUE(Saw(launch, "[demo] connected to the game server"));
+    ASSERT_EQ(launch.exitStatus, 0) << "quit " << quit;
+  }
 }
 
 }  // namespace

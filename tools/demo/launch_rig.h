@@ -37,7 +37,8 @@ enum class GateUpdateType { NoUpdate = 0, ForceUpdate = 1, PreHotUpdate = 2, Hot
 struct RigSetup {
   std::filesystem::path client{};
   ContentSources content = ContentSources::Demo();
-  // One's own servers instead of the local ones the rig starts.
+  // One's own servers instead of the local ones the rig starts; an empty game server address
+  // leaves the game offline.
   std::optional<std::string> gateUrl{};
   std::optional<std::string> hotupdateUrl{};
   std::optional<std::string> gameServer{};  // host:port
