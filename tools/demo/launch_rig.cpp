@@ -150,13 +150,10 @@ bool LaunchRig::PackInApp(const std::string& version) {
   return true;
 }
 
-std::string LaunchRig::GateAnswerText(GateUpdateType type, const std::string& target) {
-  return R"({"UpdateType":")" + std::to_string(static_cast<int>(type)) + R"(","target":")" + target +
-         R"(","isWhiteDevice":"false","server":"formal"})";
-}
-
 GateAnswer LaunchRig::Answer(GateUpdateType type, const std::string& target) {
-  return {.status = 200, .body = GateAnswerText(type, target)};
+  return {.status = 200,
+          .body = R"({"UpdateType":")" + std::to_string(static_cast<int>(type)) + R"(","target":")" + target +
+                  R"(","isWhiteDevice":"false","server":"formal"})"};
 }
 
 std::vector<std::string> LaunchRig::PlayerArguments(const PlayerRun& run) const {
@@ -168,15 +165,6 @@ std::vector<std::string> LaunchRig::PlayerArguments(const PlayerRun& run) const 
   if (run.fast) arguments.emplace_back("--fast");
   arguments.insert(arguments.end(), run.extraFlags.begin(), run.extraFlags.end());
   return arguments;
-}
-
-std::optional<std::string> LaunchRig::ServedPath(const std::string& prefix) const {
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(work_.served(), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string relative = it->path().lexically_relative(work_.served()).generic_string();
-    if (it->is_regular_file() && relative.starts_with(prefix)) return "/" + relative;
-  }
-  return std::nullopt;
 }
 
 LaunchRig::ServerCounts LaunchRig::Counts() {

@@ -95,7 +95,7 @@ class LaunchRig {
   // store update replaces it.
   bool PackInApp(const std::string& version);
 
-  static std::string GateAnswerText(GateUpdateType type, const std::string& target);
+  // The gate's answer of `type` with the `target` version.
   static tools::GateAnswer Answer(GateUpdateType type, const std::string& target);
 
   const WorkFolder& work() const { return work_; }
@@ -110,8 +110,6 @@ class LaunchRig {
   tools::FileServer& backupFiles(std::size_t index) { return *backupFiles_.at(index); }
   DemoGameServer* game() { return game_.get(); }
   std::vector<std::string> PlayerArguments(const PlayerRun& run) const;
-  // The file's path on the file server, e.g. "/1.0/Bundles/Android/ldt.<md5>".
-  std::optional<std::string> ServedPath(const std::string& prefix) const;
 
  private:
   LaunchRig(RigSetup setup, WorkFolder work) : setup_(std::move(setup)), work_(std::move(work)) {}
