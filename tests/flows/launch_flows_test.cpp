@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -110,6 +111,12 @@ class LaunchFlowTest : public ::testing::Test {
   // has come.
   const LaunchEvidence& Launch(const std::string& stopAt, PlayerStop stopWith = PlayerStop::Interrupt) {
     launches_.push_back(rig_->Launch({.stopAt = stopAt, .stopWith = stopWith, .deadline = kDeadline}));
+    return launches_.back();
+  }
+
+  // One launch stopped once `condition` holds.
+  const LaunchEvidence& LaunchUntil(std::function<bool()> condition) {
+    launches_.push_back(rig_->Launch({.stopWhen = std::move(condition), .deadline = kDeadline}));
     return launches_.back();
   }
 
@@ -411,7 +418,9 @@ TEST_F(PreHotUpdateTest, ACompleteSideFolderIsMovedIntoPlace) {
   EXPECT_EQ(launch.exitStatus, 0);
 }
 
-TEST_F(PreHotUpdateTest, APartialSideFolderEntersAtOnceAndFetchesOnlyTheMissingFiles) {
+// The pre-download goes on under the running game; the next launch finds the side folder
+// complete and moves it into place.
+TEST_F(PreHotUpdateTest, APartialSideFolderEntersAtOnceAndTheNextLaunchInstallsItOnceComplete) {
   ASSERT_TRUE(MakeRig());
   rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::PreHotUpdate, rig_->newerVersion())});
   auto present = ChangedFiles();
@@ -419,20 +428,29 @@ TEST_F(PreHotUpdateTest, APartialSideFolderEntersAtOnceAndFetchesOnlyTheMissingF
   const ServedFile missing = present.back();
   present.pop_back();
   PreDownload(present);
-  const LaunchEvidence& launch = Launch(kGameEntered);
+  const fs::path fetched = Document(std::string("PreHotUpdate/") + kBundleFolder + missing.name);
+  const LaunchEvidence& partial =
+      LaunchUntil([&] { return fs::exists(fetched) && Util::md5file(fetched) == missing.md5; });
 
-  EXPECT_TRUE(Saw(launch, "静默下载"));
-  EXPECT_TRUE(Saw(launch, "不需要转移， 才开始下载"));
-  EXPECT_TRUE(Saw(launch, "NeedDownload Count=1"));
-  EXPECT_TRUE(Saw(launch, EnteredOnPacked(rig_->inAppVersion()))) << "entered at once on the installed content";
-  EXPECT_FALSE(Saw(launch, "FinishHotUpdate"));
+  EXPECT_TRUE(Saw(partial, "静默下载"));
+  EXPECT_TRUE(Saw(partial, "不需要转移， 才开始下载"));
+  EXPECT_TRUE(Saw(partial, "NeedDownload Count=1"));
+  EXPECT_TRUE(Saw(partial, EnteredOnPacked(rig_->inAppVersion()))) << "entered at once on the installed content";
+  EXPECT_FALSE(Saw(partial, "FinishHotUpdate"));
+  EXPECT_EQ(rig_->files()->requestCount(ServedPath(missing)), 1u) << "fetched under the running game";
   for (const ServedFile& file : present) {
     EXPECT_EQ(rig_->files()->requestCount(ServedPath(file)), 0u) << file.name;
     EXPECT_EQ(DocumentMd5(std::string("PreHotUpdate/") + kBundleFolder + file.name), file.md5) << file.name;
   }
-  EXPECT_LE(rig_->files()->requestCount(ServedPath(missing)), 1u);
   EXPECT_EQ(Trimmed(ReadFile(Document("version.txt"))), rig_->inAppVersion());
-  EXPECT_EQ(launch.exitStatus, 0);
+  EXPECT_EQ(partial.exitStatus, 0);
+
+  const LaunchEvidence& next = Launch(kGameEntered);
+  EXPECT_TRUE(Saw(next, "transfer pre hot update files success"));
+  EXPECT_TRUE(Saw(next, EnteredOnUpdate(rig_->newerVersion())));
+  EXPECT_EQ(next.filesDownloaded, 1u) << "only the version list";
+  EXPECT_FALSE(fs::exists(Document("PreHotUpdate")));
+  EXPECT_EQ(next.exitStatus, 0);
 }
 
 // DISABLED: quitting while the login is being sent leaks the connection (a cycle through the

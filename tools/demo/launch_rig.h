@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -66,9 +67,11 @@ struct PlayerRun {
   // Flags added after the rig's own ("--in-app", "--documents", "--platform", "--log-file",
   // "--answer retry", and "--fast" when fast).
   std::vector<std::string> extraFlags{};
-  // Once a line containing this text has come, the player is stopped as `stopWith` says; empty
-  // to let the player run to its end or the deadline.
+  // Once a line containing this text has come, or once `stopWhen` holds (checked as lines come
+  // and every few milliseconds between them), the player is stopped as `stopWith` says. With
+  // neither the player runs to its end or the deadline.
   std::string stopAt{};
+  std::function<bool()> stopWhen{};
   PlayerStop stopWith = PlayerStop::Interrupt;
   // Wall-clock time after which the player is asked to quit through its quit path.
   std::chrono::duration<double> deadline{20};
