@@ -288,6 +288,15 @@ TEST_F(LaunchFlowTest, AFailingGateRetriesTenTimesThenAsksAndRotatesThroughTheBa
 
   EXPECT_TRUE(Saw(launch, EnteredOnPacked(rig_->inAppVersion())));
   EXPECT_EQ(launch.CountLines("requestUpdateInfo failed: "), 1u) << "one alert, after the eleventh failure";
+  std::vector<std::string> tips;
+  for (const TimedLine& line : launch.lines) {
+    if (line.text.starts_with("Update check failed: ")) tips.push_back(line.text);
+  }
+  ASSERT_GE(tips.size(), 11u);
+  for (std::size_t retry = 1; retry <= 10; ++retry) {
+    EXPECT_TRUE(tips[retry - 1].ends_with(" " + std::to_string(retry))) << tips[retry - 1];
+  }
+  EXPECT_EQ(tips[10], "Update check failed: HTTP/1.1 503 Service Unavailable") << "the count is back to 0";
   EXPECT_EQ(launch.CountLines("Answered: "), 1u);
   const std::vector<std::string> rotation{rig_->gate()->url(), rig_->backupGate(0).url(), rig_->backupGate(1).url()};
   std::vector<std::string> asked;
@@ -310,7 +319,7 @@ TEST_F(LaunchFlowTest, AVersionListFailingOnTheDefaultServerComesFromTheBackup) 
   rig_->files()->SetFault(VersionListPath(), FileFault{.status = 500});
   const LaunchEvidence& launch = Launch(kGameEntered);
 
-  EXPECT_TRUE(Saw(launch, "Get remote version list failed: "));
+  EXPECT_TRUE(Saw(launch, "Get remote version list failed: " + rig_->files()->url() + VersionListPath()));
   EXPECT_EQ(launch.CountLines("Answered: "), 1u) << "the player's retry";
   EXPECT_TRUE(Saw(launch, EnteredOnUpdate(rig_->newerVersion())));
   EXPECT_EQ(rig_->files()->requests().size(), 1u) << "the default server is not asked again";
