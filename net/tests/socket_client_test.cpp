@@ -9,6 +9,11 @@
 #include <string>
 #include <thread>
 
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "app/composite_format.h"
 #include "net/message_pool.h"
 #include "net/net_event_queues.h"
@@ -278,6 +283,72 @@ TEST_F(SocketClientTest, ConnectsOverIpv6) {
   connect(*server6, "::1");
   client_.WriteMessage(bytesOf("six"), 6, 6, SocketClient::kPlainMessage);
   expectMessage(nextMessage(), 0, 6, 6, bytesOf("six"));
+}
+
+// A peer that takes the connection into its backlog and never reads: once the kernel's buffers
+// are full, the client's later sends stay in flight.
+class SilentPeer {
+ public:
+  SilentPeer() : listener_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    auto* generic = reinterpret_cast<sockaddr*>(&address);
+    if (::bind(listener_, generic, length) != 0 || ::listen(listener_, 1) != 0 ||
+        ::getsockname(listener_, generic, &length) != 0) {
+      throw std::runtime_error("no listening socket");
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentPeer() {
+    if (peer_ >= 0) ::close(peer_);
+    ::close(listener_);
+  }
+
+  std::uint16_t port() const { return port_; }
+  int accepted() {
+    if (peer_ < 0) peer_ = ::accept(listener_, nullptr, nullptr);
+    return peer_;
+  }
+  int unreadBytes() {
+    int count = 0;
+    ::ioctl(accepted(), FIONREAD, &count);
+    return count;
+  }
+  // Reads until the connection ends; false when it is still open after the patience.
+  bool readsToTheEnd() {
+    const timeval patience{.tv_sec = std::chrono::seconds(kPatience).count(), .tv_usec = 0};
+    ::setsockopt(accepted(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    std::vector<char> chunk(1 << 16);
+    for (;;) {
+      const ssize_t count = ::read(peer_, chunk.data(), chunk.size());
+      if (count == 0 || (count < 0 && errno == ECONNRESET)) return true;
+      if (count < 0) return false;
+    }
+  }
+
+ private:
+  int listener_;
+  int peer_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+// The connection, its socket and the buffers of its queued sends form a loop that only the
+// completions of the closed socket's operations break: destroying the client must run them.
+// (Under the leak checker a client that leaves them queued fails this test.)
+TEST(SocketClientShutdownTest, DestroyingTheClientWithSendsInFlightClosesAndReleasesTheConnection) {
+  SilentPeer peer;
+  MessagePool pool{64, 8192, 8, 65536};
+  NetEventQueues queues{pool};
+  auto client = std::make_unique<SocketClient>(queues, SocketClientSettings{});
+  client->ConnectServer("127.0.0.1", peer.port());
+  ASSERT_EQ(waitFor([&] { return queues.TryDequeueConnEvent(); }), ConnEvent::Connected);
+  const std::vector<std::uint8_t> payload(1 << 20, 0x5A);
+  for (std::uint32_t id = 0; id < 32; ++id) client->WriteMessage(payload, id, 0, SocketClient::kPlainMessage);
+  ASSERT_TRUE(waitFor([&] { return peer.unreadBytes() > 0; }));
+  client.reset();
+  EXPECT_TRUE(peer.readsToTheEnd());
 }
 
 class MalformedStreamTest : public SocketClientTest {

@@ -21,6 +21,11 @@ void IoThread::Stop() {
   impl_->guard.reset();
   impl_->context.stop();
   if (impl_->thread.joinable()) impl_->thread.join();
+  // Closing a socket completes its operations as cancelled, but those completions may still be
+  // queued. Each holds what its operation was given (a send holds its buffer, which can hold the
+  // connection that owns the socket), so they are run here, the thread being gone, and let go.
+  impl_->context.restart();
+  impl_->context.poll();
 }
 
 asio::io_context& IoThread::Context() { return impl_->context; }

@@ -12,13 +12,15 @@ namespace ashen::socket {
 class IoThread {
  public:
   IoThread();
-  // Stops the thread after the completions already queued; pending operations are abandoned.
+  // Stops the thread as Stop does.
   ~IoThread();
 
   IoThread(const IoThread&) = delete;
   IoThread& operator=(const IoThread&) = delete;
 
-  // Stops and joins the thread; completions not yet run are never run. Safe to call twice.
+  // Stops and joins the thread, then runs on the calling thread the work already queued and the
+  // completions already due (those of closed sockets' operations); operations still waiting are
+  // abandoned. Safe to call twice.
   void Stop();
 
   asio::io_context& Context();

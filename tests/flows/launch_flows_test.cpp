@@ -462,10 +462,9 @@ TEST_F(PreHotUpdateTest, APartialSideFolderEntersAtOnceAndTheNextLaunchInstallsI
   EXPECT_EQ(next.exitStatus, 0);
 }
 
-// DISABLED: quitting while the login is being sent leaks the connection (a cycle through the
-// socket's queued send, its buffer and the connection state); LeakSanitizer fails a few quits in a
-// hundred.
-TEST_F(LaunchFlowTest, DISABLED_QuittingRightAfterTheLoginIsSentLeavesNothingBehind) {
+// Quitting while the login is being sent must still release the connection (its queued send holds
+// a buffer that holds the connection); under the leak checker a leak fails the player's exit.
+TEST_F(LaunchFlowTest, QuittingRightAfterTheLoginIsSentLeavesNothingBehind) {
   ASSERT_TRUE(MakeRig({}, Game::Demo));
   rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::NoUpdate, rig_->inAppVersion())});
   for (int quit = 1; quit <= 25; ++quit) {
