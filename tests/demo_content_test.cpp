@@ -75,9 +75,9 @@ struct DemoContentTest : ::testing::Test {
 
 TEST_F(DemoContentTest, ThePackedPackageRunsItsGameWithTheCompiledSchema) {
   const fs::path package = root / "demo.apk";
-  ASSERT_TRUE(
-      content.PackInApp({.gate = "http://127.0.0.1:1", .hotupdate = "http://127.0.0.1:2", .gameServer = "127.0.0.1:3"},
-                        package, root / "bundles"));
+  const demo::ServerAddresses servers{
+      .gate = "http://127.0.0.1:1", .hotupdate = "http://127.0.0.1:2", .gameServer = "127.0.0.1:3"};
+  ASSERT_TRUE(content.PackInApp({.servers = servers}, package, root / "bundles"));
   LaunchAndEnter(package, "Android");
   ExpectNoErrors();
   EXPECT_GE(LuaValue<int>("package.loaded['Game/Game'].frames"), 3) << "the game loop runs on OnUpdate";

@@ -75,17 +75,18 @@ std::optional<std::string> DemoContent::VersionOf(const fs::path& folder) {
   return Trimmed(*text);
 }
 
-std::optional<std::string> DemoContent::ConfigWith(const ServerAddresses& servers) const {
+std::optional<std::string> DemoContent::ConfigWith(const ServerAddresses& servers, const std::string& stage) const {
   const auto text = ReadText(sources_.older / kConfigPath);
   if (!text) return std::nullopt;
   auto config = codec::ParseJson(*text);
-  const auto stage = ReadText(sources_.older / "stage");
-  if (!config || !config->is_object() || !stage) return std::nullopt;
+  if (!config || !config->is_object()) return std::nullopt;
   config->operator[]("WindowsHotupdateUrl") = servers.hotupdate;
-  codec::Json& settings = config->operator[](Trimmed(*stage));
+  codec::Json& settings = config->operator[](stage);
   settings["Gate"] = servers.gate;
   settings["Hotupdate"] = servers.hotupdate;
   settings["GameServer"] = servers.gameServer;
+  settings["BackupGates"] = servers.backupGates;
+  settings["BackupHotupdates"] = servers.backupHotupdates;
   return config->dump(2);
 }
 
@@ -105,27 +106,31 @@ bool DemoContent::MakeBundleFolder(const fs::path& folder, bool newer) const {
          (!newer || CopyTree(sources_.newerChanges / kTextFolder, folder / kTextFolder));
 }
 
-bool DemoContent::PackInApp(const ServerAddresses& servers, const fs::path& package, const fs::path& scratch) const {
-  const auto config = ConfigWith(servers);
-  const auto stage = ReadText(sources_.older / "stage");
-  const auto version = olderVersion();
-  if (!config || !stage || !version || !MakeBundleFolder(scratch, false)) return false;
-  const auto builder = Build(scratch, *version);
+bool DemoContent::PackInApp(const InAppPackage& what, const fs::path& package, const fs::path& scratch) const {
+  const auto ownStage = ReadText(sources_.older / "stage");
+  const auto ownVersion = olderVersion();
+  if (!ownStage || !ownVersion) return false;
+  const std::string stage = what.stage.empty() ? Trimmed(*ownStage) : what.stage;
+  const std::string version = what.version.empty() ? *ownVersion : what.version;
+  const auto config = ConfigWith(what.servers, stage);
+  if (!config || !MakeBundleFolder(scratch, false)) return false;
+  const auto builder = Build(scratch, version);
   auto writer = codec::ZipWriter::Create(package);
   if (!builder || !writer) return false;
-  for (const auto& [name, bytes] : builder->InAppFiles({.stage = Trimmed(*stage), .configJson = *config})) {
+  for (const auto& [name, bytes] : builder->InAppFiles({.stage = stage, .configJson = *config})) {
     if (!writer->AddBytes("assets/" + name, bytes)) return false;
   }
   return writer->AddFile(std::string("assets/") + kSchemaPath, sources_.protocolSchema) && writer->Commit();
 }
 
-bool DemoContent::ServeNewer(const fs::path& root, const fs::path& scratch) const {
-  const auto version = newerVersion();
-  if (!version || !MakeBundleFolder(scratch, true)) return false;
-  const auto builder = Build(scratch, *version);
+bool DemoContent::ServeNewer(const fs::path& root, const fs::path& scratch, const std::string& version) const {
+  const auto ownVersion = newerVersion();
+  if (!ownVersion || !MakeBundleFolder(scratch, true)) return false;
+  const std::string served = version.empty() ? *ownVersion : version;
+  const auto builder = Build(scratch, served);
   std::string error;
   if (builder && builder->WriteFileServerLayout(root, error)) return true;
-  std::cerr << "ashen-demo: content " << *version << ": " << error << "\n";
+  std::cerr << "ashen-demo: content " << served << ": " << error << "\n";
   return false;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ashen::demo {
 
@@ -16,6 +17,17 @@ struct ServerAddresses {
   std::string gate;
   std::string hotupdate;
   std::string gameServer;  // host:port
+  // "host:port:field" entries and base addresses.
+  std::vector<std::string> backupGates{};
+  std::vector<std::string> backupHotupdates{};
+};
+
+// What the in-app package is packed with besides the older content.
+struct InAppPackage {
+  ServerAddresses servers;
+  // Empty for the older content's own version and stage.
+  std::string version{};
+  std::string stage{};
 };
 
 struct ContentSources {
@@ -40,18 +52,19 @@ class DemoContent {
   explicit DemoContent(ContentSources sources) : sources_(std::move(sources)) {}
 
   // The older content as a zip application package; `scratch` holds its bundle folder.
-  bool PackInApp(const ServerAddresses& servers, const std::filesystem::path& package,
+  bool PackInApp(const InAppPackage& what, const std::filesystem::path& package,
                  const std::filesystem::path& scratch) const;
-  // The newer content under `root` as the file server serves it; `scratch` holds its bundle
-  // folder.
-  bool ServeNewer(const std::filesystem::path& root, const std::filesystem::path& scratch) const;
+  // The newer content under `root` as the file server serves it, at `version` (empty for its
+  // own); `scratch` holds its bundle folder.
+  bool ServeNewer(const std::filesystem::path& root, const std::filesystem::path& scratch,
+                  const std::string& version = {}) const;
 
   std::optional<std::string> olderVersion() const { return VersionOf(sources_.older); }
   std::optional<std::string> newerVersion() const { return VersionOf(sources_.newerChanges); }
 
  private:
   static std::optional<std::string> VersionOf(const std::filesystem::path& folder);
-  std::optional<std::string> ConfigWith(const ServerAddresses& servers) const;
+  std::optional<std::string> ConfigWith(const ServerAddresses& servers, const std::string& stage) const;
   // The packed bundles and the texts of the older or the newer content as one bundle folder.
   bool MakeBundleFolder(const std::filesystem::path& folder, bool newer) const;
 

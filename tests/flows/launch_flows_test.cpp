@@ -1,0 +1,357 @@
+// Whole launches of the real player against the local servers: what the player prints, what the
+// servers were asked and what the document folder holds afterwards, for the update check's
+// outcomes and the faults the update flow recovers from.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "resource/util.h"
+#include "tools/demo/launch_rig.h"
+
+namespace ashen::demo {
+namespace {
+
+namespace fs = std::filesystem;
+using tools::FileFault;
+using tools::GateAnswer;
+
+constexpr const char* kBundleFolder = "Bundles/Android/";
+constexpr const char* kGameEntered = "[demo] Init runs";
+constexpr const char* kPackedScripts = "[demo] Init runs the packed scripts on content ";
+constexpr const char* kDownloadedScripts = "[demo] Init runs the downloaded scripts on content ";
+// A production stage: only there do failures rotate to the backup servers.
+constexpr const char* kProductionStage = "Product";
+
+std::optional<std::string> ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// A served file: its name in the bundle folder and the digest its stored name carries.
+struct ServedFile {
+  std::string name;
+  std::string md5;
+  fs::path path;
+};
+
+class LaunchFlowTest : public ::testing::Test {
+ protected:
+  bool MakeRig(RigSetup setup = {}) {
+    setup.client = ASHEN_CLIENT;
+    rig_ = LaunchRig::Create(std::move(setup));
+    return rig_ != nullptr;
+  }
+
+  // One launch of the player on the rig's package and document folder, stopped once `stopAt`
+  // has come (or ending by itself when empty).
+  const LaunchEvidence& Launch(const std::string& stopAt, std::vector<std::string> extraFlags = {}) {
+    launches_.push_back(rig_->Launch({.extraFlags = std::move(extraFlags), .stopAt = stopAt, .deadline = kDeadline}));
+    return launches_.back();
+  }
+
+  void TearDown() override {
+    if (!HasFailure()) return;
+    for (std::size_t i = 0; i < launches_.size(); ++i) {
+      std::cerr << "--- launch " << i + 1 << " (exit " << launches_[i].exitStatus.value_or(-1) << ")\n";
+      for (const TimedLine& line : launches_[i].lines) std::cerr << line.at.count() << " ms | " << line.text << "\n";
+    }
+  }
+
+  fs::path Document(const std::string& relative) const { return rig_->work().documents() / relative; }
+  std::string DocumentMd5(const std::string& relative) const { return Util::md5file(Document(relative)); }
+
+  // The newer content's files that differ from the in-app ones: what a hot update brings.
+  std::vector<ServedFile> ChangedFiles() const {
+    std::vector<ServedFile> changed;
+    const fs::path folder = rig_->work().served() / BaseVersion(rig_->newerVersion()) / kBundleFolder;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string stored = entry.path().lexically_relative(folder).generic_string();
+      if (stored.starts_with("version_list.")) continue;
+      const auto dot = stored.rfind('.');
+      ServedFile file{stored.substr(0, dot), stored.substr(dot + 1), entry.path()};
+      const fs::path inApp = rig_->work().olderBundles() / file.name;
+      if (!fs::exists(inApp) || Util::md5file(inApp) != file.md5) changed.push_back(file);
+    }
+    return changed;
+  }
+
+  // The request path of a served file of the newer content.
+  std::string ServedPath(const ServedFile& file) const {
+    return "/" + file.path.lexically_relative(rig_->work().served()).generic_string();
+  }
+  std::string VersionListPath() const {
+    return "/" + BaseVersion(rig_->newerVersion()) + "/" + kBundleFolder + "version_list." + rig_->newerVersion();
+  }
+
+  static std::string BaseVersion(const std::string& version) { return version.substr(0, version.rfind('.')); }
+
+  static bool Saw(const LaunchEvidence& launch, const std::string& text) { return launch.FirstLine(text).has_value(); }
+
+  static constexpr std::chrono::seconds kDeadline{30};
+  std::unique_ptr<LaunchRig> rig_;
+  std::vector<LaunchEvidence> launches_;
+};
+
+std::string Trimmed(const std::optional<std::string>& text) {
+  if (!text) return "(none)";
+  const auto last = text->find_last_not_of(" \t\r\n");
+  return text->substr(0, last == std::string::npos ? 0 : last + 1);
+}
+
+TEST_F(LaunchFlowTest, AFreshInstallWithNoUpdateEntersOnThePackedContent) {
+  ASSERT_TRUE(MakeRig());
+  rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::NoUpdate, rig_->inAppVersion())});
+  const LaunchEvidence& launch = Launch(kGameEntered);
+
+  EXPECT_TRUE(Saw(launch, "只有内部文件"));
+  EXPECT_TRUE(Saw(launch, "不需要更新"));
+  EXPECT_TRUE(Saw(launch, kPackedScripts + rig_->inAppVersion()));
+  EXPECT_EQ(launch.gateChecks, 1u);
+  EXPECT_TRUE(rig_->files()->requests().empty()) << "nothing is fetched when the content is current";
+  EXPECT_EQ(Trimmed(ReadFile(Document("transfered_version.txt"))), rig_->inAppVersion());
+  EXPECT_EQ(Trimmed(ReadFile(Document("version.txt"))), rig_->inAppVersion());
+  EXPECT_FALSE(fs::exists(Document("Bundles")));
+  EXPECT_EQ(launch.exitStatus, 0);
+}
+
+TEST_F(LaunchFlowTest, AHotUpdateInstallsOnceAndTheNextLaunchDownloadsNothing) {
+  ASSERT_TRUE(MakeRig());
+  rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::HotUpdate, rig_->newerVersion())});
+  const auto changed = ChangedFiles();
+  ASSERT_FALSE(changed.empty());
+
+  const LaunchEvidence& first = Launch(kGameEntered);
+  EXPECT_TRUE(Saw(first, "正常热更"));
+  EXPECT_TRUE(Saw(first, kDownloadedScripts + rig_->newerVersion()));
+  for (const ServedFile& file : changed) {
+    EXPECT_EQ(rig_->files()->requestCount(ServedPath(file)), 1u) << file.name;
+    EXPECT_EQ(DocumentMd5(kBundleFolder + file.name), file.md5) << file.name;
+  }
+  EXPECT_EQ(first.filesDownloaded, changed.size() + 1) << "the changed files and the version list";
+  EXPECT_EQ(Trimmed(ReadFile(Document("version.txt"))), rig_->newerVersion());
+  EXPECT_EQ(Trimmed(ReadFile(Document("transfered_version.txt"))), rig_->inAppVersion());
+  EXPECT_TRUE(fs::exists(Document(std::string(kBundleFolder) + "version_list")));
+
+  // The gate asks for the same update again: every listed file is found in place.
+  const LaunchEvidence& second = Launch(kGameEntered);
+  EXPECT_TRUE(Saw(second, "download_files is up to date"));
+  EXPECT_TRUE(Saw(second, kDownloadedScripts + rig_->newerVersion()));
+  EXPECT_EQ(second.filesDownloaded, 1u) << "only the version list";
+  EXPECT_EQ(rig_->files()->requestCount(VersionListPath()), 2u);
+  EXPECT_EQ(first.exitStatus, 0);
+  EXPECT_EQ(second.exitStatus, 0);
+}
+
+// A store update replaces the package after a hot update: the next launch finds the marker stale,
+// clears the hot-update files and starts again from the new package. Dynamic resources survive
+// unless the previous package predates the version that moved them.
+struct ReplacedPackage {
+  const char* name;
+  const char* firstInApp;
+  const char* served;
+  const char* replacement;
+  bool dynamicResourcesKept;
+};
+
+class PackageReplacedTest : public LaunchFlowTest, public ::testing::WithParamInterface<ReplacedPackage> {};
+
+TEST_P(PackageReplacedTest, TheStaleMarkerClearsTheHotUpdateFiles) {
+  const ReplacedPackage& replaced = GetParam();
+  ASSERT_TRUE(MakeRig({.inAppVersion = replaced.firstInApp, .servedVersion = replaced.served}));
+  rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::HotUpdate, rig_->newerVersion())});
+  const LaunchEvidence& updated = Launch(kGameEntered);
+  ASSERT_TRUE(Saw(updated, kDownloadedScripts + rig_->newerVersion()));
+  const std::string dynamicFile = std::string(kBundleFolder) + "dynamicres/map/tile.bytes";
+  WriteFile(Document(dynamicFile), "fetched on demand");
+
+  ASSERT_TRUE(rig_->ReplacePackage(replaced.replacement));
+  rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::NoUpdate, replaced.replacement)});
+  const LaunchEvidence& launch = Launch(kGameEntered);
+
+  EXPECT_TRUE(Saw(launch, std::string("CheckDelOldRes inAppVersion: ") + replaced.replacement +
+                              ", installedVersion: " + replaced.firstInApp));
+  EXPECT_TRUE(Saw(launch, kPackedScripts + std::string(replaced.replacement)));
+  for (const ServedFile& file : ChangedFiles()) {
+    EXPECT_FALSE(fs::exists(Document(kBundleFolder + file.name))) << file.name << " of the old package's update";
+  }
+  EXPECT_FALSE(fs::exists(Document(std::string(kBundleFolder) + "version_list")));
+  EXPECT_EQ(Trimmed(ReadFile(Document("transfered_version.txt"))), replaced.replacement);
+  EXPECT_EQ(Trimmed(ReadFile(Document("version.txt"))), replaced.replacement);
+  EXPECT_EQ(ReadFile(Document(dynamicFile)).has_value(), replaced.dynamicResourcesKept);
+  EXPECT_EQ(Saw(launch, "Engine Update Clean All Res"), !replaced.dynamicResourcesKept);
+  EXPECT_EQ(launch.exitStatus, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flows, PackageReplacedTest,
+    ::testing::Values(ReplacedPackage{"FromBeforeTheDynamicResourceVersion", "1.0.1766400000", "1.0.1766486400",
+                                      "1.0.1766572800", false},
+                      ReplacedPackage{"FromAfterTheDynamicResourceVersion", "1.2.1766400000", "1.2.1766486400",
+                                      "1.2.1766572800", true}),
+    [](const ::testing::TestParamInfo<ReplacedPackage>& replaced) { return std::string(replaced.param.name); });
+
+// Eleven failed checks walk the default gate and both backups in turn; the eleventh asks the
+// player, whose retry reaches the next gate in the rotation.
+TEST_F(LaunchFlowTest, AFailingGateRetriesTenTimesThenAsksAndRotatesThroughTheBackups) {
+  ASSERT_TRUE(MakeRig({.stage = kProductionStage, .backupGates = 2}));
+  const GateAnswer unavailable{.status = 503, .body = R"({"error":"busy"})"};
+  rig_->gate()->Script({unavailable});
+  rig_->backupGate(1).Script(
+      {unavailable, unavailable, unavailable, LaunchRig::Answer(GateUpdateType::NoUpdate, rig_->inAppVersion())});
+  const LaunchEvidence& launch = Launch(kGameEntered);
+
+  EXPECT_TRUE(Saw(launch, kPackedScripts + rig_->inAppVersion()));
+  EXPECT_EQ(launch.CountLines("requestUpdateInfo failed: "), 1u) << "one alert, after the eleventh failure";
+  EXPECT_EQ(launch.CountLines("Answered: "), 1u);
+  const std::vector<std::string> rotation{rig_->gate()->url(), rig_->backupGate(0).url(), rig_->backupGate(1).url()};
+  std::vector<std::string> asked;
+  for (const TimedLine& line : launch.lines) {
+    if (const auto at = line.text.find("GateUrl: "); at != std::string::npos) asked.push_back(line.text.substr(at + 9));
+  }
+  ASSERT_EQ(asked.size(), 12u) << "eleven failures, then the player's retry";
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    EXPECT_EQ(asked[i], rotation[i % rotation.size()] + "/auth/checkupdate") << "request " << i + 1;
+  }
+  EXPECT_EQ(rig_->gate()->checkUpdateRequests().size(), 4u);
+  EXPECT_EQ(rig_->backupGate(0).checkUpdateRequests().size(), 4u);
+  EXPECT_EQ(rig_->backupGate(1).checkUpdateRequests().size(), 4u);
+  EXPECT_EQ(launch.exitStatus, 0);
+}
+
+TEST_F(LaunchFlowTest, AVersionListFailingOnTheDefaultServerComesFromTheBackup) {
+  ASSERT_TRUE(MakeRig({.stage = kProductionStage, .backupFileServers = 1}));
+  rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::HotUpdate, rig_->newerVersion())});
+  rig_->files()->SetFault(VersionListPath(), FileFault{.status = 500});
+  const LaunchEvidence& launch = Launch(kGameEntered);
+
+  EXPECT_TRUE(Saw(launch, "Get remote version list failed: "));
+  EXPECT_EQ(launch.CountLines("Answered: "), 1u) << "the player's retry";
+  EXPECT_TRUE(Saw(launch, kDownloadedScripts + rig_->newerVersion()));
+  EXPECT_EQ(rig_->files()->requests().size(), 1u) << "the default server is not asked again";
+  tools::FileServer& backup = rig_->backupFiles(0);
+  EXPECT_EQ(backup.requestCount(VersionListPath()), 1u);
+  for (const ServedFile& file : ChangedFiles()) {
+    EXPECT_EQ(backup.requestCount(ServedPath(file)), 1u) << file.name;
+    EXPECT_EQ(DocumentMd5(kBundleFolder + file.name), file.md5) << file.name;
+  }
+  EXPECT_EQ(launch.exitStatus, 0);
+}
+
+TEST_F(LaunchFlowTest, AFileServedCorruptIsDownloadedAgainAndInstalledWhole) {
+  ASSERT_TRUE(MakeRig());
+  rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::HotUpdate, rig_->newerVersion())});
+  const ServedFile corrupted = ChangedFiles().front();
+  rig_->files()->SetFault(ServedPath(corrupted), FileFault{.body = "not the listed bytes", .times = 1});
+  const LaunchEvidence& launch = Launch(kGameEntered);
+
+  EXPECT_TRUE(Saw(launch, "md5 not match"));
+  EXPECT_EQ(rig_->files()->requestCount(ServedPath(corrupted)), 2u);
+  EXPECT_EQ(DocumentMd5(kBundleFolder + corrupted.name), corrupted.md5);
+  EXPECT_TRUE(Saw(launch, kDownloadedScripts + rig_->newerVersion()));
+  EXPECT_EQ(launch.exitStatus, 0);
+}
+
+// The player quits right after the digest mismatch: whatever it leaves, the corrupt body is not
+// in the file's place, and the newer version is not recorded over a file that is not whole.
+TEST_F(LaunchFlowTest, ACorruptFileIsNeverInstalled) {
+  ASSERT_TRUE(MakeRig());
+  rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::HotUpdate, rig_->newerVersion())});
+  const ServedFile corrupted = ChangedFiles().front();
+  const std::string corruptBody = "not the listed bytes";
+  rig_->files()->SetFault(ServedPath(corrupted), FileFault{.body = corruptBody, .times = 1});
+  const LaunchEvidence& launch = Launch("md5 not match");
+
+  ASSERT_TRUE(Saw(launch, "md5 not match"));
+  EXPECT_NE(ReadFile(Document(kBundleFolder + corrupted.name)), corruptBody);
+  if (Trimmed(ReadFile(Document("version.txt"))) == rig_->newerVersion()) {
+    EXPECT_EQ(DocumentMd5(kBundleFolder + corrupted.name), corrupted.md5) << "the newer version is recorded";
+  }
+}
+
+// The store update alert and nothing else: no download, no game, until the player quits.
+TEST_F(LaunchFlowTest, ForceUpdateShowsTheUpdateAlertAndNothingElse) {
+  ASSERT_TRUE(MakeRig());
+  rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::ForceUpdate, rig_->newerVersion())});
+  const LaunchEvidence& launch = Launch("", {"--quit-after", "5"});
+
+  EXPECT_TRUE(Saw(launch, "强制更包"));
+  EXPECT_TRUE(Saw(launch, "Please go Store to update app!"));
+  EXPECT_FALSE(Saw(launch, kGameEntered));
+  EXPECT_FALSE(Saw(launch, "HUDLoading 被关闭了")) << "the loading screen stays up";
+  EXPECT_EQ(launch.gateChecks, 1u);
+  EXPECT_TRUE(rig_->files()->requests().empty());
+  EXPECT_FALSE(fs::exists(Document("Bundles")));
+  EXPECT_EQ(launch.exitStatus, 0);
+}
+
+// A coming version's files wait in the side folder "PreHotUpdate": complete, they are moved into
+// place and the game is entered on them; partial, the game is entered at once on what is
+// installed while only the missing files are fetched.
+class PreHotUpdateTest : public LaunchFlowTest {
+ protected:
+  void PreDownload(const std::vector<ServedFile>& files) const {
+    for (const ServedFile& file : files) {
+      const fs::path side = Document(std::string("PreHotUpdate/") + kBundleFolder + file.name);
+      fs::create_directories(side.parent_path());
+      fs::copy_file(file.path, side);
+    }
+  }
+};
+
+TEST_F(PreHotUpdateTest, ACompleteSideFolderIsMovedIntoPlace) {
+  ASSERT_TRUE(MakeRig());
+  rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::PreHotUpdate, rig_->newerVersion())});
+  const auto changed = ChangedFiles();
+  PreDownload(changed);
+  const LaunchEvidence& launch = Launch(kGameEntered);
+
+  EXPECT_TRUE(Saw(launch, "静默下载"));
+  EXPECT_TRUE(Saw(launch, "需要转移"));
+  EXPECT_TRUE(Saw(launch, "transfer pre hot update files success"));
+  EXPECT_TRUE(Saw(launch, kDownloadedScripts + rig_->newerVersion()));
+  EXPECT_EQ(launch.filesDownloaded, 1u) << "only the version list";
+  for (const ServedFile& file : changed) EXPECT_EQ(DocumentMd5(kBundleFolder + file.name), file.md5) << file.name;
+  EXPECT_FALSE(fs::exists(Document("PreHotUpdate")));
+  EXPECT_EQ(Trimmed(ReadFile(Document("version.txt"))), rig_->newerVersion());
+  EXPECT_EQ(launch.exitStatus, 0);
+}
+
+TEST_F(PreHotUpdateTest, APartialSideFolderEntersAtOnceAndFetchesOnlyTheMissingFiles) {
+  ASSERT_TRUE(MakeRig());
+  rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::PreHotUpdate, rig_->newerVersion())});
+  auto present = ChangedFiles();
+  ASSERT_GE(present.size(), 2u);
+  const ServedFile missing = present.back();
+  present.pop_back();
+  PreDownload(present);
+  const LaunchEvidence& launch = Launch(kGameEntered);
+
+  EXPECT_TRUE(Saw(launch, "静默下载"));
+  EXPECT_TRUE(Saw(launch, "不需要转移， 才开始下载"));
+  EXPECT_TRUE(Saw(launch, "NeedDownload Count=1"));
+  EXPECT_TRUE(Saw(launch, kPackedScripts + rig_->inAppVersion())) << "entered at once on the installed content";
+  EXPECT_FALSE(Saw(launch, "FinishHotUpdate"));
+  for (const ServedFile& file : present) EXPECT_EQ(rig_->files()->requestCount(ServedPath(file)), 0u) << file.name;
+  EXPECT_LE(rig_->files()->requestCount(ServedPath(missing)), 1u);
+  EXPECT_EQ(Trimmed(ReadFile(Document("version.txt"))), rig_->inAppVersion());
+  EXPECT_EQ(launch.exitStatus, 0);
+}
+
+}  // namespace
+}  // namespace ashen::demo
