@@ -171,7 +171,9 @@ class RestartFlowTest : public testing::ContentTest {
     ASSERT_TRUE(stepUntil(connected)) << "Init connects to the game server";
   }
 
-  void sendFromTheServer() {
+  // To every connection, once the server has accepted `connections` in all.
+  void sendFromTheServer(std::size_t connections) {
+    ASSERT_TRUE(gameServer.WaitForClients(connections));
     gameServer.Send(gameserver::GameServer::Echo({.msgType = 0, .reqId = 1, .msgId = 7, .payload = {1, 2, 3}}));
   }
 
@@ -211,7 +213,7 @@ TEST_F(RestartFlowTest, ARestartTearsTheFirstWorldDownChecksAgainASecondLaterAnd
   std::vector<std::weak_ptr<bundle::Bundle>> firstBundles;
   for (const auto& [name, opened] : ResMgr::assetBundleManager->LoadedBundles()) firstBundles.push_back(opened);
   ASSERT_GE(firstBundles.size(), 3u) << "the prefab's, its material's and the scripts' bundles";
-  sendFromTheServer();
+  sendFromTheServer(1);
   ASSERT_TRUE(luaReceives(1));
 
   const double restartedAt = restartFromLua();
@@ -224,7 +226,7 @@ TEST_F(RestartFlowTest, ARestartTearsTheFirstWorldDownChecksAgainASecondLaterAnd
   EXPECT_TRUE(ResMgr::assetBundleManager->LoadedBundles().empty());
   EXPECT_FALSE(LoadedSAssets::Contains<bundle::SceneObjectTemplate>(kHud));
   // The connection is Lua's to close; what still reaches it belongs to no world.
-  sendFromTheServer();
+  sendFromTheServer(1);
   EXPECT_EQ(HULoading::ins, nullptr);
   EXPECT_EQ(engine.time().timeScale(), 1.0);
   EXPECT_EQ(gate.checkUpdateRequests().size(), 1u);
@@ -243,8 +245,7 @@ TEST_F(RestartFlowTest, ARestartTearsTheFirstWorldDownChecksAgainASecondLaterAnd
   // Its answer enters the game again: Init runs in a world that knows nothing of the first.
   enterTheGame();
   EXPECT_TRUE(Lua<bool>("entry.restarted and entry.leftover == nil and entry.frames == nil"));
-  EXPECT_EQ(gameServer.AcceptedCount(), 2u);
-  sendFromTheServer();
+  sendFromTheServer(2);
   EXPECT_TRUE(luaReceives(1)) << "only what came after the second world connected";
   EXPECT_TRUE(Main::Restarted());
 }
