@@ -3,6 +3,7 @@
 // outcomes and the faults the update flow recovers from.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -28,6 +29,8 @@ constexpr const char* kPackedScripts = "[demo] Init runs the packed scripts on c
 constexpr const char* kDownloadedScripts = "[demo] Init runs the downloaded scripts on content ";
 // A production stage: only there do failures rotate to the backup servers.
 constexpr const char* kProductionStage = "Product";
+// What a faulty server sends instead of a listed file.
+const std::string kCorruptBody = "not the listed bytes";
 
 std::optional<std::string> ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -58,9 +61,9 @@ class LaunchFlowTest : public ::testing::Test {
   }
 
   // One launch of the player on the rig's package and document folder, stopped once `stopAt`
-  // has come (or ending by itself when empty).
-  const LaunchEvidence& Launch(const std::string& stopAt, std::vector<std::string> extraFlags = {}) {
-    launches_.push_back(rig_->Launch({.extraFlags = std::move(extraFlags), .stopAt = stopAt, .deadline = kDeadline}));
+  // has come.
+  const LaunchEvidence& Launch(const std::string& stopAt, PlayerStop stopWith = PlayerStop::Interrupt) {
+    launches_.push_back(rig_->Launch({.stopAt = stopAt, .stopWith = stopWith, .deadline = kDeadline}));
     return launches_.back();
   }
 
@@ -73,6 +76,16 @@ class LaunchFlowTest : public ::testing::Test {
   }
 
   fs::path Document(const std::string& relative) const { return rig_->work().documents() / relative; }
+  // The document files whose bytes are `body`, by their path in the document folder.
+  std::vector<fs::path> DocumentsHolding(const std::string& body) const {
+    std::vector<fs::path> holding;
+    for (const auto& entry : fs::recursive_directory_iterator(rig_->work().documents())) {
+      if (entry.is_regular_file() && ReadFile(entry.path()) == body) {
+        holding.push_back(entry.path().lexically_relative(rig_->work().documents()));
+      }
+    }
+    return holding;
+  }
   std::string DocumentMd5(const std::string& relative) const { return Util::md5file(Document(relative)); }
 
   // The newer content's files that differ from the in-app ones: what a hot update brings.
@@ -105,7 +118,8 @@ class LaunchFlowTest : public ::testing::Test {
 
   static constexpr std::chrono::seconds kDeadline{30};
   std::unique_ptr<LaunchRig> rig_;
-  std::vector<LaunchEvidence> launches_;
+  // A deque: the references Launch hands out stay valid as launches are added.
+  std::deque<LaunchEvidence> launches_;
 };
 
 std::string Trimmed(const std::optional<std::string>& text) {
@@ -179,8 +193,9 @@ TEST_P(PackageReplacedTest, TheStaleMarkerClearsTheHotUpdateFiles) {
   ASSERT_TRUE(Saw(updated, kDownloadedScripts + rig_->newerVersion()));
   const std::string dynamicFile = std::string(kBundleFolder) + "dynamicres/map/tile.bytes";
   WriteFile(Document(dynamicFile), "fetched on demand");
+  WriteFile(Document(std::string("PreHotUpdate/") + kBundleFolder + "ldt"), "a coming version's file");
 
-  ASSERT_TRUE(rig_->ReplacePackage(replaced.replacement));
+  ASSERT_TRUE(rig_->PackInApp(replaced.replacement));
   rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::NoUpdate, replaced.replacement)});
   const LaunchEvidence& launch = Launch(kGameEntered);
 
@@ -191,6 +206,11 @@ TEST_P(PackageReplacedTest, TheStaleMarkerClearsTheHotUpdateFiles) {
     EXPECT_FALSE(fs::exists(Document(kBundleFolder + file.name))) << file.name << " of the old package's update";
   }
   EXPECT_FALSE(fs::exists(Document(std::string(kBundleFolder) + "version_list")));
+  EXPECT_FALSE(fs::exists(Document("PreHotUpdate")));
+  EXPECT_NE(rig_->gate()->checkUpdateRequests().back().body.find(std::string(R"("version":")") +
+                                                                 replaced.replacement + "\""),
+            std::string::npos)
+      << "the check starts again from the new package's version";
   EXPECT_EQ(Trimmed(ReadFile(Document("transfered_version.txt"))), replaced.replacement);
   EXPECT_EQ(Trimmed(ReadFile(Document("version.txt"))), replaced.replacement);
   EXPECT_EQ(ReadFile(Document(dynamicFile)).has_value(), replaced.dynamicResourcesKept);
@@ -257,38 +277,54 @@ TEST_F(LaunchFlowTest, AFileServedCorruptIsDownloadedAgainAndInstalledWhole) {
   ASSERT_TRUE(MakeRig());
   rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::HotUpdate, rig_->newerVersion())});
   const ServedFile corrupted = ChangedFiles().front();
-  rig_->files()->SetFault(ServedPath(corrupted), FileFault{.body = "not the listed bytes", .times = 1});
+  rig_->files()->SetFault(ServedPath(corrupted), FileFault{.body = kCorruptBody, .times = 1});
   const LaunchEvidence& launch = Launch(kGameEntered);
 
   EXPECT_TRUE(Saw(launch, "md5 not match"));
   EXPECT_EQ(rig_->files()->requestCount(ServedPath(corrupted)), 2u);
   EXPECT_EQ(DocumentMd5(kBundleFolder + corrupted.name), corrupted.md5);
+  EXPECT_EQ(DocumentsHolding(kCorruptBody), std::vector<fs::path>{});
   EXPECT_TRUE(Saw(launch, kDownloadedScripts + rig_->newerVersion()));
   EXPECT_EQ(launch.exitStatus, 0);
 }
 
-// The player quits right after the digest mismatch: whatever it leaves, the corrupt body is not
-// in the file's place, and the newer version is not recorded over a file that is not whole.
-TEST_F(LaunchFlowTest, ACorruptFileIsNeverInstalled) {
+// The player stops right after the digest mismatch, through its quit path or killed: whatever it
+// leaves, the corrupt body is not in the file's place, and the newer version is not recorded over
+// a file that is not whole. The next launch completes the update.
+class StoppedAfterACorruptFileTest : public LaunchFlowTest, public ::testing::WithParamInterface<PlayerStop> {};
+
+TEST_P(StoppedAfterACorruptFileTest, TheCorruptFileIsNeverInstalled) {
   ASSERT_TRUE(MakeRig());
   rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::HotUpdate, rig_->newerVersion())});
   const ServedFile corrupted = ChangedFiles().front();
-  const std::string corruptBody = "not the listed bytes";
-  rig_->files()->SetFault(ServedPath(corrupted), FileFault{.body = corruptBody, .times = 1});
-  const LaunchEvidence& launch = Launch("md5 not match");
+  rig_->files()->SetFault(ServedPath(corrupted), FileFault{.body = kCorruptBody, .times = 1});
+  const LaunchEvidence& stopped = Launch("md5 not match", GetParam());
 
-  ASSERT_TRUE(Saw(launch, "md5 not match"));
-  EXPECT_NE(ReadFile(Document(kBundleFolder + corrupted.name)), corruptBody);
+  ASSERT_TRUE(Saw(stopped, "md5 not match"));
+  EXPECT_NE(ReadFile(Document(kBundleFolder + corrupted.name)), kCorruptBody);
   if (Trimmed(ReadFile(Document("version.txt"))) == rig_->newerVersion()) {
     EXPECT_EQ(DocumentMd5(kBundleFolder + corrupted.name), corrupted.md5) << "the newer version is recorded";
   }
+
+  const LaunchEvidence& next = Launch(kGameEntered);
+  EXPECT_TRUE(Saw(next, kDownloadedScripts + rig_->newerVersion()));
+  EXPECT_EQ(DocumentMd5(kBundleFolder + corrupted.name), corrupted.md5);
+  EXPECT_EQ(DocumentsHolding(kCorruptBody), std::vector<fs::path>{});
+  EXPECT_EQ(next.exitStatus, 0);
 }
 
-// The store update alert and nothing else: no download, no game, until the player quits.
+INSTANTIATE_TEST_SUITE_P(Flows, StoppedAfterACorruptFileTest,
+                         ::testing::Values(PlayerStop::Interrupt, PlayerStop::Kill),
+                         [](const ::testing::TestParamInfo<PlayerStop>& stop) {
+                           return std::string(stop.param == PlayerStop::Kill ? "Killed" : "Quitting");
+                         });
+
+// The store update alert and nothing else: no download, no game, while the player runs on until
+// it is asked to quit.
 TEST_F(LaunchFlowTest, ForceUpdateShowsTheUpdateAlertAndNothingElse) {
   ASSERT_TRUE(MakeRig());
   rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::ForceUpdate, rig_->newerVersion())});
-  const LaunchEvidence& launch = Launch("", {"--quit-after", "5"});
+  const LaunchEvidence& launch = Launch("Please go Store to update app!");
 
   EXPECT_TRUE(Saw(launch, "强制更包"));
   EXPECT_TRUE(Saw(launch, "Please go Store to update app!"));
@@ -347,7 +383,10 @@ TEST_F(PreHotUpdateTest, APartialSideFolderEntersAtOnceAndFetchesOnlyTheMissingF
   EXPECT_TRUE(Saw(launch, "NeedDownload Count=1"));
   EXPECT_TRUE(Saw(launch, kPackedScripts + rig_->inAppVersion())) << "entered at once on the installed content";
   EXPECT_FALSE(Saw(launch, "FinishHotUpdate"));
-  for (const ServedFile& file : present) EXPECT_EQ(rig_->files()->requestCount(ServedPath(file)), 0u) << file.name;
+  for (const ServedFile& file : present) {
+    EXPECT_EQ(rig_->files()->requestCount(ServedPath(file)), 0u) << file.name;
+    EXPECT_EQ(DocumentMd5(std::string("PreHotUpdate/") + kBundleFolder + file.name), file.md5) << file.name;
+  }
   EXPECT_LE(rig_->files()->requestCount(ServedPath(missing)), 1u);
   EXPECT_EQ(Trimmed(ReadFile(Document("version.txt"))), rig_->inAppVersion());
   EXPECT_EQ(launch.exitStatus, 0);

@@ -28,7 +28,8 @@ std::string BackupGateEntry(const GateServer& gate) { return "127.0.0.1:" + std:
 bool IsSeparator(const std::string& line) { return line.find_first_not_of('=') == std::string::npos; }
 
 // The player's lines with the time they came, echoed as they come. Once the line to stop at has
-// come, or at the deadline, the player is asked to quit through its quit path.
+// come the player is stopped as the run says; at the deadline it is asked to quit through its
+// quit path.
 std::vector<TimedLine> FollowPlayer(PlayerProcess& player, const PlayerRun& run) {
   const auto started = PlayerProcess::Clock::now();
   const auto deadline = started + std::chrono::duration_cast<PlayerProcess::Clock::duration>(run.deadline);
@@ -50,7 +51,11 @@ std::vector<TimedLine> FollowPlayer(PlayerProcess& player, const PlayerRun& run)
     lines.push_back({at, *line});
     if (!interrupted && !run.stopAt.empty() && line->find(run.stopAt) != std::string::npos) {
       if (run.echo) *run.echo << "ashen-demo: " << run.stopNote << "\n";
-      player.Interrupt();
+      if (run.stopWith == PlayerStop::Kill) {
+        player.Kill();
+      } else {
+        player.Interrupt();
+      }
       interrupted = true;
     }
   }
@@ -70,6 +75,7 @@ std::unique_ptr<LaunchRig> LaunchRig::Create(RigSetup setup) {
   return rig;
 }
 
+// The servers stop before the folder they serve from goes.
 LaunchRig::~LaunchRig() {
   game_.reset();
   backupFiles_.clear();
@@ -92,7 +98,7 @@ bool LaunchRig::Prepare() {
   }
   newerVersion_ = setup_.servedVersion.value_or(*newer);
   if (!content_.ServeNewer(work_.served(), work_.newerBundles(), newerVersion_) || !StartServers() ||
-      !Pack(setup_.inAppVersion.value_or(*older))) {
+      !PackInApp(setup_.inAppVersion.value_or(*older))) {
     std::cerr << "ashen-demo: cannot build the content or start the servers in " << work_.root.string() << "\n";
     return false;
   }
@@ -132,7 +138,7 @@ ServerAddresses LaunchRig::Addresses() const {
   return addresses;
 }
 
-bool LaunchRig::Pack(const std::string& version) {
+bool LaunchRig::PackInApp(const std::string& version) {
   std::error_code ec;
   fs::remove_all(work_.olderBundles(), ec);
   fs::remove(work_.package(), ec);
@@ -143,8 +149,6 @@ bool LaunchRig::Pack(const std::string& version) {
   inAppVersion_ = version;
   return true;
 }
-
-bool LaunchRig::ReplacePackage(const std::string& version) { return Pack(version); }
 
 std::string LaunchRig::GateAnswerText(GateUpdateType type, const std::string& target) {
   return R"({"UpdateType":")" + std::to_string(static_cast<int>(type)) + R"(","target":")" + target +

@@ -54,20 +54,27 @@ struct RigSetup {
   bool keep = false;
 };
 
+// How the player is stopped once the awaited line has come.
+enum class PlayerStop {
+  Interrupt,  // through its quit path, as Ctrl-C asks it
+  Kill,       // at once, with nothing saved, as the system reclaims a process
+};
+
 struct PlayerRun {
   bool fast = true;
   // Flags added after the rig's own ("--in-app", "--documents", "--platform", "--log-file",
   // "--answer retry", and "--fast" when fast).
   std::vector<std::string> extraFlags{};
-  // Once a line containing this text has come, the player is asked to quit through its quit
-  // path, as Ctrl-C asks it; empty to let the player run to its end or the deadline.
+  // Once a line containing this text has come, the player is stopped as `stopWith` says; empty
+  // to let the player run to its end or the deadline.
   std::string stopAt{};
-  // Wall-clock time after which the player is asked to quit.
+  PlayerStop stopWith = PlayerStop::Interrupt;
+  // Wall-clock time after which the player is asked to quit through its quit path.
   std::chrono::duration<double> deadline{20};
   // Where the player's lines and the rig's notes are echoed; none to keep quiet.
   std::ostream* echo = nullptr;
   // The note echoed when the line to stop at has come.
-  std::string stopNote = "the awaited line has come; asking the player to quit";
+  std::string stopNote = "the awaited line has come; stopping the player";
 };
 
 class LaunchRig {
@@ -83,9 +90,9 @@ class LaunchRig {
   // Runs the player once on the current package and the rig's document folder. The evidence's
   // server counts are those of this run.
   LaunchEvidence Launch(const PlayerRun& run);
-  // The in-app package replaced by one of the older content at `version`, as a store update
-  // replaces it.
-  bool ReplacePackage(const std::string& version);
+  // Packs the older content at `version` as the in-app package, replacing the one there as a
+  // store update replaces it.
+  bool PackInApp(const std::string& version);
 
   static std::string GateAnswerText(GateUpdateType type, const std::string& target);
   static tools::GateAnswer Answer(GateUpdateType type, const std::string& target);
@@ -110,7 +117,6 @@ class LaunchRig {
   bool Prepare();
   bool StartServers();
   ServerAddresses Addresses() const;
-  bool Pack(const std::string& version);
   // What the local servers had counted, so that each launch reports its own share.
   struct ServerCounts {
     std::size_t gateChecks = 0;

@@ -95,6 +95,10 @@ void PlayerProcess::Interrupt() {
   if (pid_ > 0) kill(pid_, SIGINT);
 }
 
+void PlayerProcess::Kill() {
+  if (pid_ > 0) kill(pid_, SIGKILL);
+}
+
 int PlayerProcess::Wait(std::chrono::seconds grace) {
   if (pid_ <= 0) return -1;
   const auto giveUp = Clock::now() + grace;

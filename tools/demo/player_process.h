@@ -28,6 +28,8 @@ class PlayerProcess {
   bool OutputEnded() const { return outputFd_ < 0; }
   // Asks the player to quit through its quit path (as Ctrl-C does).
   void Interrupt();
+  // Ends the player at once, as the system ends a process it reclaims.
+  void Kill();
   // Waits for the player to end; its exit status, or 128 + the signal that ended it. A player
   // that does not end within the grace period is killed.
   int Wait(std::chrono::seconds grace);
