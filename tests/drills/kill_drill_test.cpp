@@ -5,7 +5,10 @@
 // ASHEN_KILL_DRILL_SEED).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +25,6 @@
 #include "platform/codec/gzip.h"
 #include "resource/util.h"
 #include "tools/demo/launch_rig.h"
-#include "tools/demo/player_process.h"
 
 namespace ashen::demo {
 namespace {
@@ -35,7 +37,7 @@ constexpr const char* kCheckPosted = "GateUrl: ";
 constexpr const char* kGameEntered = "[demo] Init runs";
 constexpr const char* kDownloadedScripts = "[demo] Init runs the downloaded scripts on content ";
 constexpr std::size_t kSuitePoints = 3;
-constexpr std::chrono::seconds kDeadline{30};
+constexpr std::chrono::seconds kDeadline{20};
 
 std::size_t PointCount() {
   const char* asked = std::getenv("ASHEN_KILL_DRILL_POINTS");
@@ -47,17 +49,28 @@ std::uint32_t Seed() {
   return asked != nullptr ? static_cast<std::uint32_t>(std::strtoul(asked, nullptr, 10)) : 1u;
 }
 
-// The lines the rig keeps of a player's output: blank lines and the log's separators go.
-bool Kept(const std::string& line) { return line.find_first_not_of('=') != std::string::npos; }
+// A line of the player's output without the log's time stamp, cut before its first digit and
+// before its first JSON value: what the same line prints in every run of one rig (its ports and
+// folders stay), whatever the clock, the figures and the device id say.
+std::string StableText(const std::string& line) {
+  const bool stamped = line.size() > 15 && line[0] == '[' && line[14] == ']' && std::isdigit(static_cast<unsigned char>(line[1]));
+  std::string text = stamped ? line.substr(15) : line;
+  text.erase(std::min({text.size(), text.find_first_of("0123456789"), text.find("\":")}));
+  return text;
+}
 
-// One kill point per stretch of `span` lines, drawn within its stretch, so the points cover the
-// update from its check to the entry whatever the seed.
-std::vector<std::size_t> KillPoints(std::size_t count, std::size_t span, std::uint32_t seed) {
+bool Contains(const std::string& line, const std::string& text) { return line.find(text) != std::string::npos; }
+
+// `count` of the `candidates`, one drawn within each of `count` equal stretches of them, so the
+// points cover the update from its check to the entry whatever the seed.
+std::vector<std::string> KillPoints(const std::vector<std::string>& candidates, std::size_t count, std::uint32_t seed) {
   std::mt19937 random(seed);
-  std::vector<std::size_t> points;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::uniform_int_distribution<std::size_t> within(i * span / count, std::max(i * span / count, (i + 1) * span / count - 1));
-    points.push_back(within(random));
+  std::vector<std::string> points;
+  const std::size_t span = candidates.size();
+  for (std::size_t i = 0; i < count && span > 0; ++i) {
+    const std::size_t first = i * span / count;
+    std::uniform_int_distribution<std::size_t> within(first, std::max(first, (i + 1) * span / count - 1));
+    points.push_back(candidates[within(random)]);
   }
   return points;
 }
@@ -76,41 +89,41 @@ class KillDrillTest : public ::testing::Test {
     rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::HotUpdate, rig_->newerVersion())});
   }
 
-  // The player on a fresh document folder, killed once `point` lines have come after the
-  // check's post; the last line read before the kill.
-  std::string LaunchAndKill(std::size_t point) {
+  // The player on a fresh document folder, killed as soon as a line with `text` has come.
+  LaunchEvidence LaunchAndKill(const std::string& text) {
     std::error_code ec;
     fs::remove_all(rig_->work().documents(), ec);
-    auto player = PlayerProcess::Start(ASHEN_CLIENT, rig_->PlayerArguments({}));
-    if (!player) return "(the player did not start)";
-    const auto deadline = PlayerProcess::Clock::now() + kDeadline;
-    std::optional<std::size_t> sinceCheck;
-    std::string last;
-    while (!sinceCheck || *sinceCheck < point) {
-      const auto line = player->ReadLine(deadline);
-      if (!line) break;
-      if (!Kept(*line)) continue;
-      last = *line;
-      if (sinceCheck) {
-        ++*sinceCheck;
-      } else if (line->find(kCheckPosted) != std::string::npos) {
-        sinceCheck = 0;
-      }
-    }
-    EXPECT_EQ(player->Wait(std::chrono::seconds(0)), 128 + SIGKILL) << "killed after: " << last;
-    return last;
+    return rig_->Launch({.stopAt = text, .stopWith = PlayerStop::Kill, .deadline = kDeadline});
   }
 
-  // The lines from the check's post to the game's entry in an update nobody kills.
-  std::size_t UpdateSpan() {
+  // The texts of one update nobody kills, from the check's post to the game's entry, that no
+  // earlier line of the run contains: a run stopped at one stops there.
+  std::vector<std::string> FirstTextsOfAnUpdate() {
+    std::error_code ec;
+    fs::remove_all(rig_->work().documents(), ec);
     const LaunchEvidence clean = rig_->Launch({.stopAt = kGameEntered, .deadline = kDeadline});
-    std::optional<std::size_t> posted;
+    std::vector<std::string> texts;
+    bool updating = false;
     for (std::size_t i = 0; i < clean.lines.size(); ++i) {
-      if (!posted && clean.lines[i].text.find(kCheckPosted) != std::string::npos) posted = i;
-      if (posted && clean.lines[i].text.find(kGameEntered) != std::string::npos) return i - *posted;
+      const std::string& line = clean.lines[i].text;
+      updating = updating || Contains(line, kCheckPosted);
+      const std::string text = StableText(line);
+      const bool first = std::none_of(clean.lines.begin(), clean.lines.begin() + static_cast<std::ptrdiff_t>(i),
+                                      [&](const TimedLine& earlier) { return Contains(earlier.text, text); });
+      if (updating && first && text.find_first_not_of(' ') != std::string::npos) texts.push_back(text);
+      if (Contains(line, kGameEntered)) return texts;
     }
     ADD_FAILURE() << "an update nobody kills enters the game";
-    return 0;
+    return {};
+  }
+
+  // The lines a killed run can stop at: first of their kind in two updates nobody kills, so
+  // that what differs from run to run (a device id) is left out.
+  std::vector<std::string> UpdateLines() {
+    std::vector<std::string> lines = FirstTextsOfAnUpdate();
+    const std::vector<std::string> again = FirstTextsOfAnUpdate();
+    std::erase_if(lines, [&](const std::string& text) { return std::find(again.begin(), again.end(), text) == again.end(); });
+    return lines;
   }
 
   std::vector<ListedFile> NewerVersionList() const {
@@ -153,15 +166,16 @@ class KillDrillTest : public ::testing::Test {
 };
 
 TEST_F(KillDrillTest, APlayerKilledAnywhereInAHotUpdateInstallsItWholeOnTheNextLaunch) {
-  const std::size_t span = UpdateSpan();
-  ASSERT_GT(span, 0u);
+  const std::vector<std::string> lines = UpdateLines();
+  ASSERT_FALSE(lines.empty());
   const std::uint32_t seed = Seed();
-  for (const std::size_t point : KillPoints(PointCount(), span + 1, seed)) {
-    SCOPED_TRACE(::testing::Message() << "seed " << seed << ", killed " << point << " of " << span
-                                      << " lines after the check was posted");
-    const std::string lastLine = LaunchAndKill(point);
+  for (const std::string& point : KillPoints(lines, PointCount(), seed)) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << ", killed at \"" << point << "\"");
+    const LaunchEvidence killed = LaunchAndKill(point);
+    ASSERT_TRUE(killed.FirstLine(point));
+    EXPECT_EQ(killed.exitStatus, 128 + SIGKILL);
     const LaunchEvidence next = rig_->Launch({.stopAt = kGameEntered, .deadline = kDeadline});
-    EXPECT_TRUE(next.FirstLine(kDownloadedScripts + rig_->newerVersion())) << "killed after: " << lastLine;
+    EXPECT_TRUE(next.FirstLine(kDownloadedScripts + rig_->newerVersion()));
     ExpectTheNewerVersionWhole();
   }
 }
