@@ -124,12 +124,14 @@ class RestartFlowTest : public testing::ContentTest {
   // holds the Lua scripts and a prefab whose material lies in a bundle of its own.
   testing::ContentFiles packageFiles() {
     const fs::path source = root_ / "bundle-source/Assets/BundleResources";
-    writeSource(source / "confs/bundle.txt", R"([{"Dir":"ui","Strategy":1},{"Dir":"prefabs","Strategy":0},{"Dir":"ldt","Strategy":3}])");
+    writeSource(source / "confs/bundle.txt",
+                R"([{"Dir":"ui","Strategy":1},{"Dir":"prefabs","Strategy":0},{"Dir":"ldt","Strategy":3}])");
     writeSource(source / "confs/filetobundle.json", "{}");
     writeSource(source / "LDt/Init.bytes", InitScript(gameServer.Port()));
     writeSource(source / "LDt/Framework/Net/Network.bytes", kNetworkScript);
     writeSource(source / "Prefabs/Hud.prefab.json",
-                R"({"root":{"name":"Hud","components":[{"type":"Image","properties":{"material":"UI/Hud/Crest.mat"}}]}})");
+                R"({"root":{"name":"Hud","components":[{"type":"Image",)"
+                R"("properties":{"material":"UI/Hud/Crest.mat"}}]}})");
     writeSource(source / "UI/Hud/Crest.mat.json", R"({"shader":"UI/Default","textures":{}})");
     const auto report = packer::Pack({root_ / "bundle-source", root_ / "packed", "Android"});
     EXPECT_TRUE(report.ok()) << (report.errors.empty() ? "" : report.errors.front());

@@ -53,7 +53,8 @@ std::uint32_t Seed() {
 // before its first JSON value: what the same line prints in every run of one rig (its ports and
 // folders stay), whatever the clock, the figures and the device id say.
 std::string StableText(const std::string& line) {
-  const bool stamped = line.size() > 15 && line[0] == '[' && line[14] == ']' && std::isdigit(static_cast<unsigned char>(line[1]));
+  const bool stamped =
+      line.size() > 15 && line[0] == '[' && line[14] == ']' && std::isdigit(static_cast<unsigned char>(line[1]));
   std::string text = stamped ? line.substr(15) : line;
   text.erase(std::min({text.size(), text.find_first_of("0123456789"), text.find("\":")}));
   return text;
@@ -122,7 +123,8 @@ class KillDrillTest : public ::testing::Test {
   std::vector<std::string> UpdateLines() {
     std::vector<std::string> lines = FirstTextsOfAnUpdate();
     const std::vector<std::string> again = FirstTextsOfAnUpdate();
-    std::erase_if(lines, [&](const std::string& text) { return std::find(again.begin(), again.end(), text) == again.end(); });
+    std::erase_if(lines,
+                  [&](const std::string& text) { return std::find(again.begin(), again.end(), text) == again.end(); });
     return lines;
   }
 

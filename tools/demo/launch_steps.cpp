@@ -157,7 +157,8 @@ std::vector<EntryPhase> LaunchSteps::EntryPhases(const LaunchEvidence& evidence)
 // the entry line; with a line missing there is no such time, and only the times are given.
 std::string LaunchSteps::DescribeEntryPhases(const LaunchEvidence& evidence) {
   const std::vector<EntryPhase> phases = EntryPhases(evidence);
-  const bool complete = std::all_of(phases.begin(), phases.end(), [](const EntryPhase& phase) { return phase.duration; });
+  const bool complete =
+      std::all_of(phases.begin(), phases.end(), [](const EntryPhase& phase) { return phase.duration.has_value(); });
   std::chrono::milliseconds total{0};
   for (const EntryPhase& phase : phases) total += phase.duration.value_or(std::chrono::milliseconds(0));
   std::string text;

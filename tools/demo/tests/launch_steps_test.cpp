@@ -124,7 +124,9 @@ LaunchEvidence TimedHotUpdate() {
 TEST(LaunchStepsTest, TheTimeToEntryIsSplitAtTheLinesThatEndEachPhase) {
   using std::chrono::milliseconds;
   std::vector<std::pair<std::string, std::optional<milliseconds>>> phases;
-  for (const EntryPhase& phase : LaunchSteps::EntryPhases(TimedHotUpdate())) phases.emplace_back(phase.name, phase.duration);
+  for (const EntryPhase& phase : LaunchSteps::EntryPhases(TimedHotUpdate())) {
+    phases.emplace_back(phase.name, phase.duration);
+  }
   EXPECT_EQ(phases, (decltype(phases){{"start-up", milliseconds(100)},
                                       {"update check", milliseconds(60)},
                                       {"version lists", milliseconds(20)},
@@ -143,12 +145,15 @@ TEST(LaunchStepsTest, TheTimeToEntryIsSplitAtTheLinesThatEndEachPhase) {
       {"the content was current",
        [](LaunchEvidence& e) {
          std::erase_if(e.lines, [](const TimedLine& l) {
-           return l.text == "正常热更" || l.text.starts_with("download_files") || l.text.starts_with("FinishHotUpdate");
+           return l.text == "正常热更" || l.text.starts_with("download_files") ||
+                  l.text.starts_with("FinishHotUpdate");
          });
        },
        "start-up 100 ms, update check (no line), version lists (no line), downloads (no line), reload (no line)"},
       {"the game was not entered",
-       [](LaunchEvidence& e) { std::erase_if(e.lines, [](const TimedLine& l) { return l.text.starts_with("[demo]"); }); },
+       [](LaunchEvidence& e) {
+         std::erase_if(e.lines, [](const TimedLine& l) { return l.text.starts_with("[demo]"); });
+       },
        "start-up 100 ms, update check 60 ms, version lists 20 ms, downloads 200 ms, reload (no line)"},
   };
   for (const Case& c : cases) {
