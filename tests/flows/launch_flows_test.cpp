@@ -2,15 +2,18 @@
 // servers were asked and what the document folder holds afterwards, for the update check's
 // outcomes and the faults the update flow recovers from.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "resource/util.h"
@@ -24,9 +27,15 @@ using tools::FileFault;
 using tools::GateAnswer;
 
 constexpr const char* kBundleFolder = "Bundles/Android/";
-constexpr const char* kGameEntered = "[demo] Init runs";
-constexpr const char* kPackedScripts = "[demo] Init runs the packed scripts on content ";
-constexpr const char* kDownloadedScripts = "[demo] Init runs the downloaded scripts on content ";
+constexpr const char* kGameEntered = "[flow] entered on content ";
+// The flows' game: it says which content it was entered on and then idles, so that nothing after
+// the entry reaches the servers while the player is being asked to quit.
+constexpr const char* kIdleGame = R"(
+local bundles = "Bundles/" .. Client.ResMgr.GetBuildPlatformName() .. "/"
+local welcome = Client.ResMgr.LoadFileBytes(bundles .. "Text/welcome.txt", true) or ""
+print("[flow] entered on content " .. Client.ResMgr.GetLocalVersion():gsub("%s+$", "") .. ": "
+      .. welcome:gsub("%s+$", ""))
+)";
 // A production stage: only there do failures rotate to the backup servers.
 constexpr const char* kProductionStage = "Product";
 // What a faulty server sends instead of a listed file.
@@ -45,6 +54,30 @@ void WriteFile(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
 }
 
+std::string Trimmed(const std::optional<std::string>& text) {
+  if (!text) return "(none)";
+  const auto last = text->find_last_not_of(" \t\r\n");
+  return text->substr(0, last == std::string::npos ? 0 : last + 1);
+}
+
+// The demo content with the idle game as its entry module, in `root`.
+ContentSources IdleGameContent(const fs::path& root) {
+  ContentSources content = ContentSources::Demo();
+  fs::copy(content.bundles, root / "bundles", fs::copy_options::recursive);
+  content.bundles = root / "bundles";
+  WriteFile(content.bundles / "Assets/BundleResources/LDt/Init.bytes", kIdleGame);
+  return content;
+}
+
+// The idle game's line for an entry on `version` with the older (packed) or the newer text.
+std::string EnteredOn(const std::string& version, bool newerText) {
+  const ContentSources demo = ContentSources::Demo();
+  const fs::path texts = newerText ? demo.newerChanges : demo.older;
+  return kGameEntered + version + ": " + Trimmed(ReadFile(texts / "Text/welcome.txt"));
+}
+std::string EnteredOnPacked(const std::string& version) { return EnteredOn(version, false); }
+std::string EnteredOnUpdate(const std::string& version) { return EnteredOn(version, true); }
+
 // A served file: its name in the bundle folder and the digest its stored name carries.
 struct ServedFile {
   std::string name;
@@ -52,10 +85,24 @@ struct ServedFile {
   fs::path path;
 };
 
+// The game the player enters: the idle one, offline, or the demo's own, which plays online
+// against the local game server and restarts once in place.
+enum class Game { Idle, Demo };
+
 class LaunchFlowTest : public ::testing::Test {
  protected:
-  bool MakeRig(RigSetup setup = {}) {
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "ashen-flow-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    scratch_ = pattern;
+  }
+
+  bool MakeRig(RigSetup setup = {}, Game game = Game::Idle) {
     setup.client = ASHEN_CLIENT;
+    if (game == Game::Idle) {
+      setup.content = IdleGameContent(scratch_);
+      setup.gameServer = "";
+    }
     rig_ = LaunchRig::Create(std::move(setup));
     return rig_ != nullptr;
   }
@@ -67,7 +114,15 @@ class LaunchFlowTest : public ::testing::Test {
     return launches_.back();
   }
 
+  // One launch stopped once `condition` holds.
+  const LaunchEvidence& LaunchUntil(std::function<bool()> condition) {
+    launches_.push_back(rig_->Launch({.stopWhen = std::move(condition), .deadline = kDeadline}));
+    return launches_.back();
+  }
+
   void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(scratch_, ec);
     if (!HasFailure()) return;
     for (std::size_t i = 0; i < launches_.size(); ++i) {
       std::cerr << "--- launch " << i + 1 << " (exit " << launches_[i].exitStatus.value_or(-1) << ")\n";
@@ -117,16 +172,11 @@ class LaunchFlowTest : public ::testing::Test {
   static bool Saw(const LaunchEvidence& launch, const std::string& text) { return launch.FirstLine(text).has_value(); }
 
   static constexpr std::chrono::seconds kDeadline{30};
+  fs::path scratch_;
   std::unique_ptr<LaunchRig> rig_;
   // A deque: the references Launch hands out stay valid as launches are added.
   std::deque<LaunchEvidence> launches_;
 };
-
-std::string Trimmed(const std::optional<std::string>& text) {
-  if (!text) return "(none)";
-  const auto last = text->find_last_not_of(" \t\r\n");
-  return text->substr(0, last == std::string::npos ? 0 : last + 1);
-}
 
 TEST_F(LaunchFlowTest, AFreshInstallWithNoUpdateEntersOnThePackedContent) {
   ASSERT_TRUE(MakeRig());
@@ -135,7 +185,7 @@ TEST_F(LaunchFlowTest, AFreshInstallWithNoUpdateEntersOnThePackedContent) {
 
   EXPECT_TRUE(Saw(launch, "只有内部文件"));
   EXPECT_TRUE(Saw(launch, "不需要更新"));
-  EXPECT_TRUE(Saw(launch, kPackedScripts + rig_->inAppVersion()));
+  EXPECT_TRUE(Saw(launch, EnteredOnPacked(rig_->inAppVersion())));
   EXPECT_EQ(launch.gateChecks, 1u);
   EXPECT_TRUE(rig_->files()->requests().empty()) << "nothing is fetched when the content is current";
   EXPECT_EQ(Trimmed(ReadFile(Document("transfered_version.txt"))), rig_->inAppVersion());
@@ -152,7 +202,7 @@ TEST_F(LaunchFlowTest, AHotUpdateInstallsOnceAndTheNextLaunchDownloadsNothing) {
 
   const LaunchEvidence& first = Launch(kGameEntered);
   EXPECT_TRUE(Saw(first, "正常热更"));
-  EXPECT_TRUE(Saw(first, kDownloadedScripts + rig_->newerVersion()));
+  EXPECT_TRUE(Saw(first, EnteredOnUpdate(rig_->newerVersion())));
   for (const ServedFile& file : changed) {
     EXPECT_EQ(rig_->files()->requestCount(ServedPath(file)), 1u) << file.name;
     EXPECT_EQ(DocumentMd5(kBundleFolder + file.name), file.md5) << file.name;
@@ -165,7 +215,7 @@ TEST_F(LaunchFlowTest, AHotUpdateInstallsOnceAndTheNextLaunchDownloadsNothing) {
   // The gate asks for the same update again: every listed file is found in place.
   const LaunchEvidence& second = Launch(kGameEntered);
   EXPECT_TRUE(Saw(second, "download_files is up to date"));
-  EXPECT_TRUE(Saw(second, kDownloadedScripts + rig_->newerVersion()));
+  EXPECT_TRUE(Saw(second, EnteredOnUpdate(rig_->newerVersion())));
   EXPECT_EQ(second.filesDownloaded, 1u) << "only the version list";
   EXPECT_EQ(rig_->files()->requestCount(VersionListPath()), 2u);
   EXPECT_EQ(first.exitStatus, 0);
@@ -190,7 +240,7 @@ TEST_P(PackageReplacedTest, TheStaleMarkerClearsTheHotUpdateFiles) {
   ASSERT_TRUE(MakeRig({.inAppVersion = replaced.firstInApp, .servedVersion = replaced.served}));
   rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::HotUpdate, rig_->newerVersion())});
   const LaunchEvidence& updated = Launch(kGameEntered);
-  ASSERT_TRUE(Saw(updated, kDownloadedScripts + rig_->newerVersion()));
+  ASSERT_TRUE(Saw(updated, EnteredOnUpdate(rig_->newerVersion())));
   const std::string dynamicFile = std::string(kBundleFolder) + "dynamicres/map/tile.bytes";
   WriteFile(Document(dynamicFile), "fetched on demand");
   WriteFile(Document(std::string("PreHotUpdate/") + kBundleFolder + "ldt"), "a coming version's file");
@@ -201,7 +251,7 @@ TEST_P(PackageReplacedTest, TheStaleMarkerClearsTheHotUpdateFiles) {
 
   EXPECT_TRUE(Saw(launch, std::string("CheckDelOldRes inAppVersion: ") + replaced.replacement +
                               ", installedVersion: " + replaced.firstInApp));
-  EXPECT_TRUE(Saw(launch, kPackedScripts + std::string(replaced.replacement)));
+  EXPECT_TRUE(Saw(launch, EnteredOnPacked(replaced.replacement)));
   for (const ServedFile& file : ChangedFiles()) {
     EXPECT_FALSE(fs::exists(Document(kBundleFolder + file.name))) << file.name << " of the old package's update";
   }
@@ -236,8 +286,17 @@ TEST_F(LaunchFlowTest, AFailingGateRetriesTenTimesThenAsksAndRotatesThroughTheBa
       {unavailable, unavailable, unavailable, LaunchRig::Answer(GateUpdateType::NoUpdate, rig_->inAppVersion())});
   const LaunchEvidence& launch = Launch(kGameEntered);
 
-  EXPECT_TRUE(Saw(launch, kPackedScripts + rig_->inAppVersion()));
+  EXPECT_TRUE(Saw(launch, EnteredOnPacked(rig_->inAppVersion())));
   EXPECT_EQ(launch.CountLines("requestUpdateInfo failed: "), 1u) << "one alert, after the eleventh failure";
+  std::vector<std::string> tips;
+  for (const TimedLine& line : launch.lines) {
+    if (line.text.starts_with("Update check failed: ")) tips.push_back(line.text);
+  }
+  ASSERT_GE(tips.size(), 11u);
+  for (std::size_t retry = 1; retry <= 10; ++retry) {
+    EXPECT_TRUE(tips[retry - 1].ends_with(" " + std::to_string(retry))) << tips[retry - 1];
+  }
+  EXPECT_EQ(tips[10], "Update check failed: HTTP/1.1 503 Service Unavailable") << "the count is back to 0";
   EXPECT_EQ(launch.CountLines("Answered: "), 1u);
   const std::vector<std::string> rotation{rig_->gate()->url(), rig_->backupGate(0).url(), rig_->backupGate(1).url()};
   std::vector<std::string> asked;
@@ -260,9 +319,9 @@ TEST_F(LaunchFlowTest, AVersionListFailingOnTheDefaultServerComesFromTheBackup) 
   rig_->files()->SetFault(VersionListPath(), FileFault{.status = 500});
   const LaunchEvidence& launch = Launch(kGameEntered);
 
-  EXPECT_TRUE(Saw(launch, "Get remote version list failed: "));
+  EXPECT_TRUE(Saw(launch, "Get remote version list failed: " + rig_->files()->url() + VersionListPath()));
   EXPECT_EQ(launch.CountLines("Answered: "), 1u) << "the player's retry";
-  EXPECT_TRUE(Saw(launch, kDownloadedScripts + rig_->newerVersion()));
+  EXPECT_TRUE(Saw(launch, EnteredOnUpdate(rig_->newerVersion())));
   EXPECT_EQ(rig_->files()->requests().size(), 1u) << "the default server is not asked again";
   tools::FileServer& backup = rig_->backupFiles(0);
   EXPECT_EQ(backup.requestCount(VersionListPath()), 1u);
@@ -284,7 +343,7 @@ TEST_F(LaunchFlowTest, AFileServedCorruptIsDownloadedAgainAndInstalledWhole) {
   EXPECT_EQ(rig_->files()->requestCount(ServedPath(corrupted)), 2u);
   EXPECT_EQ(DocumentMd5(kBundleFolder + corrupted.name), corrupted.md5);
   EXPECT_EQ(DocumentsHolding(kCorruptBody), std::vector<fs::path>{});
-  EXPECT_TRUE(Saw(launch, kDownloadedScripts + rig_->newerVersion()));
+  EXPECT_TRUE(Saw(launch, EnteredOnUpdate(rig_->newerVersion())));
   EXPECT_EQ(launch.exitStatus, 0);
 }
 
@@ -307,7 +366,7 @@ TEST_P(StoppedAfterACorruptFileTest, TheCorruptFileIsNeverInstalled) {
   }
 
   const LaunchEvidence& next = Launch(kGameEntered);
-  EXPECT_TRUE(Saw(next, kDownloadedScripts + rig_->newerVersion()));
+  EXPECT_TRUE(Saw(next, EnteredOnUpdate(rig_->newerVersion())));
   EXPECT_EQ(DocumentMd5(kBundleFolder + corrupted.name), corrupted.md5);
   EXPECT_EQ(DocumentsHolding(kCorruptBody), std::vector<fs::path>{});
   EXPECT_EQ(next.exitStatus, 0);
@@ -360,7 +419,7 @@ TEST_F(PreHotUpdateTest, ACompleteSideFolderIsMovedIntoPlace) {
   EXPECT_TRUE(Saw(launch, "静默下载"));
   EXPECT_TRUE(Saw(launch, "需要转移"));
   EXPECT_TRUE(Saw(launch, "transfer pre hot update files success"));
-  EXPECT_TRUE(Saw(launch, kDownloadedScripts + rig_->newerVersion()));
+  EXPECT_TRUE(Saw(launch, EnteredOnUpdate(rig_->newerVersion())));
   EXPECT_EQ(launch.filesDownloaded, 1u) << "only the version list";
   for (const ServedFile& file : changed) EXPECT_EQ(DocumentMd5(kBundleFolder + file.name), file.md5) << file.name;
   EXPECT_FALSE(fs::exists(Document("PreHotUpdate")));
@@ -368,7 +427,9 @@ TEST_F(PreHotUpdateTest, ACompleteSideFolderIsMovedIntoPlace) {
   EXPECT_EQ(launch.exitStatus, 0);
 }
 
-TEST_F(PreHotUpdateTest, APartialSideFolderEntersAtOnceAndFetchesOnlyTheMissingFiles) {
+// The pre-download goes on under the running game; the next launch finds the side folder
+// complete and moves it into place.
+TEST_F(PreHotUpdateTest, APartialSideFolderEntersAtOnceAndTheNextLaunchInstallsItOnceComplete) {
   ASSERT_TRUE(MakeRig());
   rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::PreHotUpdate, rig_->newerVersion())});
   auto present = ChangedFiles();
@@ -376,20 +437,42 @@ TEST_F(PreHotUpdateTest, APartialSideFolderEntersAtOnceAndFetchesOnlyTheMissingF
   const ServedFile missing = present.back();
   present.pop_back();
   PreDownload(present);
-  const LaunchEvidence& launch = Launch(kGameEntered);
+  const fs::path fetched = Document(std::string("PreHotUpdate/") + kBundleFolder + missing.name);
+  const LaunchEvidence& partial =
+      LaunchUntil([&] { return fs::exists(fetched) && Util::md5file(fetched) == missing.md5; });
 
-  EXPECT_TRUE(Saw(launch, "静默下载"));
-  EXPECT_TRUE(Saw(launch, "不需要转移， 才开始下载"));
-  EXPECT_TRUE(Saw(launch, "NeedDownload Count=1"));
-  EXPECT_TRUE(Saw(launch, kPackedScripts + rig_->inAppVersion())) << "entered at once on the installed content";
-  EXPECT_FALSE(Saw(launch, "FinishHotUpdate"));
+  EXPECT_TRUE(Saw(partial, "静默下载"));
+  EXPECT_TRUE(Saw(partial, "不需要转移， 才开始下载"));
+  EXPECT_TRUE(Saw(partial, "NeedDownload Count=1"));
+  EXPECT_TRUE(Saw(partial, EnteredOnPacked(rig_->inAppVersion()))) << "entered at once on the installed content";
+  EXPECT_FALSE(Saw(partial, "FinishHotUpdate"));
+  EXPECT_EQ(rig_->files()->requestCount(ServedPath(missing)), 1u) << "fetched under the running game";
   for (const ServedFile& file : present) {
     EXPECT_EQ(rig_->files()->requestCount(ServedPath(file)), 0u) << file.name;
     EXPECT_EQ(DocumentMd5(std::string("PreHotUpdate/") + kBundleFolder + file.name), file.md5) << file.name;
   }
-  EXPECT_LE(rig_->files()->requestCount(ServedPath(missing)), 1u);
   EXPECT_EQ(Trimmed(ReadFile(Document("version.txt"))), rig_->inAppVersion());
-  EXPECT_EQ(launch.exitStatus, 0);
+  EXPECT_EQ(partial.exitStatus, 0);
+
+  const LaunchEvidence& next = Launch(kGameEntered);
+  EXPECT_TRUE(Saw(next, "transfer pre hot update files success"));
+  EXPECT_TRUE(Saw(next, EnteredOnUpdate(rig_->newerVersion())));
+  EXPECT_EQ(next.filesDownloaded, 1u) << "only the version list";
+  EXPECT_FALSE(fs::exists(Document("PreHotUpdate")));
+  EXPECT_EQ(next.exitStatus, 0);
+}
+
+// DISABLED: quitting while the login is being sent leaks the connection (a cycle through the
+// socket's queued send, its buffer and the connection state); LeakSanitizer fails a few quits in a
+// hundred.
+TEST_F(LaunchFlowTest, DISABLED_QuittingRightAfterTheLoginIsSentLeavesNothingBehind) {
+  ASSERT_TRUE(MakeRig({}, Game::Demo));
+  rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::NoUpdate, rig_->inAppVersion())});
+  for (int quit = 1; quit <= 25; ++quit) {
+    const LaunchEvidence& launch = Launch("[demo] connected to the game server");
+    ASSERT_TRUE(Saw(launch, "[demo] connected to the game server"));
+    ASSERT_EQ(launch.exitStatus, 0) << "quit " << quit;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <iostream>
 #include <system_error>
 #include <utility>
@@ -27,36 +28,58 @@ std::string BackupGateEntry(const GateServer& gate) { return "127.0.0.1:" + std:
 
 bool IsSeparator(const std::string& line) { return line.find_first_not_of('=') == std::string::npos; }
 
-// The player's lines with the time they came, echoed as they come. Once the line to stop at has
-// come the player is stopped as the run says; at the deadline it is asked to quit through its
-// quit path.
+// How often a run that awaits a condition checks it while the player is quiet.
+constexpr std::chrono::milliseconds kConditionPoll{10};
+// How long a player asked to quit has to end before it is no longer waited for.
+constexpr std::chrono::seconds kQuitGrace{10};
+
+void StopPlayer(PlayerProcess& player, const PlayerRun& run, PlayerStop how, const std::string& note) {
+  if (run.echo) *run.echo << "ashen-demo: " << note << "\n";
+  if (how == PlayerStop::Kill) {
+    player.Kill();
+  } else {
+    player.Interrupt();
+  }
+}
+
+bool AwaitedLine(const PlayerRun& run, const std::string& line) {
+  return !run.stopAt.empty() && line.find(run.stopAt) != std::string::npos;
+}
+
+bool AwaitedCondition(const PlayerRun& run) { return run.stopWhen && run.stopWhen(); }
+
+// The player's lines with the time they came, echoed as they come. Once the awaited line has come
+// or the awaited condition holds, the player is stopped as the run says; at the deadline it is
+// asked to quit through its quit path.
 std::vector<TimedLine> FollowPlayer(PlayerProcess& player, const PlayerRun& run) {
-  const auto started = PlayerProcess::Clock::now();
-  const auto deadline = started + std::chrono::duration_cast<PlayerProcess::Clock::duration>(run.deadline);
-  const auto quitGrace = std::chrono::seconds(10);
+  using Clock = PlayerProcess::Clock;
+  const auto started = Clock::now();
+  const auto deadline = started + std::chrono::duration_cast<Clock::duration>(run.deadline);
   std::vector<TimedLine> lines;
-  bool interrupted = false;
+  bool stopping = false;
   while (!player.OutputEnded()) {
-    const auto line = player.ReadLine(interrupted ? deadline + quitGrace : deadline);
-    if (!line) {
-      if (interrupted) break;
-      if (run.echo) *run.echo << "ashen-demo: the time-out has passed; asking the player to quit\n";
-      player.Interrupt();
-      interrupted = true;
+    const auto waitUntil = stopping        ? deadline + kQuitGrace
+                           : run.stopWhen ? std::min(deadline, Clock::now() + kConditionPoll)
+                                          : deadline;
+    const auto line = player.ReadLine(waitUntil);
+    if (line) {
+      if (line->empty() || IsSeparator(*line)) continue;
+      const auto at = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+      if (run.echo) *run.echo << "  player | " << *line << "\n" << std::flush;
+      lines.push_back({at, *line});
+      if (!stopping && (AwaitedLine(run, *line) || AwaitedCondition(run))) {
+        StopPlayer(player, run, run.stopWith, run.stopNote);
+        stopping = true;
+      }
       continue;
     }
-    if (line->empty() || IsSeparator(*line)) continue;
-    const auto at = std::chrono::duration_cast<std::chrono::milliseconds>(PlayerProcess::Clock::now() - started);
-    if (run.echo) *run.echo << "  player | " << *line << "\n" << std::flush;
-    lines.push_back({at, *line});
-    if (!interrupted && !run.stopAt.empty() && line->find(run.stopAt) != std::string::npos) {
-      if (run.echo) *run.echo << "ashen-demo: " << run.stopNote << "\n";
-      if (run.stopWith == PlayerStop::Kill) {
-        player.Kill();
-      } else {
-        player.Interrupt();
-      }
-      interrupted = true;
+    if (stopping || player.OutputEnded()) break;
+    if (AwaitedCondition(run)) {
+      StopPlayer(player, run, run.stopWith, run.stopNote);
+      stopping = true;
+    } else if (Clock::now() >= deadline) {
+      StopPlayer(player, run, PlayerStop::Interrupt, "the time-out has passed; asking the player to quit");
+      stopping = true;
     }
   }
   return lines;
@@ -150,13 +173,10 @@ bool LaunchRig::PackInApp(const std::string& version) {
   return true;
 }
 
-std::string LaunchRig::GateAnswerText(GateUpdateType type, const std::string& target) {
-  return R"({"UpdateType":")" + std::to_string(static_cast<int>(type)) + R"(","target":")" + target +
-         R"(","isWhiteDevice":"false","server":"formal"})";
-}
-
 GateAnswer LaunchRig::Answer(GateUpdateType type, const std::string& target) {
-  return {.status = 200, .body = GateAnswerText(type, target)};
+  return {.status = 200,
+          .body = R"({"UpdateType":")" + std::to_string(static_cast<int>(type)) + R"(","target":")" + target +
+                  R"(","isWhiteDevice":"false","server":"formal"})"};
 }
 
 std::vector<std::string> LaunchRig::PlayerArguments(const PlayerRun& run) const {
@@ -168,15 +188,6 @@ std::vector<std::string> LaunchRig::PlayerArguments(const PlayerRun& run) const 
   if (run.fast) arguments.emplace_back("--fast");
   arguments.insert(arguments.end(), run.extraFlags.begin(), run.extraFlags.end());
   return arguments;
-}
-
-std::optional<std::string> LaunchRig::ServedPath(const std::string& prefix) const {
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(work_.served(), ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string relative = it->path().lexically_relative(work_.served()).generic_string();
-    if (it->is_regular_file() && relative.starts_with(prefix)) return "/" + relative;
-  }
-  return std::nullopt;
 }
 
 LaunchRig::ServerCounts LaunchRig::Counts() {

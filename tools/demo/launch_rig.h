@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -37,7 +38,8 @@ enum class GateUpdateType { NoUpdate = 0, ForceUpdate = 1, PreHotUpdate = 2, Hot
 struct RigSetup {
   std::filesystem::path client{};
   ContentSources content = ContentSources::Demo();
-  // One's own servers instead of the local ones the rig starts.
+  // One's own servers instead of the local ones the rig starts; an empty game server address
+  // leaves the game offline.
   std::optional<std::string> gateUrl{};
   std::optional<std::string> hotupdateUrl{};
   std::optional<std::string> gameServer{};  // host:port
@@ -65,9 +67,11 @@ struct PlayerRun {
   // Flags added after the rig's own ("--in-app", "--documents", "--platform", "--log-file",
   // "--answer retry", and "--fast" when fast).
   std::vector<std::string> extraFlags{};
-  // Once a line containing this text has come, the player is stopped as `stopWith` says; empty
-  // to let the player run to its end or the deadline.
+  // Once a line containing this text has come, or once `stopWhen` holds (checked as lines come
+  // and every few milliseconds between them), the player is stopped as `stopWith` says. With
+  // neither the player runs to its end or the deadline.
   std::string stopAt{};
+  std::function<bool()> stopWhen{};
   PlayerStop stopWith = PlayerStop::Interrupt;
   // Wall-clock time after which the player is asked to quit through its quit path.
   std::chrono::duration<double> deadline{20};
@@ -94,7 +98,7 @@ class LaunchRig {
   // store update replaces it.
   bool PackInApp(const std::string& version);
 
-  static std::string GateAnswerText(GateUpdateType type, const std::string& target);
+  // The gate's answer of `type` with the `target` version.
   static tools::GateAnswer Answer(GateUpdateType type, const std::string& target);
 
   const WorkFolder& work() const { return work_; }
@@ -109,8 +113,6 @@ class LaunchRig {
   tools::FileServer& backupFiles(std::size_t index) { return *backupFiles_.at(index); }
   DemoGameServer* game() { return game_.get(); }
   std::vector<std::string> PlayerArguments(const PlayerRun& run) const;
-  // The file's path on the file server, e.g. "/1.0/Bundles/Android/ldt.<md5>".
-  std::optional<std::string> ServedPath(const std::string& prefix) const;
 
  private:
   LaunchRig(RigSetup setup, WorkFolder work) : setup_(std::move(setup)), work_(std::move(work)) {}
