@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -90,11 +91,42 @@ class KillDrillTest : public ::testing::Test {
     rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::HotUpdate, rig_->newerVersion())});
   }
 
-  // The player on a fresh document folder, killed as soon as a line with `text` has come.
-  LaunchEvidence LaunchAndKill(const std::string& text) {
+  // The player on a fresh document folder, killed as soon as a line with `text` has come or
+  // `condition` holds.
+  LaunchEvidence LaunchAndKill(const std::string& text, std::function<bool()> condition = {}) {
     std::error_code ec;
     fs::remove_all(rig_->work().documents(), ec);
-    return rig_->Launch({.stopAt = text, .stopWith = PlayerStop::Kill, .deadline = kDeadline});
+    return rig_->Launch(
+        {.stopAt = text, .stopWhen = std::move(condition), .stopWith = PlayerStop::Kill, .deadline = kDeadline});
+  }
+
+  // The files of the newer version that differ from the in-app ones: what the update downloads.
+  std::vector<ListedFile> ChangedFiles() const {
+    std::vector<ListedFile> changed = NewerVersionList();
+    std::erase_if(changed, [&](const ListedFile& file) {
+      const fs::path inApp = rig_->work().olderBundles() / file.name;
+      return fs::exists(inApp) && Util::md5file(inApp) == file.md5;
+    });
+    return changed;
+  }
+
+  std::string ServedPath(const ListedFile& file) const {
+    const std::string newer = rig_->newerVersion();
+    return "/" + newer.substr(0, newer.rfind('.')) + "/" + kBundleFolder + file.name + "." + file.md5;
+  }
+
+  bool Served(const std::string& path) const {
+    const auto requests = rig_->files()->requests();
+    return std::any_of(requests.begin(), requests.end(), [&](const tools::FileRequestRecord& request) {
+      return request.path == path && request.status == 200;
+    });
+  }
+
+  // The launch after a kill: the game is entered on the newer content, installed whole.
+  void ExpectTheNextLaunchCompletesTheUpdate() {
+    const LaunchEvidence next = rig_->Launch({.stopAt = kGameEntered, .deadline = kDeadline});
+    EXPECT_TRUE(next.FirstLine(kDownloadedScripts + rig_->newerVersion()));
+    ExpectTheNewerVersionWhole();
   }
 
   // The texts of one update nobody kills, from the check's post to the game's entry, that no
@@ -176,9 +208,27 @@ TEST_F(KillDrillTest, APlayerKilledAnywhereInAHotUpdateInstallsItWholeOnTheNextL
     const LaunchEvidence killed = LaunchAndKill(point);
     ASSERT_TRUE(killed.FirstLine(point));
     EXPECT_EQ(killed.exitStatus, 128 + SIGKILL);
-    const LaunchEvidence next = rig_->Launch({.stopAt = kGameEntered, .deadline = kDeadline});
-    EXPECT_TRUE(next.FirstLine(kDownloadedScripts + rig_->newerVersion()));
-    ExpectTheNewerVersionWhole();
+    ExpectTheNextLaunchCompletesTheUpdate();
+  }
+}
+
+// Where no line marks the moment: killed once every changed file but one has arrived, that one's
+// answer held back past the kill.
+TEST_F(KillDrillTest, APlayerKilledWithOneFileInFlightInstallsItWholeOnTheNextLaunch) {
+  const std::vector<ListedFile> changed = ChangedFiles();
+  ASSERT_GE(changed.size(), 2u) << "one file in flight beside others that arrived";
+  for (const ListedFile& inFlight : changed) {
+    SCOPED_TRACE(::testing::Message() << "killed while " << inFlight.name << " is on its way");
+    rig_->files()->SetFault(ServedPath(inFlight), {.firstByteDelay = std::chrono::minutes(1), .times = 1});
+    const LaunchEvidence killed = LaunchAndKill("", [&] {
+      return std::all_of(changed.begin(), changed.end(), [&](const ListedFile& file) {
+        return file.name == inFlight.name || Served(ServedPath(file));
+      });
+    });
+    EXPECT_EQ(killed.exitStatus, 128 + SIGKILL);
+    // Its request may not have been made yet: the next launch is served plainly either way.
+    rig_->files()->ClearFaults();
+    ExpectTheNextLaunchCompletesTheUpdate();
   }
 }
 
