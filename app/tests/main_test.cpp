@@ -1,12 +1,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <locale>
+#include <map>
 #include <optional>
 #include <thread>
 #include <unistd.h>
 
+#include "app/composite_format.h"
 #include "app/game_client_services.h"
 #include "app/game_scene.h"
 #include "app/ks_game.h"
@@ -17,6 +22,7 @@
 #include "lua/x_lua_event.h"
 #include "lua/x_lua_mgr.h"
 #include "hotupdate/game_version.h"
+#include "hotupdate/gate_config.h"
 #include "hotupdate/hu_loading.h"
 #include "hotupdate/loading_tip.h"
 #include "hotupdate/tests/loading_screen_fixture.h"
@@ -59,7 +65,10 @@ struct MainTest : testing::ContentTest {
                 {"Lua/Init.lua", "return {}"}});
     store::PlayerPrefs::SetString(LoadingTip::LanguageCacheKey, "en");
     testing::ResetLoadingScreen();
+    // A gate configuration read by an earlier launch in this process would hide this package's.
+    GateConfig::Reset();
     engine::Screen::SetSize(1080, 1920);
+    engine::Screen::SetSafeArea({0, 48, 1080, 1824});
     RegisterGameScene();
     engine.scenes().LoadScene("Game");
     engine.Step(1.0 / 30);
@@ -94,19 +103,150 @@ struct MainTest : testing::ContentTest {
   Main* main = nullptr;
 };
 
+// What one service shows of the launch, as text: a step's effect is the change it makes. A probe
+// with a `prime` is put back before each step, so that a step repeated later is seen again.
+struct ServiceProbe {
+  std::string_view name;
+  std::function<std::string()> observe;
+  std::function<void()> prime = nullptr;
+};
+
+using Observations = std::map<std::string, std::string, std::less<>>;
+
+std::string Describe(const engine::Rect& area, const ui::UIRoot& root) {
+  constexpr std::array<const char*, 3> kModes = {"either", "width", "height"};
+  return Format("safe area {0} {1} {2} {3}, design {4}x{5} by {6}", area.x, area.y, area.width, area.height,
+                root.designWidth(), root.designHeight(), kModes.at(static_cast<std::size_t>(root.matchMode())));
+}
+
+// A locale that formats numbers its own way, as a device's may.
+std::locale DeviceLocale() {
+  struct Grouping : std::numpunct<char> {
+    char do_thousands_sep() const override { return '.'; }
+  };
+  return {std::locale::classic(), new Grouping};
+}
+
+// Walks the launch the way Main runs it: the launch's table in order, a step that runs a nested
+// table (InitMain, StartCheckUpdate) walked through that table, and records which services each
+// step changed.
+class LaunchRecorder {
+ public:
+  LaunchRecorder(Main& main, const testing::LogCapture& capture) : main_(main) {
+    probes_ = {
+        {"Instance", [this] { return std::string(Main::Instance() == &main_ ? "set" : "unset"); }},
+        {"frame rate",
+         [] {
+           return std::to_string(engine::Application::targetFrameRate()) +
+                  (engine::Application::neverSleep() ? ", never sleeps" : "");
+         }},
+        {"screen", [] { return Describe(Main::sArea, ui::UIRoot::Instance()); },
+         [] {
+           Main::sArea = {};
+           ui::UIRoot::Instance().SetContentScaleFactor(0, 0, ui::ScreenMatchMode::MatchWidthOrHeight);
+         }},
+        {"log level", [] { return std::to_string(static_cast<int>(Log::GetLogLevel())); }},
+        {"resources", [] { return std::string(ResMgr::assetBundleManager ? "initialised" : "none"); }},
+        {"loading screen", [] { return std::string(HULoading::ins ? "open" : "closed"); }},
+        {"tip line", [] { return testing::TipLine(); }},
+        {"status line", [] { return testing::StatusLine(); }},
+        {"country", [] { return GameVersion::Country; }},
+        {"update check", [&capture] { return capture.contains("GateUrl: ") ? "posted" : "none"; }},
+        {"culture", [] { return std::string(std::locale() == std::locale::classic() ? "invariant" : "device"); }},
+    };
+  }
+
+  Observations Observe() const {
+    Observations seen;
+    for (const ServiceProbe& probe : probes_) seen.emplace(probe.name, probe.observe());
+    return seen;
+  }
+
+  // One line per step run: its name, then each service it changed with what it now shows.
+  std::vector<std::string> Walk(std::span<const Main::Step> order) {
+    std::vector<std::string> record;
+    for (const Main::Step& step : order) {
+      if (const auto nested = Nested(step.name)) {
+        const auto inner = Walk(*nested);
+        record.insert(record.end(), inner.begin(), inner.end());
+        continue;
+      }
+      for (const ServiceProbe& probe : probes_) {
+        if (probe.prime) probe.prime();
+      }
+      const Observations before = Observe();
+      (main_.*step.run)();
+      std::string line(step.name);
+      for (const auto& [name, now] : Observe()) {
+        if (before.at(name) != now) line += " | " + name + ": " + now;
+      }
+      record.push_back(line);
+    }
+    return record;
+  }
+
+ private:
+  static std::optional<std::span<const Main::Step>> Nested(std::string_view name) {
+    if (name == "InitMain") return Main::InitOrder();
+    if (name == "StartCheckUpdate") return Main::CheckUpdateOrder();
+    return std::nullopt;
+  }
+
+  Main& main_;
+  std::vector<ServiceProbe> probes_;
+};
+
+// Every service the launch reaches, each at its step and in the launch's order. Steps whose
+// services this build has not got yet are the comments; the README's status lists them.
 TEST_F(MainTest, LaunchRunsItsOrder) {
-  EXPECT_THAT(names(Main::LaunchOrder()),
-              ElementsAre("SetInstance", "SetFrameRate", "setScreenMatch", "InitMain", "InvariantCulture"));
-  EXPECT_THAT(names(Main::InitOrder()), ElementsAre("setScreenMatch", "SetLogLevel", "InitResourcePaths", "OpenLoading",
-                                                   "TipInitSdk", "StartCheckUpdate"));
-  EXPECT_THAT(names(Main::CheckUpdateOrder()),
-              ElementsAre("TipInitFilesystem", "RestoreCountry", "TipInitManifest", "TipCheckDownloading", "CheckUpdate"));
   ASSERT_NE(main, nullptr);
-  EXPECT_EQ(engine::Application::targetFrameRate(), 30);
-  EXPECT_TRUE(engine::Application::neverSleep());
-  EXPECT_EQ(Log::GetLogLevel(), engine::Application::isDebugBuild() ? LogLevel::Debug : LogLevel::Info);
-  EXPECT_EQ(Main::sArea, engine::Screen::safeArea());
-  EXPECT_NE(ResMgr::assetBundleManager, nullptr) << "the resource paths step initialises the resources";
+  LaunchRecorder recorder(*main, capture);
+  Observations launched = recorder.Observe();
+
+  // Back to a process before its launch, with a stored country and a device locale.
+  Main::SetInstance(nullptr);
+  engine::Application::SetTargetFrameRate(60);
+  engine::Application::SetNeverSleep(false);
+  Log::SetLogLevel(LogLevel::Error);
+  ResMgr::DisposeAll();
+  testing::ResetLoadingScreen();
+  GateConfig::SetCountry("ph");
+  GameVersion::Country.clear();
+  capture.clear();
+  std::locale::global(DeviceLocale());
+  const std::string screen = " | screen: safe area 0 48 1080 1824, design 750x1334 by height";
+  const std::string level = engine::Application::isDebugBuild() ? "2" : "3";
+
+  const std::vector<std::string> record = recorder.Walk(Main::LaunchOrder());
+  GateConfig::SetCountry("");
+  EXPECT_THAT(record, ElementsAre(
+      "SetInstance | Instance: set",
+      "SetFrameRate | frame rate: 30, never sleeps",
+      // The LAUNCH_GAME milestone: telemetry.
+      "setScreenMatch" + screen,
+      "setScreenMatch" + screen,
+      "SetLogLevel | log level: " + level,
+      "InitResourcePaths | resources: initialised",
+      // Player support and device information.
+      "OpenLoading | loading screen: open",
+      "TipInitSdk | tip line: Init sdk",
+      // The publisher SDK.
+      "TipInitFilesystem | tip line: init filesystem",
+      "RestoreCountry | country: ph",
+      "TipInitManifest | tip line: Init manifest",
+      // The client's own image loader for UI packages: the UI controllers.
+      "TipCheckDownloading | tip line: check downloading",
+      "CheckUpdate | status line: " + LoadingTip::GetTip("check_version") +
+          " | tip line: " + LoadingTip::GetTip("check_version_txt") + " | update check: posted",
+      "InvariantCulture | culture: invariant"));
+
+  // The walk set its own country and put the screen back before each step.
+  Observations walked = recorder.Observe();
+  for (const char* primed : {"country", "screen"}) {
+    launched.erase(primed);
+    walked.erase(primed);
+  }
+  EXPECT_EQ(walked, launched) << "Main's own launch ends where the walk through its tables ends";
 }
 
 // A reference only the manager that was running has recorded: gone once the resources are

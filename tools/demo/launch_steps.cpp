@@ -1,6 +1,7 @@
 #include "tools/demo/launch_steps.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ashen::demo {
 namespace {
@@ -66,6 +67,32 @@ constexpr std::string_view kNotYetBuilt[] = {
     "quitting from Lua: the driver quits the player through Ctrl-C's quit path instead",
 };
 
+// The lines that end the phases to game entry; the player's start begins the first. The end of
+// the downloads has no line of its own: the install, the version saved and the reload's start
+// follow within the same frame, so the downloads end where the reload's line comes. Fetching
+// the new version list has no line either (only the loading screen's translated tip), so it
+// belongs to the version lists with their comparison.
+struct PhaseEnd {
+  std::string_view phase;
+  std::string_view line;
+};
+
+constexpr PhaseEnd kPhaseEnds[] = {
+    {.phase = "start-up", .line = "GateUrl: "},
+    {.phase = "update check", .line = "正常热更"},
+    {.phase = "version lists", .line = "download_files"},
+    {.phase = "downloads", .line = "FinishHotUpdate1111"},
+    {.phase = "reload", .line = "[demo] Init runs"},
+};
+
+// The index of the first line from `from` on that contains `text`.
+std::optional<std::size_t> FindLine(const LaunchEvidence& evidence, std::size_t from, std::string_view text) {
+  for (std::size_t i = from; i < evidence.lines.size(); ++i) {
+    if (evidence.lines[i].text.find(text) != std::string::npos) return i;
+  }
+  return std::nullopt;
+}
+
 StepOutcome Outcome(const ExpectedStep& step, const LaunchEvidence& evidence) {
   if (!evidence.FirstLine(step.line)) return StepOutcome::Missing;
   if (step.count == nullptr) return StepOutcome::Happened;
@@ -105,6 +132,52 @@ std::vector<std::string> LaunchSteps::NotYetBuilt() { return {std::begin(kNotYet
 bool LaunchSteps::AllHappened(const std::vector<StepResult>& results) {
   return std::none_of(results.begin(), results.end(),
                       [](const StepResult& result) { return result.outcome == StepOutcome::Missing; });
+}
+
+std::vector<EntryPhase> LaunchSteps::EntryPhases(const LaunchEvidence& evidence) {
+  std::vector<EntryPhase> phases;
+  std::optional<std::size_t> start = 0;
+  std::chrono::milliseconds startedAt{0};
+  for (const PhaseEnd& end : kPhaseEnds) {
+    const auto ended = start ? FindLine(evidence, *start, end.line) : std::nullopt;
+    if (!ended) {
+      phases.push_back({std::string(end.phase), std::nullopt});
+      start.reset();
+      continue;
+    }
+    const std::chrono::milliseconds endedAt = evidence.lines[*ended].at;
+    phases.push_back({std::string(end.phase), endedAt - startedAt});
+    start = *ended;
+    startedAt = endedAt;
+  }
+  return phases;
+}
+
+// The shares are of the time to game entry, which the phases fill from the player's start to
+// the entry line; with a line missing there is no such time, and only the times are given.
+std::string LaunchSteps::DescribeEntryPhases(const LaunchEvidence& evidence) {
+  const std::vector<EntryPhase> phases = EntryPhases(evidence);
+  const bool complete =
+      std::all_of(phases.begin(), phases.end(), [](const EntryPhase& phase) { return phase.duration.has_value(); });
+  std::chrono::milliseconds total{0};
+  for (const EntryPhase& phase : phases) total += phase.duration.value_or(std::chrono::milliseconds(0));
+  std::string text;
+  for (const EntryPhase& phase : phases) {
+    if (!text.empty()) text += ", ";
+    text += phase.name + " ";
+    if (!phase.duration) {
+      text += "(no line)";
+      continue;
+    }
+    const auto ms = phase.duration->count();
+    if (complete && total.count() > 0) {
+      const auto percent = std::lround(100.0 * static_cast<double>(ms) / static_cast<double>(total.count()));
+      text += std::to_string(percent) + "% (" + std::to_string(ms) + " ms)";
+    } else {
+      text += std::to_string(ms) + " ms";
+    }
+  }
+  return text;
 }
 
 }  // namespace ashen::demo

@@ -38,6 +38,13 @@ struct StepResult {
   StepOutcome outcome;
 };
 
+// One stretch of the time to game entry, between the player's lines that mark its two ends.
+struct EntryPhase {
+  std::string name;
+  // None when a line marking one of its ends did not come.
+  std::optional<std::chrono::milliseconds> duration;
+};
+
 class LaunchSteps {
  public:
   // The steps this build's player goes through, in order.
@@ -47,6 +54,12 @@ class LaunchSteps {
   // The steps of the whole launch that this build does not go through yet, with why.
   static std::vector<std::string> NotYetBuilt();
   static bool AllHappened(const std::vector<StepResult>& results);
+
+  // The time to the first game entry split into the update's phases, in order: start-up, the
+  // update check, the version lists, the downloads, the reload.
+  static std::vector<EntryPhase> EntryPhases(const LaunchEvidence& evidence);
+  // Each phase's share of the time to game entry, with its time.
+  static std::string DescribeEntryPhases(const LaunchEvidence& evidence);
 };
 
 }  // namespace ashen::demo

@@ -52,6 +52,7 @@ void PrintSummary(const LaunchEvidence& evidence, const std::vector<StepResult>&
             << ", bytes: " << Figure(evidence.bytesDownloaded) << "\n"
             << "Time to game entry: " << (entry ? std::to_string(entry->count()) + " ms" : std::string("not reached"))
             << "\n"
+            << "Time to game entry by phase: " << LaunchSteps::DescribeEntryPhases(evidence) << "\n"
             << "Game-server messages received: " << Figure(evidence.messagesReceived)
             << ", sent: " << Figure(evidence.messagesSent) << "\n"
             << "Restarts: " << evidence.CountLines("进入重启环节") << "\n";

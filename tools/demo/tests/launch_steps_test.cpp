@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/demo/demo_options.h"
@@ -96,6 +98,69 @@ TEST(LaunchStepsTest, TheCountOfOnesOwnGateIsNotJudged) {
   EXPECT_TRUE(LaunchSteps::AllHappened(results));
   EXPECT_TRUE(std::any_of(results.begin(), results.end(),
                           [](const StepResult& result) { return result.outcome == StepOutcome::NotJudged; }));
+}
+
+// A launch with a hot update: the lines that end each phase, others between them, and the
+// second check and entry after the restart, which the phases to the first entry leave out.
+LaunchEvidence TimedHotUpdate() {
+  LaunchEvidence evidence;
+  const std::pair<int, const char*> lines[] = {
+      {0, "Player starting: in-app /tmp/a.apk"},
+      {100, "GateUrl: http://127.0.0.1:1/auth/checkupdate"},
+      {130, R"({"UpdateType":"3","target":"1.0.1766486400"})"},
+      {160, "正常热更"},
+      {170, "Downloading the file list..."},
+      {180, "download_files2"},
+      {379, "更新完成：0ms"},
+      {380, "FinishHotUpdate1111111111111111111111111111111111111111111111111"},
+      {400, "[demo] Init runs the downloaded scripts on content 1.0.1766486400"},
+      {900, "GateUrl: http://127.0.0.1:1/auth/checkupdate"},
+      {950, "[demo] Init runs the downloaded scripts on content 1.0.1766486400 after a restart"},
+  };
+  for (const auto& [at, text] : lines) evidence.lines.push_back({std::chrono::milliseconds(at), text});
+  return evidence;
+}
+
+TEST(LaunchStepsTest, TheTimeToEntryIsSplitAtTheLinesThatEndEachPhase) {
+  using std::chrono::milliseconds;
+  std::vector<std::pair<std::string, std::optional<milliseconds>>> phases;
+  for (const EntryPhase& phase : LaunchSteps::EntryPhases(TimedHotUpdate())) {
+    phases.emplace_back(phase.name, phase.duration);
+  }
+  EXPECT_EQ(phases, (decltype(phases){{"start-up", milliseconds(100)},
+                                      {"update check", milliseconds(60)},
+                                      {"version lists", milliseconds(20)},
+                                      {"downloads", milliseconds(200)},
+                                      {"reload", milliseconds(20)}}));
+
+  struct Case {
+    const char* what;
+    void (*change)(LaunchEvidence&);
+    const char* described;
+  };
+  const Case cases[] = {
+      {"every line came", [](LaunchEvidence&) {},
+       "start-up 25% (100 ms), update check 15% (60 ms), version lists 5% (20 ms), downloads 50% (200 ms), "
+       "reload 5% (20 ms)"},
+      {"the content was current",
+       [](LaunchEvidence& e) {
+         std::erase_if(e.lines, [](const TimedLine& l) {
+           return l.text == "正常热更" || l.text.starts_with("download_files") ||
+                  l.text.starts_with("FinishHotUpdate");
+         });
+       },
+       "start-up 100 ms, update check (no line), version lists (no line), downloads (no line), reload (no line)"},
+      {"the game was not entered",
+       [](LaunchEvidence& e) {
+         std::erase_if(e.lines, [](const TimedLine& l) { return l.text.starts_with("[demo]"); });
+       },
+       "start-up 100 ms, update check 60 ms, version lists 20 ms, downloads 200 ms, reload (no line)"},
+  };
+  for (const Case& c : cases) {
+    LaunchEvidence evidence = TimedHotUpdate();
+    c.change(evidence);
+    EXPECT_EQ(LaunchSteps::DescribeEntryPhases(evidence), c.described) << c.what;
+  }
 }
 
 TEST(DemoOptionsTest, OptionsAndTheirErrors) {
