@@ -22,6 +22,9 @@
 #include "platform/engine/engine_log.h"
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
+#include "platform/ui/font_manager.h"
+#include "platform/ui/ui_object_factory.h"
+#include "platform/ui/ui_package.h"
 #include "platform/ui/ui_root.h"
 
 namespace ashen {
@@ -90,13 +93,15 @@ std::span<const Main::Step> Main::CheckUpdateOrder() {
 }
 
 std::span<const Main::Step> Main::StopOrder() {
-  static constexpr std::array<Step, 11> kSteps{{
+  static constexpr std::array<Step, 13> kSteps{{
       {"FreezeTime", &Main::freezeTime},
+      {"MarkStageRestarting", &Main::markStageRestarting},
       {"BlackenCamera", &Main::blackenCamera},
       {"MarkRestarted", &Main::markRestarted},
       {"StopAllCoroutines", &Main::stopRoutines},
       {"DisposeNetworkManager", &Main::disposeNetwork},
       {"DestroyLuaBehaviour", &Main::destroyLuaBehaviour},
+      {"ClearUIObjectFactory", &Main::clearUIObjectFactory},
       {"DestroyKSGame", &Main::destroyGame},
       {"DestroyLuaBehaviourComponent", &Main::destroyLuaBehaviourComponent},
       {"ClearLuaEvents", &Main::clearLuaEvents},
@@ -107,11 +112,14 @@ std::span<const Main::Step> Main::StopOrder() {
 }
 
 std::span<const Main::Step> Main::StartAgainOrder() {
-  static constexpr std::array<Step, 6> kSteps{{
+  static constexpr std::array<Step, 9> kSteps{{
+      {"RemoveUIPackages", &Main::removeUIPackages},
       {"ReloadResources", &Main::reloadResources},
       {"LogRestartStage", &Main::logRestartStage},
       {"CloseLoading", &Main::closeLoading},
+      {"DisposeUIStage", &Main::disposeUIStage},
       {"ReCreateLua", &Main::recreateLua},
+      {"RecreateUIStage", &Main::recreateUIStage},
       {"ResumeTime", &Main::resumeTime},
       {"ScheduleDelayCheckUpdate", &Main::scheduleUpdateCheck},
   }};
@@ -231,6 +239,8 @@ void Main::blackenCamera() {
   if (auto* camera = baseCamera()) camera->backgroundColor = kStoppedBackground;
 }
 
+void Main::markStageRestarting() { ui::UIRoot::Instance().SetRestarting(true); }
+
 void Main::markRestarted() {
   gIsRestarted = true;
   isRestart = true;
@@ -243,6 +253,8 @@ void Main::disposeNetwork() { NetworkManager::Dispose(); }
 void Main::destroyLuaBehaviour() {
   if (auto behaviour = luaBehaviour.lock()) engine::GameObject::DestroyImmediate(behaviour.get());
 }
+
+void Main::clearUIObjectFactory() { ui::UIObjectFactory::Clear(); }
 
 void Main::destroyGame() {
   if (auto* game = gameObject().GetComponent<KSGame>()) engine::GameObject::DestroyImmediate(game);
@@ -269,6 +281,8 @@ void Main::doStartGame() {
 }
 
 // Bundles, caches and packing rules are read again, from the files now installed.
+void Main::removeUIPackages() { ui::UIPackage::RemoveAllPackages(); }
+
 void Main::reloadResources() {
   ResMgr::DisposeAll();
   ResMgr::Init();
@@ -278,7 +292,18 @@ void Main::logRestartStage() { Log::Warning("进入重启环节"); }
 
 void Main::closeLoading() { HULoading::Close(); }
 
+void Main::disposeUIStage() {
+  ui::UIRoot::Instance().DisposeStage();
+  ui::FontManager::Clear();
+}
+
 void Main::recreateLua() { XLuaMgr::ReCreate(); }
+
+void Main::recreateUIStage() {
+  ui::UIRoot& stage = ui::UIRoot::Instance();
+  stage.SetRestarting(false);
+  stage.CreateStage();
+}
 
 void Main::resumeTime() { engine::Engine::Current().time().SetTimeScale(1); }
 

@@ -99,21 +99,26 @@ class Main : public engine::Component {
   void checkUpdate();
   // Stop steps.
   void freezeTime();
+  void markStageRestarting();
   void blackenCamera();
   void markRestarted();
   void stopRoutines();
   void disposeNetwork();
   void destroyLuaBehaviour();
+  void clearUIObjectFactory();
   void destroyGame();
   void destroyLuaBehaviourComponent();
   void clearLuaEvents();
   void clearAnimationEvents();
   void resetLoadingTip();
   // Start-again steps.
+  void removeUIPackages();
   void reloadResources();
   void logRestartStage();
   void closeLoading();
+  void disposeUIStage();
   void recreateLua();
+  void recreateUIStage();
   void resumeTime();
   void scheduleUpdateCheck();
   // Destruction steps.

@@ -254,11 +254,7 @@ TEST_F(RestartFlowTest, ARestartTearsTheFirstWorldDownChecksAgainASecondLaterAnd
 
 // The stage of the UI package runtime is torn down and built again by a restart, so that nothing
 // the first world added to it (packages, top-level objects, fonts) is left in the second.
-// DISABLED_: Main's stop and start-again orders do not call the UI package runtime's restart
-// steps (the stage's restart flag, removing every package, disposing the stage and clearing the
-// font registry, creating the stage again), though that runtime exists: the loading screen's
-// package and anything left on the stage survive the restart.
-TEST_F(RestartFlowTest, DISABLED_ARestartRebuildsTheUIStage) {
+TEST_F(RestartFlowTest, ARestartRebuildsTheUIStage) {
   enterTheGame();
   ASSERT_NE(ui::UIPackage::GetByName(HULoading::PackageName), nullptr) << "the loading screen added its package";
   ui::UIRoot::Instance().AddChild(std::make_shared<ui::GObject>());

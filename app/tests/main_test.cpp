@@ -270,14 +270,15 @@ TEST_F(MainTest, TheLastMainTakesTheResourcesDown) {
   EXPECT_EQ(ResMgr::assetBundleManager, nullptr);
 }
 
-TEST_F(MainTest, StoppingAndStartingAgainClearTheLuaHostInTheirOrder) {
+TEST_F(MainTest, StoppingAndStartingAgainClearTheLuaHostAndTheUIStageInTheirOrder) {
   EXPECT_THAT(names(Main::StopOrder()),
-              ElementsAre("FreezeTime", "BlackenCamera", "MarkRestarted", "StopAllCoroutines", "DisposeNetworkManager",
-                          "DestroyLuaBehaviour", "DestroyKSGame", "DestroyLuaBehaviourComponent", "ClearLuaEvents",
-                          "ClearAnimationEvents", "ResetLoadingTip"));
+              ElementsAre("FreezeTime", "MarkStageRestarting", "BlackenCamera", "MarkRestarted", "StopAllCoroutines",
+                          "DisposeNetworkManager", "DestroyLuaBehaviour", "ClearUIObjectFactory", "DestroyKSGame",
+                          "DestroyLuaBehaviourComponent", "ClearLuaEvents", "ClearAnimationEvents",
+                          "ResetLoadingTip"));
   EXPECT_THAT(names(Main::StartAgainOrder()),
-              ElementsAre("ReloadResources", "LogRestartStage", "CloseLoading", "ReCreateLua", "ResumeTime",
-                          "ScheduleDelayCheckUpdate"));
+              ElementsAre("RemoveUIPackages", "ReloadResources", "LogRestartStage", "CloseLoading", "DisposeUIStage",
+                          "ReCreateLua", "RecreateUIStage", "ResumeTime", "ScheduleDelayCheckUpdate"));
   EXPECT_THAT(names(Main::DestroyOrder()), ElementsAre("WriteNotice", "DisposeResources", "DisposeNetworkManager",
                                                        "ClearLuaEvents", "ClearAnimationEvents"));
 }
