@@ -24,6 +24,7 @@
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
 #include "resource/util.h"
+#include "ui/fui_utils.h"
 
 namespace ashen {
 
@@ -52,6 +53,7 @@ std::span<const ClassOfFunction> FrameworkClasses() {
       &lua::ClassOf<AssetBundleManager>,
       &lua::ClassOf<NetworkManager>,
       &lua::ClassOf<ByteBuffer>,
+      &lua::ClassOf<FUIUtils>,
   };
   return kClasses;
 }

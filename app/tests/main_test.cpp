@@ -490,6 +490,21 @@ T LuaGlobal(const std::string& expression) {
   return XLuaMgr::Instance().Env().DoString("return " + expression).at(0).As<T>();
 }
 
+// The game quits from its own frame: the game component that is calling Lua is destroyed by the
+// stop, and the process ends once the game's scene is unloaded.
+TEST_F(MainTest, LuaQuitsTheGameFromItsFrame) {
+  InAppLua content;
+  content.Write("Init", "function OnUpdate() Client.FUIUtils.QuitGame() end");
+  std::optional<int> exitStatus;
+  engine::Application::SetQuitHook([&](int status) { exitStatus = status; });
+  main->doEnterGame();
+  engine.RunFrames(3);
+  EXPECT_EQ(exitStatus, 0);
+  EXPECT_EQ(ksGameCount(), 0);
+  EXPECT_EQ(engine.scenes().activeScene()->name(), "quit");
+  engine::Application::SetQuitHook([](int status) { std::exit(status); });
+}
+
 TEST_F(MainTest, EnteringTheGameRunsLuaInitWhichDrivesTheFramework) {
   InAppLua content;
   content.Write("Init", kInit);

@@ -94,6 +94,7 @@ const std::vector<LuaSurface>& FrameworkSurfaces() {
         "ReadInt", "ReadUInt", "ReadLong", "ReadFloat", "ReadDouble", "ReadString", "Write", "WriteBool", "WriteByte",
         "WriteShort", "WriteUShort", "WriteChar", "WriteInt", "WriteUInt", "WriteLong", "WriteULong", "WriteFloat",
         "WriteDouble", "WriteString", "Dispose"}},
+      {"FUIUtils", {"QuitGame"}, nullptr, {}},
   };
   return kSurfaces;
 }

@@ -19,8 +19,6 @@ struct ExpectedStep {
 // How the log marks a line of the error level.
 constexpr std::string_view kErrorMark = "][ERROR]";
 
-constexpr std::string_view kLastLine = "[demo] the game loop runs after the restart";
-
 constexpr ExpectedStep kSteps[] = {
     {.name = "the player starts on the in-app package", .line = "Player starting: in-app"},
     {.name = "a fresh document folder: only in-app files are used", .line = "只有内部文件"},
@@ -57,14 +55,11 @@ constexpr ExpectedStep kSteps[] = {
      .count = &LaunchEvidence::gateChecks,
      .minimum = 2},
     {.name = "the game is entered again in a fresh Lua world", .line = " after a restart"},
-    {.name = "the game loop runs after the restart", .line = kLastLine},
-    {.name = "the player quits through the quit path", .line = "Player quitting"},
+    {.name = "the game loop runs after the restart", .line = "[demo] the game loop runs after the restart"},
+    {.name = "Lua quits through the quit path (FUIUtils.QuitGame)",
+     .line = "[demo] quitting through FUIUtils.QuitGame"},
     {.name = "Main is destroyed with the scene", .line = "Main destroyed"},
     {.name = "the player process ends", .line = "Player stopped after"},
-};
-
-constexpr std::string_view kNotYetBuilt[] = {
-    "quitting from Lua: the driver quits the player through Ctrl-C's quit path instead",
 };
 
 // The lines that end the phases to game entry; the player's start begins the first. The end of
@@ -124,10 +119,6 @@ std::vector<StepResult> LaunchSteps::Judge(const LaunchEvidence& evidence) {
       {"the player exits with status 0", evidence.exitStatus == 0 ? StepOutcome::Happened : StepOutcome::Missing});
   return results;
 }
-
-std::string_view LaunchSteps::LastLine() { return kLastLine; }
-
-std::vector<std::string> LaunchSteps::NotYetBuilt() { return {std::begin(kNotYetBuilt), std::end(kNotYetBuilt)}; }
 
 bool LaunchSteps::AllHappened(const std::vector<StepResult>& results) {
   return std::none_of(results.begin(), results.end(),

@@ -49,10 +49,6 @@ class LaunchSteps {
  public:
   // The steps this build's player goes through, in order.
   static std::vector<StepResult> Judge(const LaunchEvidence& evidence);
-  // The line of the last step before quitting: once it has come the player is asked to quit.
-  static std::string_view LastLine();
-  // The steps of the whole launch that this build does not go through yet, with why.
-  static std::vector<std::string> NotYetBuilt();
   static bool AllHappened(const std::vector<StepResult>& results);
 
   // The time to the first game entry split into the update's phases, in order: start-up, the

@@ -44,8 +44,6 @@ void PrintSummary(const LaunchEvidence& evidence, const std::vector<StepResult>&
                   [](const StepResult& result) { return result.outcome == StepOutcome::NotJudged; })) {
     std::cout << "  (own: the player's line came; the server's count is on one's own server)\n";
   }
-  std::cout << "Not in this build yet:\n";
-  for (const std::string& step : LaunchSteps::NotYetBuilt()) std::cout << "  [ -- ] " << step << "\n";
   const auto entry = evidence.FirstLine("[demo] Init runs");
   std::cout << "Update checks at the gate: " << Figure(evidence.gateChecks) << "\n"
             << "Files downloaded: " << Figure(evidence.filesDownloaded)
@@ -79,10 +77,8 @@ int Run(const DemoOptions& options) {
             << ", " << rig->newerVersion() << " served from " << rig->work().served().string() << "\n";
   const LaunchEvidence evidence = rig->Launch({
       .fast = options.fast,
-      .stopAt = std::string(LaunchSteps::LastLine()),
       .deadline = std::chrono::duration<double>(options.timeoutSeconds),
       .echo = &std::cout,
-      .stopNote = "every step of this build has come; asking the player to quit",
   });
   const auto results = LaunchSteps::Judge(evidence);
   PrintSummary(evidence, results, rig->work(), options.keep);

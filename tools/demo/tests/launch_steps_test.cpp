@@ -36,7 +36,7 @@ LaunchEvidence CompleteRun() {
                            "不需要更新",
                            "[demo] Init runs the downloaded scripts on content 1.0.1766486400 after a restart",
                            "[demo] the game loop runs after the restart",
-                           "Player quitting",
+                           "[demo] quitting through FUIUtils.QuitGame",
                            "Main destroyed",
                            "Player stopped after 90 frames"}) {
     evidence.lines.push_back({std::chrono::milliseconds(evidence.lines.size()), text});

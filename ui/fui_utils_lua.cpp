@@ -1,0 +1,14 @@
+#include "platform/lua/class_binding.h"
+#include "ui/fui_utils.h"
+
+namespace ashen {
+
+const lua::ClassInfo& LuaClassOf(const FUIUtils*) {
+  static constexpr lua::Member kMembers[] = {
+      lua::Function<&FUIUtils::QuitGame>("QuitGame"),
+  };
+  static constexpr lua::ClassInfo kClass{"FUIUtils", kMembers};
+  return kClass;
+}
+
+}  // namespace ashen
