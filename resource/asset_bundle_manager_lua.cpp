@@ -85,7 +85,9 @@ void onAssetBundleLoaderComplete(std::string_view bundleName, const BundlePtr& b
 }
 
 // References and uses Lua records have no cache entry behind them.
-void RetainBundle(AssetBundleManager& manager, std::string_view bundleName) { manager.RetainBundle(bundleName, nullptr); }
+void RetainBundle(AssetBundleManager& manager, std::string_view bundleName) {
+  manager.RetainBundle(bundleName, nullptr);
+}
 void RetainBundleAsset(AssetBundleManager& manager, std::string_view bundleName) {
   manager.RetainBundleAsset(bundleName, nullptr);
 }

@@ -12,7 +12,10 @@
 namespace ashen {
 
 template <typename T>
-std::function<void(const std::shared_ptr<T>&)> reportingErrors(std::function<void(const std::shared_ptr<T>&)> callback) {
+using ScriptCallback = std::function<void(const std::shared_ptr<T>&)>;
+
+template <typename T>
+ScriptCallback<T> reportingErrors(ScriptCallback<T> callback) {
   if (!callback) return callback;
   return [callback = std::move(callback)](const std::shared_ptr<T>& result) {
     try {
