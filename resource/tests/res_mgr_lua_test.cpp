@@ -153,6 +153,19 @@ TEST_F(ResMgrLuaTest, ScriptsStartTheLoadingRoutinesOnAComponent) {
   lua().DoString("bundles, opening, opened, bundle, yielded, again, loaded = nil");
 }
 
+// A reload replaces the manager a kept routine was made on: started later, it ends at once.
+TEST_F(ResMgrLuaTest, ABundleRoutineKeptPastAReloadEndsWithoutOpeningAnything) {
+  lua().Env().Globals().Set("shop", ResMgr::GetBundleName("UI/Shop/Icon.ppm"));
+  lua().DoString("kept = Client.ResMgr.assetBundleManager:LoadBundleCoAsync(shop)");
+  ResMgr::DisposeAll();
+  ResMgr::Init();
+  lua().DoString("started = host:StartCoroutine(kept)");
+  EXPECT_TRUE(eval<bool>("started.isDone"));
+  frame();
+  EXPECT_TRUE(manager().LoadedBundles().empty());
+  lua().DoString("kept, started = nil, nil");
+}
+
 TEST_F(ResMgrLuaTest, QueuedBundleRequestsFromLuaCallBackAndAFailingCallbackIsLogged) {
   const std::string shop = ResMgr::GetBundleName("UI/Shop/Icon.ppm");
   lua().Env().Globals().Set("shop", shop);
@@ -166,10 +179,21 @@ TEST_F(ResMgrLuaTest, QueuedBundleRequestsFromLuaCallBackAndAFailingCallbackIsLo
   frameUntil("#got == 1");
   EXPECT_TRUE(eval<bool>("got[1].name == shop and got[1].isValid"));
   EXPECT_TRUE(log_.contains("bundle callback failed"));
+  // A finished loader's callbacks, as a script may hand them over: every one is called in order.
+  lua().DoString(R"(
+    order = {}
+    Client.AssetBundleManager.onAssetBundleLoaderComplete(shop, got[1], {
+      function(b) order[#order + 1] = b.name end, function() error('second callback failed') end,
+      function() order[#order + 1] = 'third' end})
+    Client.AssetBundleManager.onAssetBundleLoaderComplete('ui/none', nil, { function() order[#order + 1] = 'none' end })
+  )");
+  EXPECT_TRUE(eval<bool>("#order == 2 and order[1] == shop and order[2] == 'third'"));
+  EXPECT_TRUE(log_.contains("second callback failed"));
+  EXPECT_TRUE(log_.contains("LoadAssetBundle Failed,Asset not Exist:ui/none"));
   lua().DoString(R"(
     bundles:ReleaseBundle(shop)
     bundles:ReleaseBundle(shop)
-    bundles, got = nil, nil
+    bundles, got, order = nil, nil, nil
   )");
   expectBalancedAndClosedWhenIdle({});
 }
