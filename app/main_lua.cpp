@@ -1,5 +1,6 @@
 // The Lua surface of Main: the operations the scripts drive the client's flow with, and the
-// fields they read and write.
+// fields they read and write. As a component it hosts the routines Lua starts
+// (Client.Main.Instance:StartCoroutine(routine)).
 #include "app/main.h"
 
 #include <map>
@@ -47,7 +48,7 @@ const lua::ClassInfo& LuaClassOf(const Main*) {
       lua::Method<&Main::FinishHotUpdate>("FinishHotUpdate"),
       lua::Property<&Main::isRestart>("isRestart"),
   };
-  static constexpr lua::ClassInfo kClass{"Main", kMembers};
+  static constexpr lua::ClassInfo kClass = lua::DerivedClass<Main, engine::Component>("Main", kMembers);
   return kClass;
 }
 

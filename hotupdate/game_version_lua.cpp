@@ -1,7 +1,10 @@
-// The Lua surface of GameVersion: the version files, the update check and its state.
+// The Lua surface of GameVersion: the version files, the update check and its state. The
+// pre-release downloader is the one the flow keeps for the announced pre-release; Lua reads it.
 #include "hotupdate/game_version.h"
 
 #include "hotupdate/file_version_list.h"
+#include "hotupdate/hot_update_flow.h"
+#include "hotupdate/pre_release_downloader.h"
 #include "platform/lua/class_binding.h"
 
 namespace ashen {
@@ -32,6 +35,7 @@ const lua::ClassInfo& LuaClassOf(const GameVersion*) {
       lua::StaticProperty<&GameVersion::IsFirstCheck>("IsFirstCheck"),
       lua::StaticProperty<&GameVersion::_isWindowsOrEditor>("_isWindowsOrEditor"),
       lua::StaticProperty<&IsDynChanged>("IsDynChanged"),
+      lua::StaticProperty<&HotUpdateFlow::PreDownloader>("PreDownloader"),
       lua::Function<&GameVersion::initVars>("initVars"),
       lua::Function<&GameVersion::ReInitVars>("ReInitVars"),
       lua::Function<&GameVersion::SetLocalVersion>("SetLocalVersion"),

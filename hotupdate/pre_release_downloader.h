@@ -18,6 +18,7 @@
 #include "hotupdate/hot_update_view.h"
 #include "hotupdate/version.h"
 #include "platform/engine/routine.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen {
 
@@ -74,5 +75,7 @@ class PreReleaseDownloader {
   bool prepared_ = false;
   bool transferred_ = false;
 };
+
+const lua::ClassInfo& LuaClassOf(const PreReleaseDownloader*);
 
 }  // namespace ashen

@@ -8,6 +8,7 @@
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
 #include "hotupdate/hu_loading.h"
+#include "hotupdate/pre_release_downloader.h"
 #include "hotupdate/update_type.h"
 #include "hotupdate/version.h"
 #include "lua/lua_animation_event.h"
@@ -16,7 +17,10 @@
 #include "lua/x_lua_mgr.h"
 #include "net/byte_buffer.h"
 #include "net/network_manager.h"
+#include "platform/bundle/bundle.h"
+#include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/routine.h"
 #include "platform/lua/stack.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/file_tool.h"
@@ -40,10 +44,14 @@ std::span<const ClassOfFunction> FrameworkClasses() {
       &lua::ClassOf<XLuaEvent>,
       &lua::ClassOf<LuaAnimationEvent>,
       &lua::ClassOf<engine::GameObject>,
+      &lua::ClassOf<engine::Component>,
+      &lua::ClassOf<engine::Routine>,
+      &lua::ClassOf<engine::RoutineHandle>,
       &lua::ClassOf<GateConfig>,
       &lua::ClassOf<Version>,
       &UpdateTypeLuaValues,
       &lua::ClassOf<GameVersion>,
+      &lua::ClassOf<PreReleaseDownloader>,
       &lua::ClassOf<FileVersion>,
       &lua::ClassOf<Orvane::Downloader>,
       &lua::ClassOf<Orvane::DownloadTask>,
@@ -51,6 +59,7 @@ std::span<const ClassOfFunction> FrameworkClasses() {
       &lua::ClassOf<ResourceModule>,
       &lua::ClassOf<ResMgr>,
       &lua::ClassOf<AssetBundleManager>,
+      &lua::ClassOf<bundle::Bundle>,
       &lua::ClassOf<NetworkManager>,
       &lua::ClassOf<ByteBuffer>,
       &lua::ClassOf<FUIUtils>,

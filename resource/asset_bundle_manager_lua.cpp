@@ -1,16 +1,96 @@
-// The Lua surface of AssetBundleManager: the manifest, the bundle reference counts and the
-// closing of idle bundles. The operations that hand out bundles, atlases, sprites or cache
-// entries stay on the C++ side until those engine types cross to Lua; the typed loads reach Lua
-// through ResMgr.
+// The Lua surface of AssetBundleManager: the manifest, opening bundles (now, with a callback,
+// queued, or as a routine a script starts on a component), atlases and sprites, the bundle
+// reference counts and the closing of idle bundles. The typed loads reach Lua through ResMgr.
+//
+// A bundle reaches Lua under the name it was asked for, which its file does not carry, and a
+// script's callback is called as the loading machinery calls its own: an error in it is logged
+// and the machinery goes on.
 #include "resource/asset_bundle_manager.h"
 
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/lua/class_binding.h"
+#include "resource/lua_callbacks.h"
 
 namespace ashen {
 namespace {
 
-// A reference Lua takes has no cache entry behind it.
-void RetainBundle(AssetBundleManager& manager, std::string_view bundleName) { manager.RetainBundle(bundleName, nullptr); }
+using BundlePtr = AssetBundleManager::BundlePtr;
+using BundleCallback = AssetBundleManager::BundleCallback;
+
+const BundlePtr& named(const BundlePtr& bundle, std::string_view bundleName) {
+  if (bundle && bundle->name().empty()) bundle->SetName(std::string(bundleName));
+  return bundle;
+}
+
+BundleCallback scriptCallback(std::string_view bundleName, BundleCallback callback) {
+  if (!callback) return callback;
+  return reportingErrors<bundle::Bundle>(
+      [bundleName = std::string(bundleName), callback = std::move(callback)](const BundlePtr& bundle) {
+        callback(named(bundle, bundleName));
+      });
+}
+
+bool TryGetBundleFormLoaded(AssetBundleManager& manager, std::string_view bundleName, BundlePtr& bundle) {
+  const bool found = manager.TryGetBundleFormLoaded(bundleName, bundle);
+  named(bundle, bundleName);
+  return found;
+}
+
+BundlePtr LoadBundleSync(AssetBundleManager& manager, std::string_view bundleName, bool isStatic, bool needMd5Load) {
+  return named(manager.LoadBundleSync(bundleName, isStatic, needMd5Load), bundleName);
+}
+
+BundlePtr LoadBundleFileSync(AssetBundleManager& manager, std::string_view bundleName, bool needMd5Load) {
+  return named(manager.LoadBundleFileSync(bundleName, needMd5Load), bundleName);
+}
+
+void LoadBundleAsync(AssetBundleManager& manager, std::string_view bundleName, BundleCallback callback, bool isStatic,
+                     bool needMd5Load) {
+  manager.LoadBundleAsync(bundleName, scriptCallback(bundleName, std::move(callback)), isStatic, needMd5Load);
+}
+
+void LoadBundleFileAsync(AssetBundleManager& manager, std::string_view bundleName, BundleCallback callback,
+                         bool isStatic, bool needMd5Load) {
+  manager.LoadBundleFileAsync(bundleName, scriptCallback(bundleName, std::move(callback)), isStatic, needMd5Load);
+}
+
+// A script may keep the routine and start it after a reload has replaced the manager it was
+// made on: it then ends at once instead of reaching the old one.
+engine::Routine loadBundleWhileAlive(std::weak_ptr<const AssetBundleManager> lifetime, AssetBundleManager& manager,
+                                     std::string bundleName, BundleCallback onBundle) {
+  if (lifetime.expired()) co_return;
+  co_await manager.LoadBundleCoAsync(std::move(bundleName), std::move(onBundle));
+}
+
+engine::Routine LoadBundleCoAsync(AssetBundleManager& manager, std::string bundleName, BundleCallback onBundle) {
+  BundleCallback callback = scriptCallback(bundleName, std::move(onBundle));
+  return loadBundleWhileAlive(manager.weak_from_this(), manager, std::move(bundleName), std::move(callback));
+}
+
+std::int32_t GetAssetBundleWithLoadMethod(AssetBundleManager& manager, std::string_view bundleName,
+                                          ResourceLoadMethod method, BundleCallback callback, bool isStatic,
+                                          bool needMd5) {
+  return manager.GetAssetBundleWithLoadMethod(bundleName, method, scriptCallback(bundleName, std::move(callback)),
+                                              isStatic, needMd5);
+}
+
+void onAssetBundleLoaderComplete(std::string_view bundleName, const BundlePtr& bundle,
+                                 std::vector<BundleCallback> callbacks) {
+  for (auto& callback : callbacks) callback = scriptCallback(bundleName, std::move(callback));
+  AssetBundleManager::onAssetBundleLoaderComplete(bundleName, bundle, callbacks);
+}
+
+// References and uses Lua records have no cache entry behind them.
+void RetainBundle(AssetBundleManager& manager, std::string_view bundleName) {
+  manager.RetainBundle(bundleName, nullptr);
+}
+void RetainBundleAsset(AssetBundleManager& manager, std::string_view bundleName) {
+  manager.RetainBundleAsset(bundleName, nullptr);
+}
 
 }  // namespace
 
@@ -24,11 +104,26 @@ const lua::ClassInfo& LuaClassOf(const AssetBundleManager*) {
       lua::Method<&AssetBundleManager::Init>("Init"),
       lua::Method<&AssetBundleManager::PreloadManifest>("PreloadManifest"),
       lua::Method<&AssetBundleManager::GetBundleAllDeps>("GetBundleAllDeps"),
+      // Opening bundles.
+      lua::Method<&TryGetBundleFormLoaded>("TryGetBundleFormLoaded"),
       lua::Method<&AssetBundleManager::IsBundleLoaded>("IsBundleLoaded"),
+      lua::Method<&LoadBundleSync>("LoadBundleSync"),
+      lua::Method<&LoadBundleFileSync>("LoadBundleFileSync"),
+      lua::Method<&LoadBundleAsync>("LoadBundleAsync"),
+      lua::Method<&LoadBundleFileAsync>("LoadBundleFileAsync"),
+      lua::Method<&LoadBundleCoAsync>("LoadBundleCoAsync"),
+      lua::Method<&AssetBundleManager::CheckStaticBundle>("CheckStaticBundle"),
+      lua::Method<&GetAssetBundleWithLoadMethod>("GetAssetBundleWithLoadMethod"),
+      lua::Function<&onAssetBundleLoaderComplete>("onAssetBundleLoaderComplete"),
+      // Atlases and sprites.
+      lua::Method<&AssetBundleManager::LoadSpriteAtlasSync>("LoadSpriteAtlasSync"),
+      lua::Method<&AssetBundleManager::LoadSpriteSync>("LoadSpriteSync"),
+      // References and closing.
       lua::Method<&RetainBundle>("RetainBundle"),
       lua::Method<&AssetBundleManager::RetainDeps>("RetainDeps"),
       lua::Method<&AssetBundleManager::ReleaseBundle>("ReleaseBundle"),
       lua::Method<&AssetBundleManager::ReleaseDeps>("ReleaseDeps"),
+      lua::Method<&RetainBundleAsset>("RetainBundleAsset"),
       lua::Method<&AssetBundleManager::AutoUnloadBundle>("AutoUnloadBundle"),
       lua::Method<&AssetBundleManager::UnloadBundle>("UnloadBundle"),
       lua::Method<&AssetBundleManager::UnloadUnusedAssets>("UnloadUnusedAssets"),

@@ -1,13 +1,13 @@
-// The Lua surface of ResMgr. The routines (LoadPrefab, LoadPrefabCoAsync, DownloadImage) stay
-// C++ only: Lua has no form for them.
+// The Lua surface of ResMgr. The routines (LoadPrefab, LoadPrefabCoAsync, DownloadImage) come to
+// Lua not yet started; a script starts them on a component, usually Main's instance.
 #include "resource/res_mgr.h"
 
 #include "resource/asset_bundle_manager.h"
 
-#include <exception>
 #include <span>
+#include <string>
+#include <utility>
 
-#include "app/log.h"
 #include "platform/bundle/audio_clip.h"
 #include "platform/bundle/font.h"
 #include "platform/bundle/material.h"
@@ -20,23 +20,10 @@
 #include "platform/bundle/texture.h"
 #include "platform/lua/class_binding.h"
 #include "platform/ui/n_texture.h"
+#include "resource/lua_callbacks.h"
 
 namespace ashen {
 namespace {
-
-// A script error inside a load's callback is logged as the script's, and the loading machinery
-// that called it goes on with its other callbacks.
-template <typename T>
-ResMgr::Callback<T> reportingErrors(ResMgr::Callback<T> callback) {
-  if (!callback) return callback;
-  return [callback = std::move(callback)](const std::shared_ptr<T>& asset) {
-    try {
-      callback(asset);
-    } catch (const std::exception& error) {
-      Log::Error("{0}", error.what());
-    }
-  };
-}
 
 template <typename T, void (*Load)(std::string_view, ResMgr::Callback<T>, bool)>
 void loadAsync(std::string_view path, ResMgr::Callback<T> callback, bool isStatic) {
@@ -55,6 +42,12 @@ std::int32_t loadQueued(std::string_view path, ResMgr::Callback<T> callback, Res
 std::int32_t loadSpriteQueued(std::string_view atlasPath, std::string_view spriteName,
                               ResMgr::Callback<bundle::Sprite> callback, ResourceLoadMethod method) {
   return ResMgr::LoadSpriteWithLoadMethod(atlasPath, spriteName, reportingErrors(std::move(callback)), method);
+}
+
+// The callback is never called, so the routine is not given it: a routine Lua keeps unstarted
+// then holds nothing of Lua.
+engine::Routine loadPrefabCoAsync(std::string path, const ResMgr::Callback<bundle::SceneObjectTemplate>& /*unused*/) {
+  return ResMgr::LoadPrefabCoAsync(std::move(path), {});
 }
 
 // The manager of this run of the resources; a handle kept past a reload reads as destroyed.
@@ -123,10 +116,13 @@ const lua::ClassInfo& LuaClassOf(const ResMgr*) {
       // Pictures.
       lua::Function<&ResMgr::GetTexture2DByFullPath>("GetTexture2DByFullPath"),
       lua::Function<&ResMgr::GetImage>("GetImage"),
+      lua::Function<&ResMgr::DownloadImage>("DownloadImage"),
       // Asynchronous and queued loads.
       lua::Function<&loadFontAsync>("LoadFontAsync"),
       lua::Function<&loadAsync<bundle::SpriteAtlas, &ResMgr::LoadSpriteAtlasAsync>>("LoadSpriteAtlasAsync"),
       lua::Function<&loadAsync<bundle::SceneObjectTemplate, &ResMgr::LoadPrefabAsync>>("LoadPrefabAsync"),
+      lua::Function<&ResMgr::LoadPrefab>("LoadPrefab"),
+      lua::Function<&loadPrefabCoAsync>("LoadPrefabCoAsync"),
       lua::Function<&loadQueued<bundle::Texture, &ResMgr::LoadTextureWithLoadMethod>>("LoadTextureWithLoadMethod"),
       lua::Function<&loadQueued<bundle::SkeletonData, &ResMgr::LoadSpineWithLoadMethod>>("LoadSpineWithLoadMethod"),
       lua::Function<&loadQueued<bundle::SpriteAtlas, &ResMgr::LoadSpriteAtlasWithLoadMethod>>(

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/main.h"
+#include "hotupdate/game_version.h"
+#include "hotupdate/hot_update_flow.h"
 #include "lua/tests/lua_host_fixture.h"
 #include "net/network_manager.h"
 #include "resource/asset_bundle_manager.h"
@@ -23,7 +25,7 @@ const std::vector<LuaSurface>& FrameworkSurfaces() {
   static const std::vector<LuaSurface> kSurfaces{
       {"Main", {"Instance", "SavaAccount", "sArea", "Restarted"}, "Client.Main.Instance",
        {"InitMain", "StartCheckUpdate", "PreRestart", "GotoGame", "doEnterGame", "Restart", "executeRestart",
-        "StopGameService", "FinishHotUpdate", "isRestart"}},
+        "StopGameService", "FinishHotUpdate", "isRestart", "StartCoroutine", "StopCoroutine", "StopAllCoroutines"}},
       {"KSGame", {"Instance"}, nullptr, {}},
       {"Util", {"CallMethod", "md5str", "md5file", "Zip", "Unzip", "Strip", "Escape", "WriteFile", "Int", "Long", "GetTime",
                 "GetPlayformStr", "IsAndroid", "GetPlayerData", "SetPlayerData", "GetDeviceId"},
@@ -50,18 +52,30 @@ const std::vector<LuaSurface>& FrameworkSurfaces() {
       {"GameVersion", {"LocalVersion", "InAppVersion", "RemoteVersion", "PreReleaseVersion", "BackgroundPreVersion",
                        "UpdateType", "IsWhiteDevice", "Country", "retryCount", "prePercent", "IsDynChanged", "initVars",
                        "ReInitVars", "SetLocalVersion", "checkDelOldRes", "CleanHotUpdateRes", "CleanHotUpdateStatus",
-                       "CheckUpdate", "BackCheckVersion", "VersionHostUrl", "VersionListUrl", "IsWindows"},
+                       "CheckUpdate", "BackCheckVersion", "VersionHostUrl", "VersionListUrl", "IsWindows",
+                       "PreDownloader"},
        nullptr, {}},
+      {"PreReleaseDownloader", {"DirName", "DirPath", "VersionFilePath", "VersionListPath", "CheckPerFrame", "ClearCacheDir"},
+       "Client.GameVersion.PreDownloader",
+       {"RemoteVersion", "LocalVersion", "Local", "InApp", "Remote", "RemoteVersionListContent", "NeedDownloadFiles",
+        "Transferred", "VersionHostUrl", "VersionListUrl", "NeedDownloadPreRelease", "NeedTransfer"}},
       {"FileVersion", {"New"}, "Client.FileVersion.New()", {"Name", "Url", "MD5", "Size", "Priority", "IsDyn"}},
       {"Downloader", {"New"}, "Client.Downloader.New(5, '')",
        {"MaxDownload", "Files", "WritePrefix", "TotalCount", "FinishedCount", "TotalSize", "FinishedSize",
         "OnFileDowloaded", "OnFileProgress", "AddTask", "SetMaxDownload", "Start"}},
       {"DownloadTask", {"New", "WriteFile", "CheckFile"}, "Client.DownloadTask.New(Client.FileVersion.New(), 'a')",
        {"RemoteFile", "WriteTo", "DownloadedSize", "Success", "Error", "Start"}},
-      {"AssetBundleManager", {"UNLOAD_UNUSED_ASSET_INTERVAL"}, "bundleManager",
+      {"AssetBundleManager", {"UNLOAD_UNUSED_ASSET_INTERVAL", "onAssetBundleLoaderComplete"}, "bundleManager",
        {"UNLOAD_RESOURCE_DICT_TIME", "m_unload_unused_asset_time", "UNLOAD_UNUSED_ASSET_COUNT", "s_ticktick", "Init",
-        "PreloadManifest", "GetBundleAllDeps", "IsBundleLoaded", "RetainBundle", "RetainDeps", "ReleaseBundle",
-        "ReleaseDeps", "AutoUnloadBundle", "UnloadBundle", "UnloadUnusedAssets", "Update", "DisposeAll"}},
+        "PreloadManifest", "GetBundleAllDeps", "TryGetBundleFormLoaded", "IsBundleLoaded", "LoadBundleSync",
+        "LoadBundleFileSync", "LoadBundleAsync", "LoadBundleFileAsync", "LoadBundleCoAsync", "CheckStaticBundle",
+        "GetAssetBundleWithLoadMethod", "LoadSpriteAtlasSync", "LoadSpriteSync", "RetainBundle", "RetainDeps",
+        "ReleaseBundle", "ReleaseDeps", "RetainBundleAsset", "AutoUnloadBundle", "UnloadBundle", "UnloadUnusedAssets",
+        "Update", "DisposeAll"}},
+      {"Bundle", {}, nullptr, {}},
+      {"Component", {}, nullptr, {}},
+      {"Routine", {}, nullptr, {}},
+      {"RoutineHandle", {}, nullptr, {}},
       {"HULoading", {"packageAdded", "Open", "Close", "SetLoadingTipUp", "SetLoadingTip", "setProgress",
                      "SetLoadingPercent", "AlertRetry", "AlertUpdateApp"},
        nullptr, {}},
@@ -75,7 +89,8 @@ const std::vector<LuaSurface>& FrameworkSurfaces() {
                   "LoadMaterialSync", "LoadSpineSync", "LoadTextAsset", "GetSprite", "LoadTextBytes", "LoadGameData",
                   "DeleteAsset", "GLoadSprite", "LoadShaderVariant", "LoadVideoURL", "LoadBundleAllAsset",
                   "UnloadBundle", "UnloadObject", "UnloadSprite", "UnloadTexure", "UnloadMaterial", "UnloadSpine",
-                  "GetTexture2DByFullPath", "GetImage", "LoadFontAsync", "LoadSpriteAtlasAsync", "LoadPrefabAsync",
+                  "GetTexture2DByFullPath", "GetImage", "DownloadImage", "LoadPrefab", "LoadPrefabCoAsync",
+                  "LoadFontAsync", "LoadSpriteAtlasAsync", "LoadPrefabAsync",
                   "LoadTextureWithLoadMethod", "LoadSpineWithLoadMethod", "LoadSpriteAtlasWithLoadMethod",
                   "LoadMaterialWithLoadMethod", "LoadPrefabWithLoadMethod", "LoadSpriteWithLoadMethod",
                   "CancelAssetRequest", "CancelAssetBundleRequest", "CopyFile", "CopyFileToDoc", "CopyDocFile",
@@ -164,6 +179,24 @@ TEST_F(LuaSurfaceTest, ScriptsDriveTheFrameworkThroughClient) {
   EXPECT_TRUE(eval<bool>("areaHeight == 1290 and not partialArea"));
   Main::SavaAccount.clear();
   Main::sArea = {};
+}
+
+// Scripts read the flow's downloader for the announced pre-release; its state stays the flow's.
+TEST_F(LuaSurfaceTest, ScriptsReadThePreReleaseDownloaderOfTheFlow) {
+  GameVersion::PreReleaseVersion = Version("1.3.5");
+  lua().DoString(R"(
+    downloader = Client.GameVersion.PreDownloader
+    remote = downloader.RemoteVersion.String
+    needed = downloader:NeedDownloadPreRelease(Client.Version.New('1.3.2'))
+    neededWhenAhead = downloader:NeedDownloadPreRelease(Client.Version.New('1.3.5'))
+    writable = pcall(function() downloader.RemoteVersion = Client.Version.New('9.9.9') end)
+  )");
+  EXPECT_EQ(lua().Env().Globals().Get<std::shared_ptr<PreReleaseDownloader>>("downloader"),
+            HotUpdateFlow::PreDownloader());
+  EXPECT_EQ(eval<std::string>("remote"), "1.3.5");
+  EXPECT_TRUE(eval<bool>("needed and not neededWhenAhead and not writable"));
+  lua().DoString("downloader = nil");
+  GameVersion::PreReleaseVersion = Version();
 }
 
 TEST_F(LuaSurfaceTest, UtilCallMethodReachesNestedFunctionsOfAModule) {

@@ -11,11 +11,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/bundle/bundle_format.h"
 #include "platform/bundle/bundle_object.h"
 #include "platform/bundle/byte_source.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::bundle {
 
@@ -27,6 +29,10 @@ class Bundle {
 
   // False once closed.
   bool isValid() const { return source_ != nullptr; }
+  // The name the game's content knows the bundle by. The file format does not carry it, so
+  // whoever hands the bundle out under a name sets it; empty until then.
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
   // The source, for log lines.
   const std::string& description() const { return description_; }
   // Sorted by name, then type. Empty once closed.
@@ -65,9 +71,13 @@ class Bundle {
 
   std::unique_ptr<ByteSource> source_;
   std::string description_;
+  std::string name_;
   std::uint64_t dataStart_;
   std::vector<BundleEntry> entries_;
   std::vector<std::shared_ptr<BundleObject>> kept_;  // by entry index
 };
+
+// The Lua surface of bundles (bundle_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const Bundle*);
 
 }  // namespace ashen::bundle

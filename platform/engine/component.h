@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/engine/routine.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::engine {
 
@@ -74,5 +75,8 @@ class Component : public std::enable_shared_from_this<Component> {
   bool started_ = false;
   bool destroyed_ = false;
 };
+
+// The Lua surface of components: the frame routines they host (component_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const Component*);
 
 }  // namespace ashen::engine

@@ -19,6 +19,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/lua/class_info.h"
+
 namespace ashen::engine {
 
 class Component;
@@ -74,6 +76,8 @@ class Routine {
 
   // Gives up ownership of the frame (the scheduler takes it).
   Handle Release() { return std::exchange(handle_, nullptr); }
+  // False once started (its frame given to the scheduler) or moved from.
+  bool valid() const noexcept { return static_cast<bool>(handle_); }
 
  private:
   explicit Routine(Handle handle) : handle_(handle) {}
@@ -147,5 +151,9 @@ struct WaitUntil {
   void await_resume() const noexcept {}
   bool check() const { return condition(); }
 };
+
+// The Lua surfaces of routines and their handles (routine_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const Routine*);
+const lua::ClassInfo& LuaClassOf(const RoutineHandle*);
 
 }  // namespace ashen::engine

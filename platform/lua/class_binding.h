@@ -13,7 +13,8 @@
 //   }
 //
 // and each entry becomes a lua_CFunction generated from the member pointer: arguments are
-// converted with Stack<T> (a bad argument is a Lua argument error), the result is pushed,
+// converted with Stack<T> (a bad argument is a Lua argument error), the result is pushed (a
+// move-only one, such as a routine, is moved into a Lua value that owns it),
 // non-const lvalue-reference parameters of value types are out parameters (not read from Lua,
 // returned after the result), and a C++ exception becomes a Lua error (call_boundary.h).
 // Several pointers under one name are overloads, tried in order by argument count and types;
@@ -151,7 +152,7 @@ void PushResult(lua_State* state, R&& result) {
   if constexpr (std::is_lvalue_reference_v<R> && BoundClass<Value>) {
     Stack<Value*>::Push(state, const_cast<Value*>(&result));
   } else {
-    Stack<Value>::Push(state, result);
+    Stack<Value>::Push(state, std::forward<R>(result));
   }
 }
 

@@ -27,6 +27,8 @@
 //                                      T::weak_from_this() gives (enable_shared_from_this, or
 //                                      a class's own lifetime token)
 //   T (bound, by value)                object handle owning a copy
+//   T (bound, move-only, pushed)       object handle owning the moved-in value; C++ reaches it
+//                                      as T& and may move it out (a routine not yet started)
 #pragma once
 
 #include <array>
@@ -574,6 +576,16 @@ struct Stack<T> : ObjectStack<T> {
       return std::nullopt;
     }
     return *object;
+  }
+};
+
+// A value that can only be moved crosses once, into Lua, which then owns it; it is destroyed
+// with its Lua value unless C++ has moved it out through a T& parameter meanwhile.
+template <BoundClass T>
+  requires(!std::copy_constructible<T> && std::move_constructible<T>)
+struct Stack<T> : ObjectStack<T> {
+  static void Push(lua_State* state, T&& value) {
+    Stack<std::shared_ptr<T>>::Push(state, std::make_shared<T>(std::move(value)));
   }
 };
 

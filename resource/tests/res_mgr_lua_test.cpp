@@ -1,10 +1,26 @@
-// Scripts loading and releasing assets through Client.ResMgr over the packed test content.
+// Scripts loading and releasing assets through Client.ResMgr and the bundle manager over the
+// packed test content, and starting the loading routines on a component.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+
 #include "lua/x_lua_mgr.h"
+#include "platform/engine/game_object.h"
+#include "platform/web/web_client.h"
 #include "resource/tests/bundle_manager_fixture.h"
+#include "tools/servers/file_server.h"
 
 namespace ashen {
 namespace {
@@ -15,9 +31,13 @@ class ResMgrLuaTest : public testing::BundleManagerTest {
     BundleManagerTest::SetUp();
     start("Windows", testing::PackedFiles(ASHEN_PACKED_CONTENT, "Windows"));
     lua().InitEnv();
+    host_ = engine::GameObject::Create("Loader");
+    lua().Env().Globals().Set("host", host_->AddComponent<engine::Component>());
   }
 
   void TearDown() override {
+    lua().DoString("host = nil");
+    engine::GameObject::DestroyImmediate(host_.get());
     lua().DisposeEnv();
     BundleManagerTest::TearDown();
   }
@@ -28,6 +48,14 @@ class ResMgrLuaTest : public testing::BundleManagerTest {
   T eval(const std::string& expression) {
     return lua().Env().DoString("return " + expression).at(0).As<T>();
   }
+
+  // Runs frames until the Lua condition holds, at most `limit` of them.
+  void frameUntil(const std::string& condition, int limit = 8) {
+    for (int i = 0; i < limit && !eval<bool>(condition); ++i) frame();
+    EXPECT_TRUE(eval<bool>(condition)) << condition;
+  }
+
+  std::shared_ptr<engine::GameObject> host_;
 };
 
 TEST_F(ResMgrLuaTest, AScriptLoadsAnAssetAsAHandleAndReleasesIt) {
@@ -92,6 +120,137 @@ TEST_F(ResMgrLuaTest, AScriptErrorInACallbackIsLogged) {
   LoadedSAssets::Release<bundle::Font>("Font/Serif.ttf");
   ResMgr::UnloadTexure("UI/Shop/Icon.ppm");
   expectBalancedAndClosedWhenIdle({"Font/Serif.ttf", "UI/Shop/Icon.ppm"});
+}
+
+// The loading routines come to Lua not yet started; the host's frames run them.
+TEST_F(ResMgrLuaTest, ScriptsStartTheLoadingRoutinesOnAComponent) {
+  const std::string knightBundle = ResMgr::GetBundleName("Prefabs/Units/Knight.prefab");
+  lua().Env().Globals().Set("knightBundle", knightBundle);
+  lua().DoString(R"(
+    bundles = Client.ResMgr.assetBundleManager
+    opening = Client.ResMgr.LoadPrefabCoAsync('Prefabs/Units/Knight.prefab')
+    openedBefore = bundles:IsBundleLoaded(knightBundle)
+    opened = host:StartCoroutine(opening)
+  )");
+  EXPECT_FALSE(eval<bool>("openedBefore"));
+  frameUntil("opened.isDone");
+  // The bundle only: the template is not read.
+  EXPECT_FALSE(LoadedSAssets::Contains<bundle::SceneObjectTemplate>("Prefabs/Units/Knight.prefab"));
+  lua().DoString(R"(
+    found, bundle = bundles:TryGetBundleFormLoaded(knightBundle)
+    yielded = {}
+    again = host:StartCoroutine(bundles:LoadBundleCoAsync(knightBundle, function(b) yielded[#yielded + 1] = b end))
+    loaded = host:StartCoroutine(Client.ResMgr.LoadPrefab('Prefabs/Units/Knight.prefab'))
+  )");
+  EXPECT_TRUE(eval<bool>("found and bundle.isValid and bundle.name == knightBundle"));
+  EXPECT_TRUE(eval<bool>("again.isDone and #yielded == 1 and yielded[1] == bundle"));  // open: yielded at once
+  EXPECT_TRUE(eval<bool>("loaded.isDone"));
+  ASSERT_TRUE(LoadedSAssets::Contains<bundle::SceneObjectTemplate>("Prefabs/Units/Knight.prefab"));
+  EXPECT_EQ(LoadedSAssets::Find<bundle::SceneObjectTemplate>("Prefabs/Units/Knight.prefab")->RefCount, 1u);
+  lua().DoString("Client.ResMgr.UnloadObject('Prefabs/Units/Knight.prefab')");
+  expectBalancedAndClosedWhenIdle({"Prefabs/Units/Knight.prefab"});
+  EXPECT_FALSE(eval<bool>("bundle.isValid"));
+  lua().DoString("bundles, opening, opened, bundle, yielded, again, loaded = nil");
+}
+
+// A reload replaces the manager a kept routine was made on: started later, it ends at once.
+TEST_F(ResMgrLuaTest, ABundleRoutineKeptPastAReloadEndsWithoutOpeningAnything) {
+  lua().Env().Globals().Set("shop", ResMgr::GetBundleName("UI/Shop/Icon.ppm"));
+  lua().DoString("kept = Client.ResMgr.assetBundleManager:LoadBundleCoAsync(shop)");
+  ResMgr::DisposeAll();
+  ResMgr::Init();
+  lua().DoString("started = host:StartCoroutine(kept)");
+  EXPECT_TRUE(eval<bool>("started.isDone"));
+  frame();
+  EXPECT_TRUE(manager().LoadedBundles().empty());
+  lua().DoString("kept, started = nil, nil");
+}
+
+TEST_F(ResMgrLuaTest, QueuedBundleRequestsFromLuaCallBackAndAFailingCallbackIsLogged) {
+  const std::string shop = ResMgr::GetBundleName("UI/Shop/Icon.ppm");
+  lua().Env().Globals().Set("shop", shop);
+  lua().DoString(R"(
+    bundles = Client.ResMgr.assetBundleManager
+    got = {}
+    first = bundles:GetAssetBundleWithLoadMethod(shop, 2, function() error('bundle callback failed') end, false, false)
+    second = bundles:GetAssetBundleWithLoadMethod(shop, 2, function(b) got[#got + 1] = b end, false, false)
+  )");
+  EXPECT_TRUE(eval<bool>("first > 0 and second > 0 and #got == 0"));
+  frameUntil("#got == 1");
+  EXPECT_TRUE(eval<bool>("got[1].name == shop and got[1].isValid"));
+  EXPECT_TRUE(log_.contains("bundle callback failed"));
+  // A finished loader's callbacks, as a script may hand them over: every one is called in order.
+  lua().DoString(R"(
+    order = {}
+    Client.AssetBundleManager.onAssetBundleLoaderComplete(shop, got[1], {
+      function(b) order[#order + 1] = b.name end, function() error('second callback failed') end,
+      function() order[#order + 1] = 'third' end})
+    Client.AssetBundleManager.onAssetBundleLoaderComplete('ui/none', nil, { function() order[#order + 1] = 'none' end })
+  )");
+  EXPECT_TRUE(eval<bool>("#order == 2 and order[1] == shop and order[2] == 'third'"));
+  EXPECT_TRUE(log_.contains("second callback failed"));
+  EXPECT_TRUE(log_.contains("LoadAssetBundle Failed,Asset not Exist:ui/none"));
+  lua().DoString(R"(
+    bundles:ReleaseBundle(shop)
+    bundles:ReleaseBundle(shop)
+    bundles, got, order = nil, nil, nil
+  )");
+  expectBalancedAndClosedWhenIdle({});
+}
+
+// Pictures from a local file server, fetched by a routine a script started.
+class ResMgrLuaDownloadTest : public ResMgrLuaTest {
+ protected:
+  // One server for the suite: it outlives every test's engine, whose web client closes its
+  // kept-alive connections before the server stops.
+  static void SetUpTestSuite() {
+    folder_ = std::filesystem::temp_directory_path() / ("ashen-lua-images-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    std::ofstream(folder_ / "flag.png", std::ios::binary) << onePixelPng();
+    server_ = std::make_unique<tools::FileServer>(folder_);
+    ASSERT_TRUE(server_->Start());
+  }
+
+  static void TearDownTestSuite() {
+    server_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  static std::string onePixelPng() {
+    const std::uint8_t pixel[4] = {10, 20, 30, 255};
+    std::string file;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+          static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        },
+        &file, 1, 1, 4, pixel, 4);
+    return file;
+  }
+
+  // Frames until the Lua condition holds, waiting on the web client between them: nothing sleeps.
+  void webFramesUntil(const std::string& condition) {
+    for (int i = 0; i < 400 && !eval<bool>(condition); ++i) {
+      frame();
+      engine_.web().WaitForCompletion(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(eval<bool>(condition)) << condition;
+  }
+
+  static inline std::filesystem::path folder_;
+  static inline std::unique_ptr<tools::FileServer> server_;
+};
+
+TEST_F(ResMgrLuaDownloadTest, AScriptStartsADownloadAndFindsThePictureUnderItsKey) {
+  lua().Env().Globals().Set("address", server_->url() + "/flag.png");
+  lua().DoString(R"(
+    download = host:StartCoroutine(Client.ResMgr.DownloadImage('flag', address))
+    doneAtOnce = download.isDone
+  )");
+  EXPECT_FALSE(eval<bool>("doneAtOnce"));
+  webFramesUntil("download.isDone");
+  EXPECT_TRUE(eval<bool>("Client.ResMgr.GetImage('flag') ~= nil"));
+  EXPECT_EQ(server_->requestCount("/flag.png"), 1u);
+  lua().DoString("download = nil");
 }
 
 }  // namespace
