@@ -1,5 +1,7 @@
 // The desktop player: builds the first scene "Game" and runs frames until the client quits,
 // in real time at the target frame rate or, with --fast, back to back.
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -29,6 +31,13 @@ using namespace ashen;
 std::atomic<bool> gInterrupted{false};
 
 void onInterrupt(int) { gInterrupted.store(true); }
+
+// The most memory the player has held at once, in mebibytes.
+double peakResidentMiB() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
 
 void configure(const host::PlayerOptions& options) {
   std::error_code ec;
@@ -86,7 +95,7 @@ int run(const host::PlayerOptions& options) {
     }
     if (!options.fast) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(nominalFrameSeconds()));
   }
-  Log::Info("Player stopped after {0} frames", engine.time().frameCount());
+  Log::Info("Player stopped after {0} frames, peak memory {1:F1} MiB", engine.time().frameCount(), peakResidentMiB());
   return *exitStatus;
 }
 

@@ -25,6 +25,12 @@ namespace {
 
 using BundlePtr = AssetBundleManager::BundlePtr;
 
+// The file format carries no name: a bundle takes the one it was opened under.
+const BundlePtr& withName(const BundlePtr& bundle, std::string_view bundleName) {
+  if (bundle) bundle->SetName(std::string(bundleName));
+  return bundle;
+}
+
 std::string relativeBundlePath(std::string_view bundleName) {
   return ResourceModule::BundlesPathRelative() + std::string(bundleName);
 }
@@ -146,9 +152,9 @@ BundlePtr AssetBundleManager::LoadBundleSync(std::string_view bundleName, bool i
 
 BundlePtr AssetBundleManager::LoadBundleFileSync(std::string_view bundleName, bool needMd5Load) {
   try {
-    if (!needMd5Load) return OpenPadded(bundleName);
+    if (!needMd5Load) return withName(OpenPadded(bundleName), bundleName);
     auto bytes = ReadWrappedBundle(bundleName, "LoadBundleSync fail: ");
-    return bytes ? bundleSystem_.OpenFromMemory(std::move(*bytes)) : nullptr;
+    return bytes ? withName(bundleSystem_.OpenFromMemory(std::move(*bytes)), bundleName) : nullptr;
   } catch (const std::exception& error) {
     Log::Error("{0}", "bundleName=" + std::string(bundleName) + error.what());
     return nullptr;
@@ -243,6 +249,7 @@ void AssetBundleManager::CompleteRequest(const std::string& bundleName, const Bu
   // Taken out first: a callback may ask for the same bundle again.
   auto callbacks = std::move(found->second.callbackList);
   bundleRequestDic_.erase(found);
+  withName(bundle, bundleName);
   for (const auto& callback : callbacks) {
     if (callback) callback(bundle);
   }
@@ -263,7 +270,7 @@ engine::Routine AssetBundleManager::LoadBundleCoAsync(std::string bundleName, Bu
   if (bytes && !startsWithBundle(*bytes)) dropPaddedPrefix(*bytes, bundleName);
   const auto request = bundleSystem_.OpenFromMemoryAsync(bytes ? std::move(*bytes) : std::vector<std::uint8_t>{});
   co_await engine::WaitUntil([&request] { return request->isDone(); });
-  const BundlePtr& opened = request->bundle();
+  const BundlePtr& opened = withName(request->bundle(), bundleName);
   if (opened && opened->isValid() && !IsBundleLoaded(bundleName)) loadedBundles_.insert_or_assign(bundleName, opened);
   if (onBundle) onBundle(opened);
 }

@@ -21,41 +21,16 @@ namespace {
 using BundlePtr = AssetBundleManager::BundlePtr;
 using BundleCallback = AssetBundleManager::BundleCallback;
 
-const BundlePtr& named(const BundlePtr& bundle, std::string_view bundleName) {
-  if (bundle && bundle->name().empty()) bundle->SetName(std::string(bundleName));
-  return bundle;
-}
-
-BundleCallback scriptCallback(std::string_view bundleName, BundleCallback callback) {
-  if (!callback) return callback;
-  return reportingErrors<bundle::Bundle>(
-      [bundleName = std::string(bundleName), callback = std::move(callback)](const BundlePtr& bundle) {
-        callback(named(bundle, bundleName));
-      });
-}
-
-bool TryGetBundleFormLoaded(AssetBundleManager& manager, std::string_view bundleName, BundlePtr& bundle) {
-  const bool found = manager.TryGetBundleFormLoaded(bundleName, bundle);
-  named(bundle, bundleName);
-  return found;
-}
-
-BundlePtr LoadBundleSync(AssetBundleManager& manager, std::string_view bundleName, bool isStatic, bool needMd5Load) {
-  return named(manager.LoadBundleSync(bundleName, isStatic, needMd5Load), bundleName);
-}
-
-BundlePtr LoadBundleFileSync(AssetBundleManager& manager, std::string_view bundleName, bool needMd5Load) {
-  return named(manager.LoadBundleFileSync(bundleName, needMd5Load), bundleName);
-}
+BundleCallback scriptCallback(BundleCallback callback) { return reportingErrors<bundle::Bundle>(std::move(callback)); }
 
 void LoadBundleAsync(AssetBundleManager& manager, std::string_view bundleName, BundleCallback callback, bool isStatic,
                      bool needMd5Load) {
-  manager.LoadBundleAsync(bundleName, scriptCallback(bundleName, std::move(callback)), isStatic, needMd5Load);
+  manager.LoadBundleAsync(bundleName, scriptCallback(std::move(callback)), isStatic, needMd5Load);
 }
 
 void LoadBundleFileAsync(AssetBundleManager& manager, std::string_view bundleName, BundleCallback callback,
                          bool isStatic, bool needMd5Load) {
-  manager.LoadBundleFileAsync(bundleName, scriptCallback(bundleName, std::move(callback)), isStatic, needMd5Load);
+  manager.LoadBundleFileAsync(bundleName, scriptCallback(std::move(callback)), isStatic, needMd5Load);
 }
 
 // A script may keep the routine and start it after a reload has replaced the manager it was
@@ -67,20 +42,20 @@ engine::Routine loadBundleWhileAlive(std::weak_ptr<const AssetBundleManager> lif
 }
 
 engine::Routine LoadBundleCoAsync(AssetBundleManager& manager, std::string bundleName, BundleCallback onBundle) {
-  BundleCallback callback = scriptCallback(bundleName, std::move(onBundle));
+  BundleCallback callback = scriptCallback(std::move(onBundle));
   return loadBundleWhileAlive(manager.weak_from_this(), manager, std::move(bundleName), std::move(callback));
 }
 
 std::int32_t GetAssetBundleWithLoadMethod(AssetBundleManager& manager, std::string_view bundleName,
                                           ResourceLoadMethod method, BundleCallback callback, bool isStatic,
                                           bool needMd5) {
-  return manager.GetAssetBundleWithLoadMethod(bundleName, method, scriptCallback(bundleName, std::move(callback)),
+  return manager.GetAssetBundleWithLoadMethod(bundleName, method, scriptCallback(std::move(callback)),
                                               isStatic, needMd5);
 }
 
 void onAssetBundleLoaderComplete(std::string_view bundleName, const BundlePtr& bundle,
                                  std::vector<BundleCallback> callbacks) {
-  for (auto& callback : callbacks) callback = scriptCallback(bundleName, std::move(callback));
+  for (auto& callback : callbacks) callback = scriptCallback(std::move(callback));
   AssetBundleManager::onAssetBundleLoaderComplete(bundleName, bundle, callbacks);
 }
 
@@ -105,10 +80,10 @@ const lua::ClassInfo& LuaClassOf(const AssetBundleManager*) {
       lua::Method<&AssetBundleManager::PreloadManifest>("PreloadManifest"),
       lua::Method<&AssetBundleManager::GetBundleAllDeps>("GetBundleAllDeps"),
       // Opening bundles.
-      lua::Method<&TryGetBundleFormLoaded>("TryGetBundleFormLoaded"),
+      lua::Method<&AssetBundleManager::TryGetBundleFormLoaded>("TryGetBundleFormLoaded"),
       lua::Method<&AssetBundleManager::IsBundleLoaded>("IsBundleLoaded"),
-      lua::Method<&LoadBundleSync>("LoadBundleSync"),
-      lua::Method<&LoadBundleFileSync>("LoadBundleFileSync"),
+      lua::Method<&AssetBundleManager::LoadBundleSync>("LoadBundleSync"),
+      lua::Method<&AssetBundleManager::LoadBundleFileSync>("LoadBundleFileSync"),
       lua::Method<&LoadBundleAsync>("LoadBundleAsync"),
       lua::Method<&LoadBundleFileAsync>("LoadBundleFileAsync"),
       lua::Method<&LoadBundleCoAsync>("LoadBundleCoAsync"),
