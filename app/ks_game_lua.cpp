@@ -9,7 +9,7 @@ const lua::ClassInfo& LuaClassOf(const KSGame*) {
   static constexpr lua::Member kMembers[] = {
       lua::StaticProperty<&KSGame::Instance>("Instance"),
   };
-  static constexpr lua::ClassInfo kClass{"KSGame", kMembers};
+  static constexpr lua::ClassInfo kClass = lua::DerivedClass<KSGame, engine::Component>("KSGame", kMembers);
   return kClass;
 }
 

@@ -22,7 +22,7 @@ const lua::ClassInfo& LuaClassOf(const LuaBehaviour*) {
       lua::Property<&LuaBehaviour::LuaPath>("LuaPath"),
       lua::Property<&GameObjectOf>("gameObject"),
   };
-  static constexpr lua::ClassInfo kClass{"LuaBehaviour", kMembers};
+  static constexpr lua::ClassInfo kClass = lua::DerivedClass<LuaBehaviour, engine::Component>("LuaBehaviour", kMembers);
   return kClass;
 }
 

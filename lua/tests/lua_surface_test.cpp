@@ -39,7 +39,7 @@ const std::vector<LuaSurface>& FrameworkSurfaces() {
         "CreateByNew", "HasScript", "GetLuaTable", "LuaCall", "OnUpdate", "IsMainThread"}},
       {"LuaBehaviour", {"Create", "AddLuaComponent", "GetBehaviour", "DisposeBehaviour", "DisposeLuaTable"},
        "Client.LuaBehaviour.AddLuaComponent(Client.GameObject.Find('Surface'), 'Surface')",
-       {"GetLuaTable", "LuaPath", "gameObject"}},
+       {"GetLuaTable", "LuaPath", "gameObject", "StartCoroutine", "StopCoroutine", "StopAllCoroutines"}},
       {"XLuaEvent", {"AddEvent", "AddNotOnceEvent", "RemoveEvent", "Clear", "CallEvent", "Update"}, nullptr, {}},
       {"LuaAnimationEvent", {"AddEvent", "Clear"}, "animationEvents", {"DoAction"}},
       {"GateConfig", {"GetStage", "IsDev", "RawGet", "GetValue", "GateUrl", "UseNextHost", "HotUpdateUrl", "UseNextCDN",
