@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/demo/demo_content.h"
@@ -25,6 +26,15 @@ void FillDefaults(DemoOptions& options) {
   if (options.contentSource.empty()) options.contentSource = demo.older;
   if (options.updateSource.empty()) options.updateSource = demo.newerChanges;
   if (options.protocolSchema.empty()) options.protocolSchema = demo.protocolSchema;
+}
+
+// The player reports the most memory it held in its last line.
+std::string PeakMemory(const LaunchEvidence& evidence) {
+  constexpr std::string_view kMark = "peak memory ";
+  for (const TimedLine& line : evidence.lines) {
+    if (const auto at = line.text.find(kMark); at != std::string::npos) return line.text.substr(at + kMark.size());
+  }
+  return "not reported";
 }
 
 std::string Figure(const std::optional<std::size_t>& value) {
@@ -53,7 +63,8 @@ void PrintSummary(const LaunchEvidence& evidence, const std::vector<StepResult>&
             << "Time to game entry by phase: " << LaunchSteps::DescribeEntryPhases(evidence) << "\n"
             << "Game-server messages received: " << Figure(evidence.messagesReceived)
             << ", sent: " << Figure(evidence.messagesSent) << "\n"
-            << "Restarts: " << evidence.CountLines("进入重启环节") << "\n";
+            << "Restarts: " << evidence.CountLines("进入重启环节") << "\n"
+            << "Player's peak memory: " << PeakMemory(evidence) << "\n";
   if (keep) {
     std::cout << "Document folder: " << work.documents().string() << "\n"
               << "Logs: " << (work.documents() / "logs").string() << "\n"
