@@ -28,17 +28,17 @@ fs::path inDocuments(std::string_view relative) { return ResourceModule::Documen
 // data after it are skipped by the caller.
 class Clearing {
  public:
-  explicit Clearing(FileSystem& files) : files_(files) {}
+  explicit Clearing(UpdateFiles& files) : files_(files) {}
 
   bool complete() const { return complete_; }
 
-  bool removeFile(const fs::path& file) { return check(files_.RemoveFile(file), "delete", file); }
+  bool removeFile(const fs::path& file) { return check(files_.Remove(file), "delete", file); }
   bool removeFolder(const fs::path& folder) { return check(files_.RemoveFolder(folder), "delete", folder); }
   bool isFolder(const fs::path& path) { return files_.IsFolder(path); }
 
   bool moveFolder(const fs::path& from, const fs::path& to) {
     if (!check(files_.CreateFolders(to.parent_path()), "create", to.parent_path())) return false;
-    return check(files_.MoveFolder(from, to), "move " + from.string() + " to", to);
+    return check(files_.Rename(from, to), "move " + from.string() + " to", to);
   }
 
  private:
@@ -49,7 +49,7 @@ class Clearing {
     return false;
   }
 
-  FileSystem& files_;
+  UpdateFiles& files_;
   bool complete_ = true;
 };
 
@@ -112,7 +112,7 @@ bool GameVersion::saveVersionInfo(std::string_view versionList) {
   return true;
 }
 
-void GameVersion::checkDelOldRes(FileSystem& files) {
+void GameVersion::checkDelOldRes(UpdateFiles& files) {
   const auto marker = ResMgr::ReadDocFile(Version::TransferedVersionFileName);
   if (!marker) {
     setTransferVersion();
@@ -127,7 +127,7 @@ void GameVersion::checkDelOldRes(FileSystem& files) {
   FileVersionList::IsDynChanged = true;
 }
 
-void GameVersion::CleanHotUpdateRes(bool needDelDynRes, FileSystem& files) {
+void GameVersion::CleanHotUpdateRes(bool needDelDynRes, UpdateFiles& files) {
   Clearing clearing(files);
   clearing.removeFile(inDocuments(inBundles(Version::VersionListFileName)));
   clearing.removeFile(inDocuments(inBundles(Version::DynResVersionFileName)));

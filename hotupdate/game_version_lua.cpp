@@ -11,8 +11,8 @@ namespace ashen {
 namespace {
 
 // Lua clears the device's own folders.
-void CheckDelOldRes() { GameVersion::checkDelOldRes(FileSystem::Local()); }
-void CleanHotUpdateRes(bool needDelDynRes) { GameVersion::CleanHotUpdateRes(needDelDynRes, FileSystem::Local()); }
+void CheckDelOldRes() { GameVersion::checkDelOldRes(UpdateFiles::Local()); }
+void CleanHotUpdateRes(bool needDelDynRes) { GameVersion::CleanHotUpdateRes(needDelDynRes, UpdateFiles::Local()); }
 bool IsDynChanged() { return FileVersionList::IsDynChanged; }
 
 }  // namespace

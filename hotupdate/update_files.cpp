@@ -63,6 +63,17 @@ class LocalUpdateFiles final : public UpdateFiles {
     return error;
   }
 
+  std::error_code RemoveFolder(const fs::path& folder) override {
+    std::error_code error;
+    fs::remove_all(folder, error);
+    return error;
+  }
+
+  bool IsFolder(const fs::path& path) override {
+    std::error_code error;
+    return fs::is_directory(path, error);
+  }
+
   std::error_code CreateFolders(const fs::path& folder) override {
     std::error_code error;
     fs::create_directories(folder, error);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hotupdate/file_version_list.h"
+#include "hotupdate/tests/forwarding_update_files.h"
 #include "platform/codec/gzip.h"
 #include "resource/tests/content_fixture.h"
 
@@ -16,22 +17,20 @@ const std::string kDynamicFile = "Bundles/Android/dynamicres/hero/a";
 
 // The local file system, with one operation made to fail on one path, as a locked file or a
 // folder that cannot be moved would on a device.
-class FailingFileSystem final : public FileSystem {
+class FailingUpdateFiles final : public testing::ForwardingUpdateFiles {
  public:
   enum class Op { RemoveFile, RemoveFolder, MoveFrom, MoveTo };
-  FailingFileSystem(Op op, fs::path path) : op_(op), path_(std::move(path)) {}
+  FailingUpdateFiles(Op op, fs::path path) : op_(op), path_(std::move(path)) {}
 
-  std::error_code RemoveFile(const fs::path& file) override {
-    return fails(Op::RemoveFile, file) ? denied() : FileSystem::Local().RemoveFile(file);
+  std::error_code Remove(const fs::path& file) override {
+    return fails(Op::RemoveFile, file) ? denied() : ForwardingUpdateFiles::Remove(file);
   }
   std::error_code RemoveFolder(const fs::path& folder) override {
-    return fails(Op::RemoveFolder, folder) ? denied() : FileSystem::Local().RemoveFolder(folder);
+    return fails(Op::RemoveFolder, folder) ? denied() : ForwardingUpdateFiles::RemoveFolder(folder);
   }
-  std::error_code MoveFolder(const fs::path& from, const fs::path& to) override {
-    return fails(Op::MoveFrom, from) || fails(Op::MoveTo, to) ? denied() : FileSystem::Local().MoveFolder(from, to);
+  std::error_code Rename(const fs::path& from, const fs::path& to) override {
+    return fails(Op::MoveFrom, from) || fails(Op::MoveTo, to) ? denied() : ForwardingUpdateFiles::Rename(from, to);
   }
-  std::error_code CreateFolders(const fs::path& folder) override { return FileSystem::Local().CreateFolders(folder); }
-  bool IsFolder(const fs::path& path) override { return FileSystem::Local().IsFolder(path); }
 
  private:
   bool fails(Op op, const fs::path& path) const { return op == op_ && path == path_; }
@@ -121,7 +120,7 @@ TEST_F(GameVersionTest, AMarkerDifferingOnlyByWhiteSpaceIsTheSamePackage) {
 // A clearing that fails part-way is logged, leaves the marker alone so that the next launch
 // clears again, loses no dynamic resource, and still ends with the versions read.
 TEST_F(GameVersionTest, AFailedClearingIsRetriedByTheNextLaunch) {
-  using Op = FailingFileSystem::Op;
+  using Op = FailingUpdateFiles::Op;
   struct Case {
     const char* name;
     Op op;
@@ -136,7 +135,7 @@ TEST_F(GameVersionTest, AFailedClearingIsRetriedByTheNextLaunch) {
   for (const Case& c : cases) {
     installOldPackageUpdate("1.2.0");
     log_.clear();
-    FailingFileSystem failing(c.op, docPath(c.path));
+    FailingUpdateFiles failing(c.op, docPath(c.path));
     GameVersion::initVars();
     GameVersion::checkDelOldRes(failing);
 

@@ -17,6 +17,7 @@
 #include "hotupdate/file_version_list.h"
 #include "hotupdate/safe_content_path.h"
 #include "hotupdate/staged_update.h"
+#include "hotupdate/tests/forwarding_update_files.h"
 #include "hotupdate/tests/hot_update_fixture.h"
 
 namespace ashen {
@@ -33,7 +34,7 @@ enum class Mode { Once, FromNOn };
 
 // The local file layer with one kind of operation failing at its Nth call. Body writes arrive on
 // the web I/O thread, so the counts are atomic.
-class FaultyUpdateFiles final : public UpdateFiles {
+class FaultyUpdateFiles final : public testing::ForwardingUpdateFiles {
  public:
   FaultyUpdateFiles(Op op, int n, Mode mode) : op_(op), n_(n), mode_(mode) {}
 
@@ -42,16 +43,14 @@ class FaultyUpdateFiles final : public UpdateFiles {
       error = {EACCES, std::generic_category()};
       return nullptr;
     }
-    auto inner = UpdateFiles::Local().OpenForWrite(file, error);
+    auto inner = ForwardingUpdateFiles::OpenForWrite(file, error);
     return inner ? std::make_unique<File>(*this, std::move(inner)) : nullptr;
   }
   std::error_code Rename(const fs::path& from, const fs::path& to) override {
-    return fails(Op::Rename) ? std::error_code{EIO, std::generic_category()} : UpdateFiles::Local().Rename(from, to);
+    return fails(Op::Rename) ? std::error_code{EIO, std::generic_category()} : ForwardingUpdateFiles::Rename(from, to);
   }
-  std::error_code Remove(const fs::path& file) override { return UpdateFiles::Local().Remove(file); }
-  std::error_code CreateFolders(const fs::path& folder) override { return UpdateFiles::Local().CreateFolders(folder); }
   std::error_code SyncFileSystem(const fs::path& folder) override {
-    return fails(Op::Sync) ? std::error_code{EIO, std::generic_category()} : UpdateFiles::Local().SyncFileSystem(folder);
+    return fails(Op::Sync) ? std::error_code{EIO, std::generic_category()} : ForwardingUpdateFiles::SyncFileSystem(folder);
   }
 
   int calls(Op op) const { return counts_[static_cast<std::size_t>(op)].load(); }
@@ -189,19 +188,13 @@ namespace {
 
 // The local file layer, killing the process at its Nth rename: a crash in the middle of
 // installation.
-class KillingUpdateFiles final : public UpdateFiles {
+class KillingUpdateFiles final : public testing::ForwardingUpdateFiles {
  public:
   explicit KillingUpdateFiles(int killAtRename) : killAt_(killAtRename) {}
-  std::unique_ptr<UpdateFile> OpenForWrite(const fs::path& file, std::error_code& error) override {
-    return UpdateFiles::Local().OpenForWrite(file, error);
-  }
   std::error_code Rename(const fs::path& from, const fs::path& to) override {
     if (++renames_ == killAt_) ::raise(SIGKILL);
-    return UpdateFiles::Local().Rename(from, to);
+    return ForwardingUpdateFiles::Rename(from, to);
   }
-  std::error_code Remove(const fs::path& file) override { return UpdateFiles::Local().Remove(file); }
-  std::error_code CreateFolders(const fs::path& folder) override { return UpdateFiles::Local().CreateFolders(folder); }
-  std::error_code SyncFileSystem(const fs::path& folder) override { return UpdateFiles::Local().SyncFileSystem(folder); }
 
  private:
   int killAt_;
