@@ -77,17 +77,7 @@ const luaL_Reg kBufferFunctions[] = {
 
 }  // namespace
 
-void PushBufferMetatable(lua_State* L) {
-  if (luaL_newmetatable(L, kBufferMetatable) == 0) return;
-  luaL_setfuncs(L, kBufferFunctions, 0);
-  lua_pushvalue(L, -1);
-  lua_setfield(L, -2, "__index");
-  // The module table is callable as buffer(...), like buffer.new(...).
-  lua_createtable(L, 0, 1);
-  lua_pushcfunction(L, BufferNew);
-  lua_setfield(L, -2, "__call");
-  lua_setmetatable(L, -2);
-}
+void PushBufferMetatable(lua_State* L) { PushObjectMetatable(L, kBufferMetatable, kBufferFunctions, BufferNew); }
 
 }  // namespace ashen::pb
 

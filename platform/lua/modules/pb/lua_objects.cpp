@@ -40,6 +40,17 @@ void CheckRange(lua_State* L, int firstArg, std::size_t length, std::size_t& beg
   if (end < begin) end = begin;
 }
 
+void PushObjectMetatable(lua_State* L, const char* name, const luaL_Reg* functions, lua_CFunction constructor) {
+  if (luaL_newmetatable(L, name) == 0) return;
+  luaL_setfuncs(L, functions, 0);
+  lua_pushvalue(L, -1);
+  lua_setfield(L, -2, "__index");
+  lua_createtable(L, 0, 1);
+  lua_pushcfunction(L, constructor);
+  lua_setfield(L, -2, "__call");
+  lua_setmetatable(L, -2);
+}
+
 Buffer* NewBuffer(lua_State* L) {
   auto* buffer = static_cast<Buffer*>(lua_newuserdatauv(L, sizeof(Buffer), 0));
   new (buffer) Buffer();

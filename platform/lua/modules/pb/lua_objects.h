@@ -56,6 +56,10 @@ void CheckRange(lua_State* L, int firstArg, std::size_t length, std::size_t& beg
 void PushBufferMetatable(lua_State* L);
 void PushSliceMetatable(lua_State* L);
 
+// Pushes the metatable `name`, made on first use from `functions`: it is its own __index, and it
+// is callable, as name(...) like name.new(...), through `constructor`.
+void PushObjectMetatable(lua_State* L, const char* name, const luaL_Reg* functions, lua_CFunction constructor);
+
 Buffer* NewBuffer(lua_State* L);
 // A slice over [data, data + size). owner (a stack index, or 0 for borrowed memory) keeps the
 // bytes alive.

@@ -155,16 +155,7 @@ const luaL_Reg kSliceFunctions[] = {
 
 }  // namespace
 
-void PushSliceMetatable(lua_State* L) {
-  if (luaL_newmetatable(L, kSliceMetatable) == 0) return;
-  luaL_setfuncs(L, kSliceFunctions, 0);
-  lua_pushvalue(L, -1);
-  lua_setfield(L, -2, "__index");
-  lua_createtable(L, 0, 1);
-  lua_pushcfunction(L, SliceNew);
-  lua_setfield(L, -2, "__call");
-  lua_setmetatable(L, -2);
-}
+void PushSliceMetatable(lua_State* L) { PushObjectMetatable(L, kSliceMetatable, kSliceFunctions, SliceNew); }
 
 }  // namespace ashen::pb
 
