@@ -15,16 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/resource_roots.h"
 #include "platform/bundle/bundle_manifest.h"
 #include "platform/bundle/bundle_writer.h"
 #include "platform/bundle/text_asset.h"
-#include "platform/engine/application.h"
 #include "platform/engine/engine_log.h"
 #include "platform/transform/wrapped_format.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/bundle_naming.h"
 #include "resource/res_mgr.h"
-#include "resource/resource_module.h"
 
 namespace {
 
@@ -73,12 +72,7 @@ struct Content {
     big.WriteFile(bigFile, std::vector<std::uint8_t>(static_cast<std::size_t>(BundleNaming::GetBundleOffset("big"))));
     bigSize = fs::file_size(bigFile);
 
-    fs::create_directories(root / "data");
-    engine::Application::SetPlatformName("Windows");
-    engine::Application::SetStreamingAssetsPath(root / "in-app");
-    engine::Application::SetPersistentDataPath(root / "data");
-    ResourceModule::SetDocumentPath((root / "data").string() + "/");
-    ResourceModule::InitResourcePath();
+    bench::UseResourceRoots(root, "Windows", root / "in-app");
     ResMgr::Init();
   }
 };

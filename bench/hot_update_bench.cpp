@@ -17,12 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/resource_roots.h"
 #include "hotupdate/file_version_list.h"
-#include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_log.h"
 #include "platform/engine/game_object.h"
-#include "resource/resource_module.h"
 #include "tools/content/content_builder.h"
 #include "tools/servers/file_server.h"
 
@@ -69,11 +68,7 @@ class Content {
     }
     server_ = std::make_unique<ashen::tools::FileServer>(root_ / "served");
     server_->Start();
-    ashen::engine::Application::SetPlatformName("Android");
-    ashen::engine::Application::SetStreamingAssetsPath(root_ / "game.apk");
-    ashen::engine::Application::SetPersistentDataPath(root_ / "data");
-    ashen::ResourceModule::SetDocumentPath((root_ / "data").string() + "/");
-    ashen::ResourceModule::InitResourcePath();
+    ashen::bench::UseResourceRoots(root_, "Android", root_ / "game.apk");
   }
   ~Content() {
     server_.reset();

@@ -16,17 +16,16 @@
 #include <vector>
 
 #include "bench/support/allocation_counter.h"
+#include "bench/support/resource_roots.h"
 #include "platform/bundle/bundle_manifest.h"
 #include "platform/bundle/bundle_writer.h"
 #include "platform/bundle/scene_object_template.h"
 #include "platform/bundle/text_asset.h"
-#include "platform/engine/application.h"
 #include "platform/engine/engine_log.h"
 #include "platform/transform/wrapped_format.h"
 #include "resource/asset_loader.h"
 #include "resource/bundle_naming.h"
 #include "resource/res_mgr.h"
-#include "resource/resource_module.h"
 
 namespace {
 
@@ -75,12 +74,7 @@ struct Content {
       writer.Add("part", bundle::ObjectType::TextAsset, codec::ToBytes(dep));
       writePadded(bundles, dep, writer);
     }
-    fs::create_directories(root / "data");
-    engine::Application::SetPlatformName("Windows");
-    engine::Application::SetStreamingAssetsPath(root / "in-app");
-    engine::Application::SetPersistentDataPath(root / "data");
-    ResourceModule::SetDocumentPath((root / "data").string() + "/");
-    ResourceModule::InitResourcePath();
+    bench::UseResourceRoots(root, "Windows", root / "in-app");
     ResMgr::Init();
   }
 };
