@@ -21,6 +21,19 @@ int AbsoluteOrZero(lua_State* L, int type) {
   return lua_gettop(L);
 }
 
+// Pushes the name of field `index` when `table` holds nothing under it yet; pushes nothing and
+// gives false when the decoded message set it.
+bool PushNameIfUnset(lua_State* L, int table, int names, std::size_t index) {
+  lua_rawgeti(L, names, static_cast<lua_Integer>(index + 1));
+  lua_pushvalue(L, -1);
+  if (lua_rawget(L, table) != LUA_TNIL) {
+    lua_pop(L, 2);
+    return false;
+  }
+  lua_pop(L, 1);
+  return true;
+}
+
 }  // namespace
 
 void MessageDecoder::PushNewTable(lua_State* L, const Type* type) {
@@ -297,13 +310,7 @@ void MessageDecoder::CopyDefaults(const Type& type, int table, int names, std::u
     const Field& field = type.fields[i];
     if (field.repeated || field.oneofIndex >= 0 || IsMessage(field)) continue;
     if (i < 64 && (seen >> i & 1) != 0) continue;
-    lua_rawgeti(L, names, static_cast<lua_Integer>(i + 1));
-    lua_pushvalue(L, -1);
-    if (lua_rawget(L, table) != LUA_TNIL) {
-      lua_pop(L, 2);
-      continue;
-    }
-    lua_pop(L, 1);
+    if (!PushNameIfUnset(L, table, names, i)) continue;
     lua_pushvalue(L, -1);
     if (lua_rawget(L, defaults) == LUA_TNIL) {
       lua_pop(L, 2);
@@ -329,13 +336,7 @@ void MessageDecoder::FillMessages(const Type& type, int table, int names, int de
     if (field.repeated || !IsMessage(field) || field.oneofIndex >= 0 || field.resolved == nullptr) continue;
     // A type that contains itself gets one level of defaults, not an endless chain.
     if (std::find(fillChain_.begin(), fillChain_.end(), field.resolved) != fillChain_.end()) continue;
-    lua_rawgeti(L, names, static_cast<lua_Integer>(i + 1));
-    lua_pushvalue(L, -1);
-    if (lua_rawget(L, table) != LUA_TNIL) {
-      lua_pop(L, 2);
-      continue;
-    }
-    lua_pop(L, 1);
+    if (!PushNameIfUnset(L, table, names, i)) continue;
     fillChain_.push_back(&type);
     PushDefaultValue(field, depth);
     fillChain_.pop_back();
