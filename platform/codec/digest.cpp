@@ -7,12 +7,23 @@
 namespace ashen::codec {
 namespace {
 
-const EVP_MD* algorithmOf(DigestKind kind) { return kind == DigestKind::Md5 ? EVP_md5() : EVP_sha1(); }
+// Fetched once for the process: an algorithm named through the legacy accessors is looked up
+// again by every initialisation, which costs more than hashing a short text.
+const EVP_MD* algorithmOf(DigestKind kind) {
+  static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  static EVP_MD* const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+  return kind == DigestKind::Md5 ? md5 : sha1;
+}
 
 Bytes digestOf(DigestKind kind, ByteView bytes) {
-  Digest digest(kind);
-  digest.Update(bytes);
-  return digest.Finish();
+  Bytes result(EVP_MAX_MD_SIZE);
+  unsigned int size = 0;
+  // Fails only when OpenSSL cannot allocate, which is out-of-memory for us as well.
+  if (EVP_Digest(bytes.data(), bytes.size(), result.data(), &size, algorithmOf(kind), nullptr) != 1) {
+    throw std::bad_alloc();
+  }
+  result.resize(size);
+  return result;
 }
 
 }  // namespace
