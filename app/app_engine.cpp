@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "app/debuger.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 

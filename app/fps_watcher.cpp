@@ -2,7 +2,7 @@
 
 #include <malloc.h>
 
-#include "app/composite_format.h"
+#include "base/composite_format.h"
 #include "platform/engine/engine.h"
 
 namespace ashen {

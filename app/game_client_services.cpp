@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "app/main.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"

@@ -4,7 +4,7 @@
 
 #include "lua/x_lua_event.h"
 #include "lua/x_lua_mgr.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "hotupdate/hu_loading.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"

@@ -4,7 +4,7 @@
 #include <locale>
 
 #include "app/ks_game.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
 #include "hotupdate/staged_update.h"
@@ -19,7 +19,7 @@
 #include "resource/resource_module.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/ui/font_manager.h"
@@ -318,7 +318,7 @@ void Main::DelayCheckUpdate() {
 
 void Main::OnDestroy() { runSteps(DestroyOrder()); }
 
-void Main::writeDestroyNotice() { engine::EngineLog::Write(engine::LogKind::Message, "Main destroyed"); }
+void Main::writeDestroyNotice() { log::EngineLog::Write(log::LogKind::Message, "Main destroyed"); }
 
 // A restart to login destroys the old Main after the new one has initialised the resources it
 // now runs on; only the last Main takes them down.

@@ -19,7 +19,7 @@
 #include "platform/bundle/bundle_manifest.h"
 #include "platform/bundle/bundle_writer.h"
 #include "platform/bundle/text_asset.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/transform/wrapped_format.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/bundle_naming.h"
@@ -48,7 +48,7 @@ struct Content {
   std::uint64_t bigSize = 0;
 
   Content() {
-    engine::EngineLog::SetConsoleEnabled(false);
+    log::EngineLog::SetConsoleEnabled(false);
     fs::remove_all(root);
     const fs::path bundles = root / "in-app/Bundles/Windows";
     bundle::BundleWriter rules;

@@ -12,7 +12,7 @@
 #include "platform/bundle/bundle_system.h"
 #include "platform/bundle/bundle_writer.h"
 #include "platform/bundle/texture.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   // otherwise depends on the order of frees and swamps the difference being measured).
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  ashen::engine::EngineLog::SetConsoleEnabled(false);
+  ashen::log::EngineLog::SetConsoleEnabled(false);
   benchmark::Initialize(&argc, argv);
   BigBundle();
   benchmark::RunSpecifiedBenchmarks();

@@ -20,7 +20,7 @@
 #include "bench/support/resource_roots.h"
 #include "hotupdate/file_version_list.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/engine/game_object.h"
 #include "tools/content/content_builder.h"
 #include "tools/servers/file_server.h"
@@ -142,7 +142,7 @@ struct Figures {
 
 void BM_HotUpdate(benchmark::State& state, Flush flush) {
   Content& content = TheContent();
-  ashen::engine::EngineLog::SetConsoleEnabled(false);
+  ashen::log::EngineLog::SetConsoleEnabled(false);
   Player player;
   for (auto _ : state) {
     state.PauseTiming();

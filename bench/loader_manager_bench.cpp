@@ -21,7 +21,7 @@
 #include "platform/bundle/bundle_writer.h"
 #include "platform/bundle/scene_object_template.h"
 #include "platform/bundle/text_asset.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/transform/wrapped_format.h"
 #include "resource/asset_loader.h"
 #include "resource/bundle_naming.h"
@@ -52,7 +52,7 @@ struct Content {
   fs::path root = fs::temp_directory_path() / "ashen_loader_manager_bench";
 
   Content() {
-    engine::EngineLog::SetConsoleEnabled(false);
+    log::EngineLog::SetConsoleEnabled(false);
     fs::remove_all(root);
     const fs::path bundles = root / "in-app/Bundles/Windows";
     bundle::BundleWriter rules;

@@ -24,7 +24,7 @@
 #include "net/socket_client.h"
 #include "platform/codec/bytes.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/socket/asio.h"
 #include "tools/gameserver/game_server.h"
 
@@ -368,7 +368,7 @@ BENCHMARK(BM_NetworkManagerToLua)->Apply(workloads);
 
 int main(int argc, char** argv) {
   server();  // forked before any thread starts
-  ashen::engine::EngineLog::SetConsoleEnabled(false);
+  ashen::log::EngineLog::SetConsoleEnabled(false);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

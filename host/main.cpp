@@ -12,7 +12,7 @@
 
 #include "app/game_client_services.h"
 #include "app/game_scene.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "host/player_options.h"
 #include "hotupdate/hot_update_flow.h"
 #include "host/terminal/terminal_keyboard.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "hotupdate/safe_content_path.h"
 #include "hotupdate/staged_file_digest.h"
 #include "hotupdate/staged_file_handler.h"

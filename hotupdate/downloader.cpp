@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "hotupdate/download_task.h"
 #include "platform/engine/engine.h"
 #include "resource/resource_module.h"

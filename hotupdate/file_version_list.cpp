@@ -3,14 +3,14 @@
 #include <charconv>
 #include <filesystem>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "hotupdate/downloader.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
 #include "hotupdate/remote_version_list.h"
 #include "hotupdate/safe_content_path.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
 #include "resource/util.h"
@@ -193,7 +193,7 @@ void FileVersionList::addNewFile(const FileVersion& remoteFile) {
 
 engine::Routine FileVersionList::Download(std::function<void(Orvane::Downloader&)> onProgress,
                                           std::function<void()> onFinish, std::int32_t maxDownloadTasks) {
-  engine::EngineLog::Write(engine::LogKind::Message, "NeedDownload Count=" + std::to_string(NeedDownloadFiles.size()));
+  log::EngineLog::Write(log::LogKind::Message, "NeedDownload Count=" + std::to_string(NeedDownloadFiles.size()));
   HotUpdateView& view = *context_.view;
   if (!isBackground) {
     view.SetLoadingTip("download_files");

@@ -1,8 +1,8 @@
 #include "hotupdate/game_version.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "hotupdate/file_version_list.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "resource/file_tool.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
@@ -136,7 +136,7 @@ void GameVersion::CleanHotUpdateRes(bool needDelDynRes, UpdateFiles& files) {
   const fs::path temp = inDocuments(kDynamicResFolder);
   SetAside setAside = SetAside::Nothing;
   if (needDelDynRes) {
-    engine::EngineLog::Write(engine::LogKind::Message, "Engine Update Clean All Res");
+    log::EngineLog::Write(log::LogKind::Message, "Engine Update Clean All Res");
     clearing.removeFolder(temp);  // a copy an earlier clearing set aside goes as well
   } else {
     setAside = backupDynRes(clearing, dynDoc, temp);

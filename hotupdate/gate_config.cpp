@@ -1,6 +1,6 @@
 #include "hotupdate/gate_config.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "hotupdate/game_version.h"
 #include "platform/host/url_opener.h"
 #include "resource/res_mgr.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "app/main.h"
 #include "hotupdate/downloader.h"
 #include "hotupdate/game_version.h"
@@ -11,7 +11,7 @@
 #include "hotupdate/hu_loading_view.h"
 #include "hotupdate/main_routines.h"
 #include "hotupdate/staged_update.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
 #include "resource/util.h"
@@ -26,7 +26,7 @@ constexpr std::int32_t kTransfersPerFrame = 10;
 constexpr double kRetryDelaySeconds = 1.0;
 constexpr std::string_view kPreHotUpdateFolder = "PreHotUpdate";
 
-void EngineLog(const std::string& text) { engine::EngineLog::Write(engine::LogKind::Message, text); }
+void EngineLog(const std::string& text) { log::EngineLog::Write(log::LogKind::Message, text); }
 
 fs::path DocumentRoot() {
   fs::path root = fs::path(ResourceModule::DocumentPath()).lexically_normal();

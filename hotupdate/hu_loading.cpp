@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/composite_format.h"
+#include "base/composite_format.h"
 #include "app/game_client_services.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "app/main.h"
 #include "hotupdate/builtin_resources.h"
 #include "hotupdate/game_version.h"
@@ -13,7 +13,7 @@
 #include "hotupdate/loading_tip.h"
 #include "hotupdate/package_identifier.h"
 #include "hotupdate/version.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/ui/ui_package.h"
 #include "platform/ui/ui_root.h"
 #include "resource/res_mgr.h"
@@ -115,7 +115,7 @@ void HULoading::Close() {
   if (!ins) return;
   if (Main* main = Main::Instance()) main->StopCoroutine(loadCoroutine);
   loadCoroutine = {};
-  engine::EngineLog::Write(engine::LogKind::Message, "HUDLoading 被关闭了");
+  log::EngineLog::Write(log::LogKind::Message, "HUDLoading 被关闭了");
   ins->RemoveFromParent();
   if (alert) {
     alert->Dispose();

@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "hotupdate/builtin_resources.h"
 #include "platform/codec/json.h"
 #include "platform/device/system_language.h"

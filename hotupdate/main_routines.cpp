@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "app/main.h"
 
 namespace ashen {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "hotupdate/downloader.h"
 #include "hotupdate/file_version_list.h"
 #include "hotupdate/remote_version_list.h"

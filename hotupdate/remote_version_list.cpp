@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "app/composite_format.h"
+#include "base/composite_format.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/web_request_wait.h"
 #include "platform/web/web_client.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "hotupdate/safe_content_path.h"
 #include "resource/util.h"
 

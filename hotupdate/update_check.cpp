@@ -4,8 +4,8 @@
 #include <cctype>
 #include <memory>
 
-#include "app/composite_format.h"
-#include "app/log.h"
+#include "base/composite_format.h"
+#include "base/log.h"
 #include "app/main.h"
 #include "hotupdate/check_answer.h"
 #include "hotupdate/game_version.h"
@@ -17,7 +17,7 @@
 #include "net/network_manager.h"
 #include "platform/codec/json.h"
 #include "platform/engine/application.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
 #include "resource/util.h"
@@ -134,9 +134,9 @@ void onForegroundSuccess() {
 }
 
 void onReply(bool background, const GateReply& reply) {
-  engine::EngineLog::Write(engine::LogKind::Message, reply.text);
+  log::EngineLog::Write(log::LogKind::Message, reply.text);
   if (!reply.error.empty()) {
-    engine::EngineLog::Write(engine::LogKind::Message, reply.error);
+    log::EngineLog::Write(log::LogKind::Message, reply.error);
     onFailure(background, reply.error, reply.code);
     return;
   }
@@ -181,7 +181,7 @@ engine::Routine requestStep(bool background) {
   const std::string address = GateConfig::GateUrl() + std::string(GameVersion::CheckUpdatePath);
   Log::Info("GateUrl: {0}", address);
   const std::string body = requestBody();
-  engine::EngineLog::Write(engine::LogKind::Message, body);
+  log::EngineLog::Write(log::LogKind::Message, body);
   const std::shared_ptr<const GateReply> reply = post(address, body);
   const GateReply* answered = reply.get();
   co_await engine::WaitUntil([answered] { return answered->done; });

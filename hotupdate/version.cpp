@@ -1,6 +1,6 @@
 #include "hotupdate/version.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "resource/res_mgr.h"
 #include "resource/version_numbers.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "lua/x_lua_mgr.h"
 #include "platform/engine/input.h"
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <utility>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "lua/x_lua_mgr.h"
 
 namespace ashen {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "platform/codec/bytes.h"
 #include "platform/lua/class_info.h"
 #include "platform/lua/lua_env.h"

@@ -8,7 +8,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "app/log.h"
+#include "base/log.h"
 
 namespace ashen {
 namespace {

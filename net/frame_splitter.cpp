@@ -2,7 +2,7 @@
 // hostile length can neither make it read outside the stream nor grow the buffer without end.
 #include "net/frame_splitter.h"
 
-#include "app/composite_format.h"
+#include "base/composite_format.h"
 #include "net/message_splitter.h"
 #include "net/protocol_error.h"
 

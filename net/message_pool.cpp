@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "app/log.h"
+#include "base/log.h"
 
 namespace ashen {
 

@@ -1,7 +1,7 @@
 // MessageSplitter: every length is checked against what is left of the body before it is used.
 #include "net/message_splitter.h"
 
-#include "app/composite_format.h"
+#include "base/composite_format.h"
 #include "net/protocol_error.h"
 
 namespace ashen {

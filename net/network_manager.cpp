@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "lua/x_lua_mgr.h"
 #include "net/lua_raw_pointer.h"
 #include "net/socket_client.h"

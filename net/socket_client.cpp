@@ -6,7 +6,7 @@
 #include <source_location>
 #include <stdexcept>
 
-#include "app/log.h"
+#include "base/log.h"
 
 namespace ashen {
 namespace {

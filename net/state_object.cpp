@@ -1,7 +1,7 @@
 // StateObject: the pool of send buffers of one connection.
 #include "net/state_object.h"
 
-#include "app/log.h"
+#include "base/log.h"
 
 namespace ashen {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/base_asset_loader.h"
 #include "resource/loader_manager.h"

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/bundle_manifest.h"
 #include "platform/bundle/bundle_system.h"

@@ -1,4 +1,4 @@
-#include "app/log.h"
+#include "base/log.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/loader_manager.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/base_asset_loader.h"
 #include "resource/bundle_naming.h"

@@ -1,6 +1,6 @@
 #include "resource/base_asset_loader.h"
 
-#include "app/log.h"
+#include "base/log.h"
 #include "resource/asset_bundle_loader.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/loader_manager.h"

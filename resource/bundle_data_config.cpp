@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "platform/codec/json.h"
 #include "resource/bundle_editor.h"
 

@@ -5,7 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "platform/codec/json.h"
 #include "resource/bundle_data_config.h"
 #include "resource/bundle_name_rules.h"

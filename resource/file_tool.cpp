@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "platform/codec/base64.h"
 #include "platform/codec/gzip.h"
 #include "platform/engine/application.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "resource/res_mgr.h"
 #include "resource/s_asset_dict.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "resource/obj_pool.h"
 
 namespace ashen {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "platform/bundle/audio_clip.h"
 #include "platform/bundle/font.h"
 #include "platform/bundle/material.h"

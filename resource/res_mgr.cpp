@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "resource/resource_module.h"
 #include "resource/util.h"
 #include "resource/version_numbers.h"

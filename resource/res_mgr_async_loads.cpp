@@ -1,7 +1,7 @@
 #include <exception>
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "platform/bundle/font.h"
 #include "platform/bundle/material.h"
 #include "platform/bundle/scene_object_template.h"

@@ -1,6 +1,6 @@
 #include <memory>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "lua/lua_behaviour.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/engine/engine.h"

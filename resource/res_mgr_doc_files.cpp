@@ -2,7 +2,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
 

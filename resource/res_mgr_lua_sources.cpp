@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "lua/x_lua_mgr.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/codec/zip_reader.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "platform/bundle/texture.h"
 #include "platform/codec/image.h"
 #include "platform/engine/engine.h"

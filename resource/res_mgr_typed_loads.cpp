@@ -3,7 +3,7 @@
 #include <system_error>
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "platform/bundle/audio_clip.h"
 #include "platform/bundle/font.h"
 #include "platform/bundle/material.h"
@@ -15,7 +15,7 @@
 #include "platform/bundle/text_asset.h"
 #include "platform/bundle/texture.h"
 #include "lua/x_lua_mgr.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/loaded_s_assets.h"
 #include "resource/res_mgr.h"
@@ -89,7 +89,7 @@ std::shared_ptr<bundle::SceneObjectTemplate> ResMgr::LoadPrefabSync(std::string_
 
 std::shared_ptr<bundle::Sprite> ResMgr::GetSingleSprite(std::string_view spritePath) {
   return loadOrReport<bundle::Sprite>(spritePath, [&](std::string_view) {
-    engine::EngineLog::Write(engine::LogKind::Warning, "Load Sprite Failed:spritePath=" + std::string(spritePath));
+    log::EngineLog::Write(log::LogKind::Warning, "Load Sprite Failed:spritePath=" + std::string(spritePath));
   });
 }
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "platform/engine/application.h"
 #include "platform/host/packed_asset_reader.h"
 #include "resource/file_tool.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "platform/host/packed_asset_reader.h"
 #include "resource/file_tool.h"
 #include "resource/resource_module.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <system_error>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "platform/codec/base64.h"
 #include "platform/codec/digest.h"
 #include "platform/codec/gbk.h"

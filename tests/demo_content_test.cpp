@@ -64,7 +64,7 @@ struct DemoContentTest : ::testing::Test {
   }
 
   void ExpectNoErrors() const {
-    for (const auto& entry : capture.entries()) EXPECT_NE(entry.kind, engine::LogKind::Error) << entry.text;
+    for (const auto& entry : capture.entries()) EXPECT_NE(entry.kind, log::LogKind::Error) << entry.text;
   }
 
   fs::path root;

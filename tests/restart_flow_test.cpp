@@ -15,7 +15,7 @@
 
 #include "app/game_scene.h"
 #include "app/ks_game.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "app/main.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"

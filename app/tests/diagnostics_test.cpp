@@ -15,7 +15,7 @@
 
 #include "app/debuger.h"
 #include "app/fps_watcher.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "tests/support/log_capture.h"
@@ -23,7 +23,7 @@
 namespace ashen {
 namespace {
 
-using engine::LogKind;
+using log::LogKind;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;

@@ -11,11 +11,11 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/composite_format.h"
+#include "base/composite_format.h"
 #include "app/game_client_services.h"
 #include "app/game_scene.h"
 #include "app/ks_game.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "app/main.h"
 #include "lua/lua_animation_event.h"
 #include "lua/lua_behaviour.h"
@@ -511,7 +511,7 @@ TEST_F(MainTest, EnteringTheGameRunsLuaInitWhichDrivesTheFramework) {
   content.Write("Game/Hud", kHud);
   capture.clear();
   main->doEnterGame();
-  for (const auto& entry : capture.entries()) EXPECT_NE(entry.kind, engine::LogKind::Error) << entry.text;
+  for (const auto& entry : capture.entries()) EXPECT_NE(entry.kind, log::LogKind::Error) << entry.text;
   EXPECT_TRUE(LuaGlobal<bool>("entry.game and not entry.restarting"));
   EXPECT_EQ(LuaGlobal<std::string>("hud"), "awake");
 

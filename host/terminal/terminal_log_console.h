@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "host/terminal/terminal_surface.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 
 namespace ashen::host {
 
@@ -18,7 +18,7 @@ class TerminalLogConsole {
   ~TerminalLogConsole();
 
  private:
-  engine::EngineLog::Token token_;
+  log::EngineLog::Token token_;
 };
 
 }  // namespace ashen::host

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/composite_format.h"
+#include "base/composite_format.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/tests/hot_update_fixture.h"
 

@@ -92,7 +92,7 @@ TEST_F(GateConfigTest, AMissingConfigurationIsReportedOnceAndReadsAsEmpty) {
   EXPECT_EQ(GateConfig::GateUrl(), "");
   EXPECT_TRUE(GateConfig::Hosts().empty());
   std::size_t errors = 0;
-  for (const auto& entry : log_.entries()) errors += entry.kind == engine::LogKind::Error ? 1 : 0;
+  for (const auto& entry : log_.entries()) errors += entry.kind == log::LogKind::Error ? 1 : 0;
   EXPECT_EQ(errors, 1u);
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "hotupdate/tests/loading_screen_fixture.h"
 #include "platform/store/player_prefs.h"
 #include "resource/tests/content_fixture.h"

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "app/game_scene.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "app/ks_game.h"
 #include "app/main.h"
 #include "hotupdate/game_version.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "lua/lua_animation_event.h"
 #include "lua/lua_behaviour.h"
 #include "lua/x_lua_event.h"
@@ -61,7 +61,7 @@ class LuaHostTest : public ::testing::Test {
   std::vector<std::string> errors() const {
     std::vector<std::string> out;
     for (const auto& entry : capture.entries()) {
-      if (entry.kind == engine::LogKind::Error) out.push_back(entry.text);
+      if (entry.kind == log::LogKind::Error) out.push_back(entry.text);
     }
     return out;
   }

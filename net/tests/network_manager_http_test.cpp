@@ -6,7 +6,7 @@
 #include <fstream>
 #include <optional>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "net/network_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/web/web_client.h"

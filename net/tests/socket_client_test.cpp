@@ -14,7 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "app/composite_format.h"
+#include "base/composite_format.h"
 #include "net/message_pool.h"
 #include "net/net_event_queues.h"
 #include "tests/support/log_capture.h"

@@ -6,13 +6,13 @@
 
 #include "platform/bundle/byte_reader.h"
 #include "platform/bundle/object_decoder.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 
 namespace ashen::bundle {
 namespace {
 
 void LogReadFailure(const BundleEntry& entry, const std::string& where, std::string_view reason) {
-  engine::EngineLog::Write(engine::LogKind::Error, "Bundle object read failed: " + entry.name + " (" +
+  log::EngineLog::Write(log::LogKind::Error, "Bundle object read failed: " + entry.name + " (" +
                                                        std::string(ObjectTypeName(entry.type)) + ") in " + where +
                                                        ": " + std::string(reason));
 }
@@ -103,7 +103,7 @@ std::shared_ptr<BundleObject> Bundle::Keep(std::size_t index, std::vector<std::u
 }
 
 void Bundle::LogClosed(std::string_view name) const {
-  engine::EngineLog::Write(engine::LogKind::Error,
+  log::EngineLog::Write(log::LogKind::Error,
                            "Bundle object read failed: " + std::string(name) + " in " + description_ + ": closed");
 }
 

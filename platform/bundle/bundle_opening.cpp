@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/bundle/byte_reader.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 
 namespace ashen::bundle {
 
@@ -41,7 +41,7 @@ float BundleOpening::progress() const {
 
 std::shared_ptr<Bundle> BundleOpening::TakeBundle() {
   if (!failure_.empty()) {
-    engine::EngineLog::Write(engine::LogKind::Error, "Bundle open failed: " + where_ + ": " + failure_);
+    log::EngineLog::Write(log::LogKind::Error, "Bundle open failed: " + where_ + ": " + failure_);
     return nullptr;
   }
   return std::make_shared<Bundle>(std::move(source_), header_, std::move(entries_));

@@ -7,12 +7,12 @@
 
 #include "platform/bundle/bundle_format.h"
 #include "platform/bundle/byte_writer.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 
 namespace ashen::bundle {
 namespace {
 
-void LogError(const std::string& text) { engine::EngineLog::Write(engine::LogKind::Error, text); }
+void LogError(const std::string& text) { log::EngineLog::Write(log::LogKind::Error, text); }
 
 class FileCloser {
  public:

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 
 namespace ashen::engine {
 
@@ -14,9 +14,9 @@ void RunGuarded(Call&& call) noexcept {
   try {
     call();
   } catch (const std::exception& e) {
-    EngineLog::Write(LogKind::Error, std::string("Exception: ") + e.what());
+    log::EngineLog::Write(log::LogKind::Error, std::string("Exception: ") + e.what());
   } catch (...) {
-    EngineLog::Write(LogKind::Error, "Exception: unknown");
+    log::EngineLog::Write(log::LogKind::Error, "Exception: unknown");
   }
 }
 

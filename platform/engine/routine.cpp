@@ -5,7 +5,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/engine/routine_scheduler.h"
 
 namespace ashen::engine {
@@ -181,9 +181,9 @@ void RoutineScheduler::finish(std::size_t index, Ending ending) {
     try {
       std::rethrow_exception(status->error);
     } catch (const std::exception& e) {
-      EngineLog::Write(LogKind::Error, std::string("Frame routine ended by an exception: ") + e.what());
+      log::EngineLog::Write(log::LogKind::Error, std::string("Frame routine ended by an exception: ") + e.what());
     } catch (...) {
-      EngineLog::Write(LogKind::Error, "Frame routine ended by an unknown exception");
+      log::EngineLog::Write(log::LogKind::Error, "Frame routine ended by an unknown exception");
     }
   }
   handle.destroy();

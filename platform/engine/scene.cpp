@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/engine/game_object.h"
 
 namespace ashen::engine {
@@ -38,7 +38,7 @@ void SceneManager::RegisterScene(std::string name, Builder builder) { builders_[
 Scene* SceneManager::LoadScene(std::string_view name) {
   const auto builder = builders_.find(name);
   if (builder == builders_.end()) {
-    EngineLog::Write(LogKind::Error, "Scene '" + std::string(name) + "' is not registered");
+    log::EngineLog::Write(log::LogKind::Error, "Scene '" + std::string(name) + "' is not registered");
     return nullptr;
   }
   while (!scenes_.empty()) unload(scenes_.back().get());

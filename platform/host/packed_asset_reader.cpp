@@ -9,7 +9,7 @@
 
 #include "platform/codec/zip_reader.h"
 #include "platform/engine/application.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/host/stored_zip_entries.h"
 
 namespace ashen::host {
@@ -100,7 +100,7 @@ class InAppLocation {
     if (isFolder_) return;
     package_ = codec::ZipReader::OpenFile(wanted);
     if (!package_) {
-      engine::EngineLog::Write(engine::LogKind::Error,
+      log::EngineLog::Write(log::LogKind::Error,
                                "PackedAssetReader: the in-app location " + wanted.string() +
                                    " is neither a folder nor an application package");
     }

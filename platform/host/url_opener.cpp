@@ -3,13 +3,13 @@
 #include <string>
 #include <utility>
 
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 
 namespace ashen::host {
 namespace {
 
 void logOnly(std::string_view url) {
-  engine::EngineLog::Write(engine::LogKind::Message, "OpenURL (no host handler): " + std::string(url));
+  log::EngineLog::Write(log::LogKind::Message, "OpenURL (no host handler): " + std::string(url));
 }
 
 UrlOpener::Hook& hook() {

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/lua/call_boundary.h"
 #include "platform/lua/class_registry.h"
 #include "platform/lua/env_state.h"
@@ -142,7 +142,7 @@ void LuaEnv::LogLiveCallables() const {
   for (const std::string& callable : callables) {
     text += "\n\t" + callable;
   }
-  engine::EngineLog::Write(engine::LogKind::Error, text);
+  log::EngineLog::Write(log::LogKind::Error, text);
 }
 
 void LuaEnv::AddLoader(Loader loader) { loaders_.push_back(std::move(loader)); }

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/transform/transform_key.h"
 #include "platform/transform/wrapped_format.h"
 
@@ -43,7 +43,7 @@ std::uint8_t* strip(const std::uint8_t* input, std::int32_t length, std::int32_t
   *outLength = 0;
   const UnwrapResult result = Unwrap(viewOf(input, length));
   if (result.status == UnwrapStatus::Corrupt) {
-    engine::EngineLog::Write(engine::LogKind::Warning,
+    log::EngineLog::Write(log::LogKind::Warning,
                              "strip: corrupt wrapped data (" + std::string(result.problem) + "), left unchanged");
   }
   if (result.status != UnwrapStatus::Unwrapped || result.payload.empty()) return nullptr;

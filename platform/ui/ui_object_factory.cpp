@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/ui/g_button.h"
 #include "platform/ui/g_graph.h"
 #include "platform/ui/g_group.h"
@@ -60,7 +60,7 @@ std::shared_ptr<GObject> UIObjectFactory::NewObject(const PackageItem& item) {
   if (const auto found = items.find(item.url); found != items.end() && found->second) {
     std::shared_ptr<GObject> object = found->second();
     if (object != nullptr && isOfType(*object, item.type())) return object;
-    engine::EngineLog::Write(engine::LogKind::Error, "UIObjectFactory: the class bound to " + item.url + " is not a " +
+    log::EngineLog::Write(log::LogKind::Error, "UIObjectFactory: the class bound to " + item.url + " is not a " +
                                                          std::string(ObjectTypeName(item.type())));
   }
   return NewObject(item.type());

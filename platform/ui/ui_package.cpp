@@ -5,7 +5,7 @@
 #include <iterator>
 #include <utility>
 
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/ui/g_button.h"
 #include "platform/ui/g_loader_3d.h"
 #include "platform/ui/g_progress_bar.h"
@@ -22,7 +22,7 @@ std::vector<std::unique_ptr<UIPackage>>& packages() {
   return instance;
 }
 
-void logError(const std::string& text) { engine::EngineLog::Write(engine::LogKind::Error, "UIPackage: " + text); }
+void logError(const std::string& text) { log::EngineLog::Write(log::LogKind::Error, "UIPackage: " + text); }
 
 template <typename Predicate>
 UIPackage* findPackage(Predicate matches) {

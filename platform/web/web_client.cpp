@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/web/web_io_thread.h"
 
 namespace ashen::web {
@@ -16,7 +16,7 @@ WebClient::WebClient(const WebClientSettings& settings) {
   if (!settings.extraCaFile.empty()) {
     std::string error;
     if (!extraTrust_.LoadPemFile(settings.extraCaFile, error)) {
-      engine::EngineLog::Write(engine::LogKind::Error, "WebClient: " + error);
+      log::EngineLog::Write(log::LogKind::Error, "WebClient: " + error);
     }
   }
   io_ = std::make_unique<WebIoThread>(extraTrust_);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "resource/bundle_data_config.h"
 #include "resource/bundle_editor.h"
 #include "resource/bundle_naming.h"
@@ -17,7 +17,7 @@ namespace {
 class BundleConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    token_ = engine::EngineLog::Subscribe([this](const engine::LogRecord& record) { lines_.emplace_back(record.text); });
+    token_ = log::EngineLog::Subscribe([this](const log::LogRecord& record) { lines_.emplace_back(record.text); });
     BundleNaming::Reset();
     BundleDataConfig::SetConfigSource([this](std::string_view name) -> std::optional<std::string> {
       ++reads_[std::string(name)];
@@ -30,7 +30,7 @@ class BundleConfigTest : public ::testing::Test {
   void TearDown() override {
     BundleNaming::Reset();
     BundleDataConfig::SetConfigSource(nullptr);
-    engine::EngineLog::Unsubscribe(token_);
+    log::EngineLog::Unsubscribe(token_);
   }
 
   std::size_t linesContaining(const std::string& text) const {
@@ -44,7 +44,7 @@ class BundleConfigTest : public ::testing::Test {
   std::vector<std::string> lines_;
 
  private:
-  engine::EngineLog::Token token_ = 0;
+  log::EngineLog::Token token_ = 0;
 };
 
 TEST_F(BundleConfigTest, ReadsEveryMemberAndDefaultsTheOptionalOnes) {

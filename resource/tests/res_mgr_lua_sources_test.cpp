@@ -73,7 +73,7 @@ class LuaSourcesTest : public testing::BundleManagerTest {
   std::vector<std::string> warnings() const {
     std::vector<std::string> out;
     for (const auto& entry : log_.entries()) {
-      if (entry.kind == engine::LogKind::Warning) out.push_back(entry.text);
+      if (entry.kind == log::LogKind::Warning) out.push_back(entry.text);
     }
     return out;
   }

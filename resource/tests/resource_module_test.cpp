@@ -131,7 +131,7 @@ TEST_F(ResourceModuleTest, ReadAllBytesOfAMissingFileIsLoggedAndGivesNothing) {
   const std::string missing = docPath("missing.bin");
   EXPECT_EQ(ResourceModule::ReadAllBytes(missing), std::nullopt);
   ASSERT_FALSE(log_.entries().empty());
-  EXPECT_EQ(log_.entries().back().kind, engine::LogKind::Error);
+  EXPECT_EQ(log_.entries().back().kind, log::LogKind::Error);
   EXPECT_TRUE(log_.contains("ReadAllBytes file not found: " + missing));
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/engine/application.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 
 namespace ashen::testing {
 
@@ -26,11 +26,11 @@ class FolderTest : public ::testing::Test {
     std::filesystem::create_directories(root_);
     savedDataPath_ = engine::Application::persistentDataPath();
     engine::Application::SetPersistentDataPath(root_ / "data");
-    token_ = engine::EngineLog::Subscribe([this](const engine::LogRecord& record) { lines_.emplace_back(record.text); });
+    token_ = log::EngineLog::Subscribe([this](const log::LogRecord& record) { lines_.emplace_back(record.text); });
   }
 
   void TearDown() override {
-    engine::EngineLog::Unsubscribe(token_);
+    log::EngineLog::Unsubscribe(token_);
     engine::Application::SetPersistentDataPath(savedDataPath_);
     std::filesystem::remove_all(root_);
   }
@@ -63,7 +63,7 @@ class FolderTest : public ::testing::Test {
 
  private:
   std::filesystem::path savedDataPath_;
-  engine::EngineLog::Token token_ = 0;
+  log::EngineLog::Token token_ = 0;
 };
 
 }  // namespace ashen::testing

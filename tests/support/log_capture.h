@@ -5,27 +5,27 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 
 namespace ashen::testing {
 
 class LogCapture {
  public:
   struct Entry {
-    engine::LogKind kind;
+    log::LogKind kind;
     std::string text;
   };
 
   LogCapture() {
-    engine::EngineLog::SetConsoleEnabled(false);
-    token_ = engine::EngineLog::Subscribe([this](const engine::LogRecord& record) {
+    log::EngineLog::SetConsoleEnabled(false);
+    token_ = log::EngineLog::Subscribe([this](const log::LogRecord& record) {
       std::lock_guard lock(mutex_);
       entries_.push_back({record.kind, std::string(record.text)});
     });
   }
   ~LogCapture() {
-    engine::EngineLog::Unsubscribe(token_);
-    engine::EngineLog::SetConsoleEnabled(true);
+    log::EngineLog::Unsubscribe(token_);
+    log::EngineLog::SetConsoleEnabled(true);
   }
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
@@ -62,7 +62,7 @@ class LogCapture {
  private:
   mutable std::mutex mutex_;
   std::vector<Entry> entries_;
-  engine::EngineLog::Token token_;
+  log::EngineLog::Token token_;
 };
 
 }  // namespace ashen::testing

@@ -59,15 +59,15 @@ TEST(TerminalSurfaceTest, LogLinesArePrintedAboveTheViewWhichIsDrawnAgain) {
   streams.takeOut();
   {
     TerminalLogConsole console(surface);
-    engine::EngineLog::Write(engine::LogKind::Message, "[20:00:00.0000]hello\n\n=====\n");
+    log::EngineLog::Write(log::LogKind::Message, "[20:00:00.0000]hello\n\n=====\n");
     EXPECT_EQ(streams.takeOut(), "\r\x1b[1A\x1b[J[20:00:00.0000]hello\n\n=====\n\ntip\n");
-    engine::EngineLog::Write(engine::LogKind::Error, "broken");
+    log::EngineLog::Write(log::LogKind::Error, "broken");
     EXPECT_EQ(streams.err.str(), "broken\n");
     EXPECT_EQ(streams.takeOut(), "\r\x1b[1A\x1b[Jtip\n");
   }
-  engine::EngineLog::SetConsoleEnabled(false);
-  engine::EngineLog::Write(engine::LogKind::Message, "after the console");
-  engine::EngineLog::SetConsoleEnabled(true);
+  log::EngineLog::SetConsoleEnabled(false);
+  log::EngineLog::Write(log::LogKind::Message, "after the console");
+  log::EngineLog::SetConsoleEnabled(true);
   EXPECT_EQ(streams.takeOut(), "");
 }
 
@@ -78,7 +78,7 @@ TEST(TerminalSurfaceTest, LogLinesFromAnotherThreadDoNotTearTheView) {
   {
     TerminalLogConsole console(surface);
     std::thread writer([] {
-      for (int i = 0; i < 50; ++i) engine::EngineLog::Write(engine::LogKind::Message, "line " + std::to_string(i));
+      for (int i = 0; i < 50; ++i) log::EngineLog::Write(log::LogKind::Message, "line " + std::to_string(i));
     });
     for (int i = 0; i < 50; ++i) surface->Draw({{1, "progress " + std::to_string(i)}});
     writer.join();

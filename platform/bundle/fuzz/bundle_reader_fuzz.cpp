@@ -10,7 +10,7 @@
 #include "platform/bundle/bundle_system.h"
 #include "platform/bundle/bundle_writer.h"
 #include "platform/bundle/texture.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void ReadEverything(Bundle& bundle) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  ashen::engine::EngineLog::SetConsoleEnabled(false);
+  ashen::log::EngineLog::SetConsoleEnabled(false);
   return 0;
 }
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 
 namespace ashen::bundle::testing {
 
@@ -18,14 +18,14 @@ namespace ashen::bundle::testing {
 class LogCapture {
  public:
   LogCapture() {
-    engine::EngineLog::SetConsoleEnabled(false);
-    token_ = engine::EngineLog::Subscribe([this](const engine::LogRecord& record) {
-      if (record.kind == engine::LogKind::Error) errors_.emplace_back(record.text);
+    log::EngineLog::SetConsoleEnabled(false);
+    token_ = log::EngineLog::Subscribe([this](const log::LogRecord& record) {
+      if (record.kind == log::LogKind::Error) errors_.emplace_back(record.text);
     });
   }
   ~LogCapture() {
-    engine::EngineLog::Unsubscribe(token_);
-    engine::EngineLog::SetConsoleEnabled(true);
+    log::EngineLog::Unsubscribe(token_);
+    log::EngineLog::SetConsoleEnabled(true);
   }
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
@@ -34,7 +34,7 @@ class LogCapture {
   void Clear() { errors_.clear(); }
 
  private:
-  engine::EngineLog::Token token_ = 0;
+  log::EngineLog::Token token_ = 0;
   std::vector<std::string> errors_;
 };
 

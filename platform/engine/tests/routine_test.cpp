@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/engine/game_object.h"
 
 namespace ashen::engine {
@@ -159,18 +159,18 @@ Routine Catching(std::vector<std::string>& log) {
 TEST_F(RoutineTest, AnExceptionEndsTheRoutineAndReachesTheAwaitingParent) {
   host->StartCoroutine(Catching(log));
   std::vector<std::string> errors;
-  const auto token = EngineLog::Subscribe([&](const LogRecord& r) {
-    if (r.kind == LogKind::Error) errors.emplace_back(r.text);
+  const auto token = log::EngineLog::Subscribe([&](const log::LogRecord& r) {
+    if (r.kind == log::LogKind::Error) errors.emplace_back(r.text);
   });
-  EngineLog::SetConsoleEnabled(false);
+  log::EngineLog::SetConsoleEnabled(false);
   engine.Step(0.1);
   EXPECT_THAT(log, ElementsAre("boom"));
   EXPECT_TRUE(errors.empty());
 
   host->StartCoroutine(Failing());
   engine.Step(0.1);
-  EngineLog::Unsubscribe(token);
-  EngineLog::SetConsoleEnabled(true);
+  log::EngineLog::Unsubscribe(token);
+  log::EngineLog::SetConsoleEnabled(true);
   EXPECT_THAT(errors, ElementsAre("Frame routine ended by an exception: boom"));
 }
 

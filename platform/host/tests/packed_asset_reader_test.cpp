@@ -108,7 +108,7 @@ TEST_F(PackedAssetReaderTest, AnUnreadableLocationHoldsNothingAndSaysSo) {
   EXPECT_FALSE(PackedAssetReader::isAssetExists("version.txt"));
   EXPECT_EQ(PackedAssetReader::getAssetBytes("version.txt"), std::nullopt);
   ASSERT_EQ(log.entries().size(), 1u);  // reported once, not on every lookup
-  EXPECT_EQ(log.entries()[0].kind, engine::LogKind::Error);
+  EXPECT_EQ(log.entries()[0].kind, log::LogKind::Error);
   EXPECT_TRUE(log.contains("is neither a folder nor an application package"));
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/lua/call_boundary.h"
 #include "platform/lua/modules/bundled_modules.h"
 
@@ -30,14 +30,14 @@ struct DestructionProbe {
 class EngineLogCapture {
  public:
   EngineLogCapture()
-      : token_(engine::EngineLog::Subscribe([this](const engine::LogRecord& record) {
+      : token_(log::EngineLog::Subscribe([this](const log::LogRecord& record) {
           lines_.emplace_back(record.text);
         })) {}
-  ~EngineLogCapture() { engine::EngineLog::Unsubscribe(token_); }
+  ~EngineLogCapture() { log::EngineLog::Unsubscribe(token_); }
   const std::vector<std::string>& Lines() const { return lines_; }
 
  private:
-  engine::EngineLog::Token token_;
+  log::EngineLog::Token token_;
   std::vector<std::string> lines_;
 };
 

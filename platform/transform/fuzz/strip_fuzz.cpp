@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <limits>
 
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/transform/byte_transform.h"
 #include "platform/transform/wrapped_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return 0;
-  ashen::engine::EngineLog::SetConsoleEnabled(false);
+  ashen::log::EngineLog::SetConsoleEnabled(false);
   std::int32_t length = -1;
   std::uint8_t* out = ashen::transform::strip(data, static_cast<std::int32_t>(size), &length);
   if (length < 0 || (length == 0) != (out == nullptr)) std::abort();

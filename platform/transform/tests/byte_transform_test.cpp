@@ -6,7 +6,7 @@
 
 #include "platform/codec/crc32.h"
 #include "platform/codec/hex.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/transform/byte_transform.h"
 #include "platform/transform/transform_key.h"
 #include "platform/transform/wrapped_format.h"
@@ -42,15 +42,15 @@ Bytes randomBytes(std::size_t size, unsigned seed) {
 class TransformTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    token_ = engine::EngineLog::Subscribe([this](const engine::LogRecord& record) { lines_.emplace_back(record.text); });
+    token_ = log::EngineLog::Subscribe([this](const log::LogRecord& record) { lines_.emplace_back(record.text); });
   }
   void TearDown() override {
-    engine::EngineLog::Unsubscribe(token_);
+    log::EngineLog::Unsubscribe(token_);
     TransformKey::RestoreDefault();
   }
 
   std::vector<std::string> lines_;
-  engine::EngineLog::Token token_ = 0;
+  log::EngineLog::Token token_ = 0;
 };
 
 TEST_F(TransformTest, StripUndoesWrapForManySizes) {

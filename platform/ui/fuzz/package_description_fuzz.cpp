@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/ui/ui_package.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ashen;
-  engine::EngineLog::SetConsoleEnabled(false);
+  log::EngineLog::SetConsoleEnabled(false);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (ui::UIPackage* package = ui::UIPackage::AddPackageFromBytes(text)) {
     for (const auto& item : package->items()) {

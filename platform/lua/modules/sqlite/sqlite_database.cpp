@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 #include "platform/lua/modules/sqlite/sqlite_collation.h"
 #include "platform/lua/modules/sqlite/sqlite_function.h"
 #include "platform/lua/modules/sqlite/sqlite_statement.h"
@@ -327,7 +327,7 @@ std::optional<bool> SqliteDatabase::RunHook(const LuaCallback& callback, const c
       },
       &error);
   if (succeeded) return truthy;
-  engine::EngineLog::Write(engine::LogKind::Error,
+  log::EngineLog::Write(log::LogKind::Error,
                            std::string("sqlite ") + what + " raised an error: " + error);
   return std::nullopt;
 }

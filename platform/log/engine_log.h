@@ -7,7 +7,7 @@
 #include <functional>
 #include <string_view>
 
-namespace ashen::engine {
+namespace ashen::log {
 
 enum class LogKind { Message, Warning, Error };
 
@@ -35,4 +35,4 @@ class EngineLog {
   static void SetFile(const std::filesystem::path& path);
 };
 
-}  // namespace ashen::engine
+}  // namespace ashen::log

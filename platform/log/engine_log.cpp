@@ -1,6 +1,6 @@
 // Engine log sinks. Subscribers are kept in an immutable list that is swapped on change, so a
 // writer never holds a lock while it calls out (a subscriber may log again).
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 
 #include <atomic>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace ashen::engine {
+namespace ashen::log {
 namespace {
 
 struct Entry {
@@ -99,4 +99,4 @@ void EngineLog::SetFile(const std::filesystem::path& path) {
   s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
 }
 
-}  // namespace ashen::engine
+}  // namespace ashen::log

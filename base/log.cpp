@@ -1,5 +1,5 @@
 // Log line format, level routing and the daily log file.
-#include "app/log.h"
+#include "base/log.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,13 +11,13 @@
 #include <system_error>
 
 #include "platform/engine/application.h"
-#include "platform/engine/engine_log.h"
+#include "platform/log/engine_log.h"
 
 namespace ashen {
 namespace {
 
-using engine::EngineLog;
-using engine::LogKind;
+using log::EngineLog;
+using log::LogKind;
 
 constexpr std::string_view kSeparator = "=================================================================";
 
@@ -45,7 +45,7 @@ LogKind kindOf(LogLevel level) {
 
 // Appends one engine message, with its stack trace and a blank line, to the day's file. Messages
 // arrive from any thread; the lock keeps each append whole.
-void appendToFile(const engine::LogRecord& record) {
+void appendToFile(const log::LogRecord& record) {
   auto& writer = fileWriter();
   std::lock_guard lock(writer.mutex);
   const auto path = Log::GetLogPath();

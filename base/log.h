@@ -7,11 +7,11 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include "app/source_location.h"
+#include "base/source_location.h"
 #include <string>
 #include <string_view>
 
-#include "app/composite_format.h"
+#include "base/composite_format.h"
 
 namespace ashen {
 

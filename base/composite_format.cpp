@@ -1,6 +1,6 @@
 // The composite formatter. Supports the standard numeric formats the game's texts use
 // (F, N, D, X, E, P, G) and simple custom patterns made of '0', '#', ',' and '.'.
-#include "app/composite_format.h"
+#include "base/composite_format.h"
 
 #include <charconv>
 #include <cmath>

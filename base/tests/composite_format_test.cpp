@@ -1,4 +1,4 @@
-#include "app/composite_format.h"
+#include "base/composite_format.h"
 
 #include <gtest/gtest.h>
 
