@@ -4,7 +4,7 @@
 // (SetBuffer) stay on the C++ side, as does UserData, the socket layer's own tag.
 #include "net/byte_buffer.h"
 
-#include "net/lua_raw_pointer.h"
+#include "platform/lua/lua_raw_pointer.h"
 #include "platform/lua/class_binding.h"
 
 namespace ashen {
@@ -29,7 +29,7 @@ std::span<const std::uint8_t> StorageOf(const ByteBuffer& buffer) {
 }
 
 // Memory that a Lua C module owns (a pb buffer's address, say), valid for the call.
-void WriteFromPointer(ByteBuffer& buffer, LuaRawPointer pointer, std::int32_t count) {
+void WriteFromPointer(ByteBuffer& buffer, lua::LuaRawPointer pointer, std::int32_t count) {
   buffer.Write(pointer.address, count);
 }
 

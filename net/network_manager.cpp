@@ -7,7 +7,7 @@
 
 #include "base/log.h"
 #include "lua/x_lua_mgr.h"
-#include "net/lua_raw_pointer.h"
+#include "platform/lua/lua_raw_pointer.h"
 #include "net/socket_client.h"
 #include "platform/device/system_info.h"
 #include "platform/engine/engine.h"
@@ -286,7 +286,7 @@ void NetworkManager::deliverMessage(std::unique_ptr<Message> message) {
   } returnToPool{messagePool, message};
   if (!_onSocketFunc) return;
   const ByteBuffer& data = message->Data;
-  const LuaRawPointer payload{data.Size() > 0 ? data.Buffer() : nullptr};
+  const lua::LuaRawPointer payload{data.Size() > 0 ? data.Buffer() : nullptr};
   _onSocketFunc.Call(_luaTable, message->PacketId, message->MsgId, message->ReqId, payload, data.WritePosition());
 }
 

@@ -4,7 +4,7 @@
 // (DisposeLuaTable).
 #include "net/network_manager.h"
 
-#include "net/lua_raw_pointer.h"
+#include "platform/lua/lua_raw_pointer.h"
 #include "platform/lua/class_binding.h"
 
 namespace ashen {
@@ -12,7 +12,7 @@ namespace {
 
 // The payload is memory a Lua C module owns (a pb buffer's address, say), read before the
 // call returns.
-void SendFromPointer(NetworkManager& manager, LuaRawPointer pointer, std::int32_t length, std::uint32_t msgId,
+void SendFromPointer(NetworkManager& manager, lua::LuaRawPointer pointer, std::int32_t length, std::uint32_t msgId,
                      std::int32_t reqId) {
   manager.SendMessageEx(pointer.address, length, msgId, reqId);
 }

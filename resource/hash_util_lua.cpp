@@ -2,7 +2,7 @@
 // C++ side).
 #include "resource/hash_util.h"
 
-#include "lua/filesystem_path_stack.h"
+#include "platform/lua/filesystem_path_stack.h"
 #include "platform/lua/class_binding.h"
 
 namespace ashen {

@@ -3,7 +3,7 @@
 // same thing to Lua, so Zip is bound once.
 #include "resource/util.h"
 
-#include "lua/filesystem_path_stack.h"
+#include "platform/lua/filesystem_path_stack.h"
 #include "platform/lua/class_binding.h"
 
 namespace ashen {

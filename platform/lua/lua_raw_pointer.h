@@ -9,15 +9,11 @@
 
 #include "platform/lua/stack.h"
 
-namespace ashen {
+namespace ashen::lua {
 
 struct LuaRawPointer {
   const void* address = nullptr;
 };
-
-}  // namespace ashen
-
-namespace ashen::lua {
 
 // A light userdata, NULL included; nil reads as a null address.
 template <>
