@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench/support/resource_roots.h"
-#include "platform/bundle/bundle_manifest.h"
 #include "platform/bundle/bundle_writer.h"
+#include "platform/bundle/codecs/bundle_manifest_codec.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/log/engine_log.h"
 #include "platform/transform/wrapped_format.h"
@@ -57,7 +57,7 @@ struct Content {
     writeWrapped(bundles / "confs", rules);
     bundle::BundleWriter manifest;
     manifest.Add("AssetBundleManifest", bundle::ObjectType::Manifest,
-                 bundle::BundleManifest::Encode({{"small", {}}, {"big", {}}}));
+                 bundle::BundleManifestCodec::Encode({{"small", {}}, {"big", {}}}));
     writeWrapped(bundles / "Windows", manifest);
 
     bundle::BundleWriter small;

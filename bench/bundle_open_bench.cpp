@@ -11,7 +11,7 @@
 
 #include "platform/bundle/bundle_system.h"
 #include "platform/bundle/bundle_writer.h"
-#include "platform/bundle/texture.h"
+#include "platform/bundle/codecs/texture_codec.h"
 #include "platform/log/engine_log.h"
 
 namespace {
@@ -42,7 +42,7 @@ const Fixture& BigBundle() {
     const std::vector<std::uint8_t> pixels(std::size_t{kTextureSide} * kTextureSide * 4, 0x7F);
     for (int i = 0; i < kTextureCount; ++i) {
       writer.Add("texture" + std::to_string(i), ObjectType::Texture,
-                 Texture::EncodeRaw(kTextureSide, kTextureSide, TextureFormat::RGBA32, pixels));
+                 TextureCodec::EncodeRaw(kTextureSide, kTextureSide, ashen::render::TextureFormat::RGBA32, pixels));
     }
     writer.WriteFile(f.path);
     f.fileSize = std::filesystem::file_size(f.path);

@@ -17,9 +17,9 @@
 
 #include "bench/support/allocation_counter.h"
 #include "bench/support/resource_roots.h"
-#include "platform/bundle/bundle_manifest.h"
 #include "platform/bundle/bundle_writer.h"
-#include "platform/bundle/scene_object_template.h"
+#include "platform/bundle/codecs/bundle_manifest_codec.h"
+#include "platform/bundle/codecs/scene_object_template_codec.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/log/engine_log.h"
 #include "platform/transform/wrapped_format.h"
@@ -62,12 +62,12 @@ struct Content {
     writeWrapped(bundles / "confs", rules);
     bundle::BundleWriter manifest;
     manifest.Add("AssetBundleManifest", bundle::ObjectType::Manifest,
-                 bundle::BundleManifest::Encode({{"units", kDeps}, {"a", {}}, {"b", {}}, {"c", {}}}));
+                 bundle::BundleManifestCodec::Encode({{"units", kDeps}, {"a", {}}, {"b", {}}, {"c", {}}}));
     writeWrapped(bundles / "Windows", manifest);
     bundle::BundleWriter units;
     bundle::TemplateNode knight;
     knight.name = "Knight";
-    units.Add("knight", bundle::ObjectType::SceneObjectTemplate, bundle::SceneObjectTemplate::Encode(knight));
+    units.Add("knight", bundle::ObjectType::SceneObjectTemplate, bundle::SceneObjectTemplateCodec::Encode(knight));
     writePadded(bundles, "units", units);
     for (const auto& dep : kDeps) {
       bundle::BundleWriter writer;

@@ -7,14 +7,14 @@
 #include <utility>
 
 #include "hotupdate/game_version.h"
-#include "platform/bundle/audio_clip.h"
-#include "platform/bundle/font.h"
-#include "platform/bundle/material.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/bundle/scene_object_template.h"
 #include "platform/bundle/text_asset.h"
-#include "platform/bundle/texture.h"
 #include "platform/engine/engine.h"
 #include "platform/host/packed_asset_reader.h"
+#include "platform/render/font.h"
+#include "platform/render/material.h"
+#include "platform/render/texture.h"
 #include "resource/bundle_data_config.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
@@ -302,16 +302,16 @@ void AssetBundleManager::onAssetBundleLoaderComplete(std::string_view bundleName
   }
 }
 
-std::shared_ptr<bundle::SpriteAtlas> AssetBundleManager::LoadSpriteAtlasSync(std::string_view atlasPath) {
-  if (auto cached = LoadedSAssets::Get<bundle::SpriteAtlas>(atlasPath)) return cached;
-  auto atlas = GetAsset<bundle::SpriteAtlas>(atlasPath, false);
+std::shared_ptr<render::SpriteAtlas> AssetBundleManager::LoadSpriteAtlasSync(std::string_view atlasPath) {
+  if (auto cached = LoadedSAssets::Get<render::SpriteAtlas>(atlasPath)) return cached;
+  auto atlas = GetAsset<render::SpriteAtlas>(atlasPath, false);
   if (atlas) LoadedSAssets::Add(atlasPath, atlas, BundleNaming::GetBundleName(atlasPath));
   return atlas;
 }
 
-std::shared_ptr<bundle::Sprite> AssetBundleManager::LoadSpriteSync(std::string_view atlasPath,
+std::shared_ptr<render::Sprite> AssetBundleManager::LoadSpriteSync(std::string_view atlasPath,
                                                                    std::string_view spriteName) {
-  if (auto cached = LoadedSAssets::Get<bundle::Sprite>(spriteName)) return cached;
+  if (auto cached = LoadedSAssets::Get<render::Sprite>(spriteName)) return cached;
   const auto atlas = LoadSpriteAtlasSync(atlasPath);
   auto sprite = atlas ? atlas->GetSprite(spriteName) : nullptr;
   if (sprite) LoadedSAssets::Add(spriteName, sprite, BundleNaming::GetBundleName(atlasPath));
@@ -420,15 +420,15 @@ void AssetBundleManager::DisposeAll() {
   // Every cache goes, the shader-variant and skeleton ones too: the bundles below are closed with
   // their objects, and a cache kept would hand out destroyed objects after a reload.
   LoadedSAssets::Clean<bundle::SceneObjectTemplate>();
-  LoadedSAssets::Clean<bundle::Font>();
-  LoadedSAssets::Clean<bundle::Texture>();
-  LoadedSAssets::Clean<bundle::Material>();
-  LoadedSAssets::Clean<bundle::SpriteAtlas>();
-  LoadedSAssets::Clean<bundle::Sprite>();
+  LoadedSAssets::Clean<render::Font>();
+  LoadedSAssets::Clean<render::Texture>();
+  LoadedSAssets::Clean<render::Material>();
+  LoadedSAssets::Clean<render::SpriteAtlas>();
+  LoadedSAssets::Clean<render::Sprite>();
   LoadedSAssets::Clean<bundle::TextAsset>();
-  LoadedSAssets::Clean<bundle::AudioClip>();
-  LoadedSAssets::Clean<bundle::SkeletonData>();
-  LoadedSAssets::Clean<bundle::ShaderVariantCollection>();
+  LoadedSAssets::Clean<audio::AudioClip>();
+  LoadedSAssets::Clean<render::SkeletonData>();
+  LoadedSAssets::Clean<render::ShaderVariantCollection>();
   loadedBundles_.clear();
   staticLoadedBundles_.clear();
   loadedBundleDepDic_.clear();

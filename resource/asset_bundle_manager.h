@@ -22,10 +22,10 @@
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/bundle_manifest.h"
 #include "platform/bundle/bundle_system.h"
-#include "platform/bundle/sprite.h"
-#include "platform/bundle/sprite_atlas.h"
 #include "platform/engine/routine.h"
 #include "platform/lua/class_info.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_atlas.h"
 #include "resource/asset_request.h"
 #include "resource/bundle_naming.h"
 #include "resource/loaded_s_assets.h"
@@ -111,10 +111,10 @@ class AssetBundleManager {
   static void onAssetBundleLoaderComplete(std::string_view bundleName, const BundlePtr& bundle,
                                           const std::vector<BundleCallback>& callbacks);
 
-  std::shared_ptr<bundle::SpriteAtlas> LoadSpriteAtlasSync(std::string_view atlasPath);
+  std::shared_ptr<render::SpriteAtlas> LoadSpriteAtlasSync(std::string_view atlasPath);
   // The sprite cache is keyed by the sprite name alone: the first atlas to serve a name wins.
   // A sprite read from its atlas hands out the atlas too (cached under its path).
-  std::shared_ptr<bundle::Sprite> LoadSpriteSync(std::string_view atlasPath, std::string_view spriteName);
+  std::shared_ptr<render::Sprite> LoadSpriteSync(std::string_view atlasPath, std::string_view spriteName);
 
   // ---- references ----
   void RetainBundle(std::string_view bundleName, const std::shared_ptr<ISAsset>& entry);

@@ -4,15 +4,15 @@
 #include <chrono>
 
 #include "base/log.h"
-#include "platform/bundle/audio_clip.h"
-#include "platform/bundle/font.h"
-#include "platform/bundle/material.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/bundle/scene_object_template.h"
-#include "platform/bundle/skeleton_data.h"
-#include "platform/bundle/sprite.h"
-#include "platform/bundle/sprite_atlas.h"
 #include "platform/bundle/text_asset.h"
-#include "platform/bundle/texture.h"
+#include "platform/render/font.h"
+#include "platform/render/material.h"
+#include "platform/render/skeleton_data.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_atlas.h"
+#include "platform/render/texture.h"
 #include "resource/asset_loader.h"
 #include "resource/obj_pool.h"
 #include "resource/res_mgr.h"
@@ -43,15 +43,15 @@ void LoaderManager::init() {
 
 void LoaderManager::initPool() {
   auto& pool = ObjPool::Instance();
-  pool.initialize<AssetLoader<bundle::Texture>>(kAssetLoadersPerType);
+  pool.initialize<AssetLoader<render::Texture>>(kAssetLoadersPerType);
   pool.initialize<AssetLoader<bundle::SceneObjectTemplate>>(kAssetLoadersPerType);
-  pool.initialize<AssetLoader<bundle::SkeletonData>>(kAssetLoadersPerType);
-  pool.initialize<AssetLoader<bundle::Sprite>>(kAssetLoadersPerType);
-  pool.initialize<AssetLoader<bundle::SpriteAtlas>>(kAssetLoadersPerType);
-  pool.initialize<AssetLoader<bundle::AudioClip>>(kAssetLoadersPerType);
-  pool.initialize<AssetLoader<bundle::Material>>(kAssetLoadersPerType);
+  pool.initialize<AssetLoader<render::SkeletonData>>(kAssetLoadersPerType);
+  pool.initialize<AssetLoader<render::Sprite>>(kAssetLoadersPerType);
+  pool.initialize<AssetLoader<render::SpriteAtlas>>(kAssetLoadersPerType);
+  pool.initialize<AssetLoader<audio::AudioClip>>(kAssetLoadersPerType);
+  pool.initialize<AssetLoader<render::Material>>(kAssetLoadersPerType);
   pool.initialize<AssetLoader<bundle::TextAsset>>(kAssetLoadersPerType);
-  pool.initialize<AssetLoader<bundle::Font>>(kFontLoaders);
+  pool.initialize<AssetLoader<render::Font>>(kFontLoaders);
   pool.initialize<AssetBundleLoader>(kBundleLoaders);
 }
 

@@ -25,17 +25,23 @@ namespace ashen::ui {
 class NTexture;
 }
 
-namespace ashen::bundle {
+namespace ashen::audio {
 class AudioClip;
+}
+
+namespace ashen::bundle {
 class Bundle;
+class SceneObjectTemplate;
+class TextAsset;
+}
+
+namespace ashen::render {
 class Font;
 class Material;
-class SceneObjectTemplate;
 class ShaderVariantCollection;
 class SkeletonData;
 class Sprite;
 class SpriteAtlas;
-class TextAsset;
 class Texture;
 }
 
@@ -163,27 +169,27 @@ class ResMgr {
   // Exceptions propagate.
   static std::shared_ptr<bundle::SceneObjectTemplate> GetPrefab(std::string_view path);
   static std::shared_ptr<bundle::SceneObjectTemplate> LoadPrefabSync(std::string_view path);
-  static std::shared_ptr<bundle::Sprite> GetSingleSprite(std::string_view spritePath);
-  static std::shared_ptr<bundle::Sprite> LoadSpriteSync(std::string_view spritePath);
-  static std::shared_ptr<bundle::Texture> LoadTextureSync(std::string_view path);
-  static std::shared_ptr<bundle::Font> LoadFontSync(std::string_view path);
-  static std::shared_ptr<bundle::SpriteAtlas> LoadSpriteAtlasSync(std::string_view path);
-  static std::shared_ptr<bundle::AudioClip> LoadClipSync(std::string_view path);
-  static std::shared_ptr<bundle::Material> LoadMaterialSync(std::string_view path);
-  static std::shared_ptr<bundle::SkeletonData> LoadSpineSync(std::string_view path);
+  static std::shared_ptr<render::Sprite> GetSingleSprite(std::string_view spritePath);
+  static std::shared_ptr<render::Sprite> LoadSpriteSync(std::string_view spritePath);
+  static std::shared_ptr<render::Texture> LoadTextureSync(std::string_view path);
+  static std::shared_ptr<render::Font> LoadFontSync(std::string_view path);
+  static std::shared_ptr<render::SpriteAtlas> LoadSpriteAtlasSync(std::string_view path);
+  static std::shared_ptr<audio::AudioClip> LoadClipSync(std::string_view path);
+  static std::shared_ptr<render::Material> LoadMaterialSync(std::string_view path);
+  static std::shared_ptr<render::SkeletonData> LoadSpineSync(std::string_view path);
   static std::shared_ptr<bundle::TextAsset> LoadTextAsset(std::string_view path);
   // The sprite cache is keyed by sprite name; a miss reads the atlas.
-  static std::shared_ptr<bundle::Sprite> GetSprite(std::string_view atlasPath, std::string_view spriteName);
+  static std::shared_ptr<render::Sprite> GetSprite(std::string_view atlasPath, std::string_view spriteName);
   // The text's bytes, empty when there is no such text; with needDispose the hand-out is given
   // back at once.
   static codec::Bytes LoadTextBytes(std::string_view path, bool needDispose);
   static codec::Bytes LoadGameData(std::string_view path);
   // Deletes the document copy of the asset's bundle.
   static void DeleteAsset(std::string_view assetPath);
-  static std::shared_ptr<bundle::Sprite> GLoadSprite(std::string_view name);
+  static std::shared_ptr<render::Sprite> GLoadSprite(std::string_view name);
   // The collection, from the in-app copy when the document copy of its bundle cannot serve it;
   // kept cached. The player compiles no shaders ahead of use, so warming has nothing to prepare.
-  static std::shared_ptr<bundle::ShaderVariantCollection> LoadShaderVariant(std::string_view path);
+  static std::shared_ptr<render::ShaderVariantCollection> LoadShaderVariant(std::string_view path);
   // Where the engine's video player reads the file: the document copy when it exists, else the
   // packed one. Videos are never packed into bundles.
   static std::string LoadVideoURL(std::string_view path);
@@ -205,8 +211,8 @@ class ResMgr {
   // The asynchronous ones call back once, with none on failure. The queued ones return the
   // request number (0 when served at once or on failure) and call back only on success.
 
-  static void LoadFontAsync(std::string_view path, Callback<bundle::Font> callback);
-  static void LoadSpriteAtlasAsync(std::string_view path, Callback<bundle::SpriteAtlas> callback, bool isStatic);
+  static void LoadFontAsync(std::string_view path, Callback<render::Font> callback);
+  static void LoadSpriteAtlasAsync(std::string_view path, Callback<render::SpriteAtlas> callback, bool isStatic);
   static void LoadPrefabAsync(std::string_view path, Callback<bundle::SceneObjectTemplate> callback, bool isStatic);
   // A routine that loads the template (one hand-out, given back by UnloadObject) and ends.
   static engine::Routine LoadPrefab(std::string path);
@@ -214,20 +220,20 @@ class ResMgr {
   // template itself is not read, so nothing is handed out. The callback is not called.
   static engine::Routine LoadPrefabCoAsync(std::string path, Callback<bundle::SceneObjectTemplate> callback);
 
-  static std::int32_t LoadTextureWithLoadMethod(std::string_view path, Callback<bundle::Texture> callback,
+  static std::int32_t LoadTextureWithLoadMethod(std::string_view path, Callback<render::Texture> callback,
                                                 ResourceLoadMethod method);
-  static std::int32_t LoadSpineWithLoadMethod(std::string_view path, Callback<bundle::SkeletonData> callback,
+  static std::int32_t LoadSpineWithLoadMethod(std::string_view path, Callback<render::SkeletonData> callback,
                                               ResourceLoadMethod method);
-  static std::int32_t LoadSpriteAtlasWithLoadMethod(std::string_view path, Callback<bundle::SpriteAtlas> callback,
+  static std::int32_t LoadSpriteAtlasWithLoadMethod(std::string_view path, Callback<render::SpriteAtlas> callback,
                                                     ResourceLoadMethod method);
-  static std::int32_t LoadMaterialWithLoadMethod(std::string_view path, Callback<bundle::Material> callback,
+  static std::int32_t LoadMaterialWithLoadMethod(std::string_view path, Callback<render::Material> callback,
                                                  ResourceLoadMethod method);
   static std::int32_t LoadPrefabWithLoadMethod(std::string_view path, Callback<bundle::SceneObjectTemplate> callback,
                                                ResourceLoadMethod method);
   // A cached sprite name is served at once (0); otherwise the atlas is loaded queued and the
   // callback receives its sprite of that name, or none.
   static std::int32_t LoadSpriteWithLoadMethod(std::string_view atlasPath, std::string_view spriteName,
-                                               Callback<bundle::Sprite> callback, ResourceLoadMethod method);
+                                               Callback<render::Sprite> callback, ResourceLoadMethod method);
 
   // ---- Scene objects from templates (res_mgr_prefabs.cpp) ----
 
@@ -240,7 +246,7 @@ class ResMgr {
 
   // The picture file as a texture, decoded once and kept under its path; none when the file is
   // missing, empty or not a picture.
-  static std::shared_ptr<bundle::Texture> GetTexture2DByFullPath(const std::string& fullPath);
+  static std::shared_ptr<render::Texture> GetTexture2DByFullPath(const std::string& fullPath);
 
   // ---- Pictures from the web (res_mgr_pictures.cpp) ----
 
@@ -262,7 +268,7 @@ class ResMgr {
 
  private:
   static std::shared_ptr<bundle::Bundle> ConfBundle;
-  static std::map<std::string, std::shared_ptr<bundle::Texture>, std::less<>> avatarFile;
+  static std::map<std::string, std::shared_ptr<render::Texture>, std::less<>> avatarFile;
   static std::map<std::string, std::shared_ptr<ui::NTexture>, std::less<>> urlTextureList;
 };
 

@@ -2,13 +2,13 @@
 #include <string>
 
 #include "base/log.h"
-#include "platform/bundle/font.h"
-#include "platform/bundle/material.h"
 #include "platform/bundle/scene_object_template.h"
-#include "platform/bundle/skeleton_data.h"
-#include "platform/bundle/sprite.h"
-#include "platform/bundle/sprite_atlas.h"
-#include "platform/bundle/texture.h"
+#include "platform/render/font.h"
+#include "platform/render/material.h"
+#include "platform/render/skeleton_data.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_atlas.h"
+#include "platform/render/texture.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/asset_loader.h"
 #include "resource/res_mgr.h"
@@ -42,12 +42,12 @@ std::int32_t loadWithMethod(std::string_view path, ResMgr::Callback<T> callback,
 
 }  // namespace
 
-void ResMgr::LoadFontAsync(std::string_view path, Callback<bundle::Font> callback) {
-  loadAsync<bundle::Font>(path, std::move(callback), false);
+void ResMgr::LoadFontAsync(std::string_view path, Callback<render::Font> callback) {
+  loadAsync<render::Font>(path, std::move(callback), false);
 }
 
-void ResMgr::LoadSpriteAtlasAsync(std::string_view path, Callback<bundle::SpriteAtlas> callback, bool isStatic) {
-  loadAsync<bundle::SpriteAtlas>(path, std::move(callback), isStatic);
+void ResMgr::LoadSpriteAtlasAsync(std::string_view path, Callback<render::SpriteAtlas> callback, bool isStatic) {
+  loadAsync<render::SpriteAtlas>(path, std::move(callback), isStatic);
 }
 
 void ResMgr::LoadPrefabAsync(std::string_view path, Callback<bundle::SceneObjectTemplate> callback, bool isStatic) {
@@ -65,24 +65,24 @@ engine::Routine ResMgr::LoadPrefabCoAsync(std::string path, Callback<bundle::Sce
   co_await assetBundleManager->LoadBundleCoAsync(GetBundleName(path));
 }
 
-std::int32_t ResMgr::LoadTextureWithLoadMethod(std::string_view path, Callback<bundle::Texture> callback,
+std::int32_t ResMgr::LoadTextureWithLoadMethod(std::string_view path, Callback<render::Texture> callback,
                                                ResourceLoadMethod method) {
-  return loadWithMethod<bundle::Texture>(path, std::move(callback), method, "Load texture sync with Queue fail: ", path);
+  return loadWithMethod<render::Texture>(path, std::move(callback), method, "Load texture sync with Queue fail: ", path);
 }
 
-std::int32_t ResMgr::LoadSpineWithLoadMethod(std::string_view path, Callback<bundle::SkeletonData> callback,
+std::int32_t ResMgr::LoadSpineWithLoadMethod(std::string_view path, Callback<render::SkeletonData> callback,
                                              ResourceLoadMethod method) {
-  return loadWithMethod<bundle::SkeletonData>(path, std::move(callback), method, "load SkeletonData fail: ", path);
+  return loadWithMethod<render::SkeletonData>(path, std::move(callback), method, "load SkeletonData fail: ", path);
 }
 
-std::int32_t ResMgr::LoadSpriteAtlasWithLoadMethod(std::string_view path, Callback<bundle::SpriteAtlas> callback,
+std::int32_t ResMgr::LoadSpriteAtlasWithLoadMethod(std::string_view path, Callback<render::SpriteAtlas> callback,
                                                    ResourceLoadMethod method) {
-  return loadWithMethod<bundle::SpriteAtlas>(path, std::move(callback), method, "load atlas fail: ", path);
+  return loadWithMethod<render::SpriteAtlas>(path, std::move(callback), method, "load atlas fail: ", path);
 }
 
-std::int32_t ResMgr::LoadMaterialWithLoadMethod(std::string_view path, Callback<bundle::Material> callback,
+std::int32_t ResMgr::LoadMaterialWithLoadMethod(std::string_view path, Callback<render::Material> callback,
                                                 ResourceLoadMethod method) {
-  return loadWithMethod<bundle::Material>(path, std::move(callback), method, "load Material fail: ", path);
+  return loadWithMethod<render::Material>(path, std::move(callback), method, "load Material fail: ", path);
 }
 
 std::int32_t ResMgr::LoadPrefabWithLoadMethod(std::string_view path, Callback<bundle::SceneObjectTemplate> callback,
@@ -91,18 +91,18 @@ std::int32_t ResMgr::LoadPrefabWithLoadMethod(std::string_view path, Callback<bu
 }
 
 std::int32_t ResMgr::LoadSpriteWithLoadMethod(std::string_view atlasPath, std::string_view spriteName,
-                                              Callback<bundle::Sprite> callback, ResourceLoadMethod method) {
-  if (auto cached = LoadedSAssets::Get<bundle::Sprite>(spriteName)) {
+                                              Callback<render::Sprite> callback, ResourceLoadMethod method) {
+  if (auto cached = LoadedSAssets::Get<render::Sprite>(spriteName)) {
     if (callback) callback(cached);
     return 0;
   }
   auto inner = [atlasPath = std::string(atlasPath), spriteName = std::string(spriteName),
-                callback = std::move(callback)](const std::shared_ptr<bundle::SpriteAtlas>& atlas) {
+                callback = std::move(callback)](const std::shared_ptr<render::SpriteAtlas>& atlas) {
     auto sprite = atlas ? atlas->GetSprite(spriteName) : nullptr;
     if (sprite) LoadedSAssets::Add(spriteName, sprite, GetBundleName(atlasPath));
     if (callback) callback(sprite);
   };
-  return loadWithMethod<bundle::SpriteAtlas>(atlasPath, std::move(inner), method,
+  return loadWithMethod<render::SpriteAtlas>(atlasPath, std::move(inner), method,
                                              "load sprite fail: ", spriteName);
 }
 

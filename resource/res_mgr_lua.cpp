@@ -8,17 +8,17 @@
 #include <string>
 #include <utility>
 
-#include "platform/bundle/audio_clip.h"
-#include "platform/bundle/font.h"
-#include "platform/bundle/material.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/bundle/scene_object_template.h"
-#include "platform/bundle/shader_variant_collection.h"
-#include "platform/bundle/skeleton_data.h"
-#include "platform/bundle/sprite.h"
-#include "platform/bundle/sprite_atlas.h"
 #include "platform/bundle/text_asset.h"
-#include "platform/bundle/texture.h"
 #include "platform/lua/class_binding.h"
+#include "platform/render/font.h"
+#include "platform/render/material.h"
+#include "platform/render/shader_variant_collection.h"
+#include "platform/render/skeleton_data.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_atlas.h"
+#include "platform/render/texture.h"
 #include "platform/ui/n_texture.h"
 #include "resource/lua_callbacks.h"
 
@@ -30,7 +30,7 @@ void loadAsync(std::string_view path, ResMgr::Callback<T> callback, bool isStati
   Load(path, reportingErrors(std::move(callback)), isStatic);
 }
 
-void loadFontAsync(std::string_view path, ResMgr::Callback<bundle::Font> callback) {
+void loadFontAsync(std::string_view path, ResMgr::Callback<render::Font> callback) {
   ResMgr::LoadFontAsync(path, reportingErrors(std::move(callback)));
 }
 
@@ -40,7 +40,7 @@ std::int32_t loadQueued(std::string_view path, ResMgr::Callback<T> callback, Res
 }
 
 std::int32_t loadSpriteQueued(std::string_view atlasPath, std::string_view spriteName,
-                              ResMgr::Callback<bundle::Sprite> callback, ResourceLoadMethod method) {
+                              ResMgr::Callback<render::Sprite> callback, ResourceLoadMethod method) {
   return ResMgr::LoadSpriteWithLoadMethod(atlasPath, spriteName, reportingErrors(std::move(callback)), method);
 }
 
@@ -119,15 +119,15 @@ const lua::ClassInfo& LuaClassOf(const ResMgr*) {
       lua::Function<&ResMgr::DownloadImage>("DownloadImage"),
       // Asynchronous and queued loads.
       lua::Function<&loadFontAsync>("LoadFontAsync"),
-      lua::Function<&loadAsync<bundle::SpriteAtlas, &ResMgr::LoadSpriteAtlasAsync>>("LoadSpriteAtlasAsync"),
+      lua::Function<&loadAsync<render::SpriteAtlas, &ResMgr::LoadSpriteAtlasAsync>>("LoadSpriteAtlasAsync"),
       lua::Function<&loadAsync<bundle::SceneObjectTemplate, &ResMgr::LoadPrefabAsync>>("LoadPrefabAsync"),
       lua::Function<&ResMgr::LoadPrefab>("LoadPrefab"),
       lua::Function<&loadPrefabCoAsync>("LoadPrefabCoAsync"),
-      lua::Function<&loadQueued<bundle::Texture, &ResMgr::LoadTextureWithLoadMethod>>("LoadTextureWithLoadMethod"),
-      lua::Function<&loadQueued<bundle::SkeletonData, &ResMgr::LoadSpineWithLoadMethod>>("LoadSpineWithLoadMethod"),
-      lua::Function<&loadQueued<bundle::SpriteAtlas, &ResMgr::LoadSpriteAtlasWithLoadMethod>>(
+      lua::Function<&loadQueued<render::Texture, &ResMgr::LoadTextureWithLoadMethod>>("LoadTextureWithLoadMethod"),
+      lua::Function<&loadQueued<render::SkeletonData, &ResMgr::LoadSpineWithLoadMethod>>("LoadSpineWithLoadMethod"),
+      lua::Function<&loadQueued<render::SpriteAtlas, &ResMgr::LoadSpriteAtlasWithLoadMethod>>(
           "LoadSpriteAtlasWithLoadMethod"),
-      lua::Function<&loadQueued<bundle::Material, &ResMgr::LoadMaterialWithLoadMethod>>("LoadMaterialWithLoadMethod"),
+      lua::Function<&loadQueued<render::Material, &ResMgr::LoadMaterialWithLoadMethod>>("LoadMaterialWithLoadMethod"),
       lua::Function<&loadQueued<bundle::SceneObjectTemplate, &ResMgr::LoadPrefabWithLoadMethod>>(
           "LoadPrefabWithLoadMethod"),
       lua::Function<&loadSpriteQueued>("LoadSpriteWithLoadMethod"),

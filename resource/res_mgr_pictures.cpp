@@ -4,10 +4,10 @@
 #include <system_error>
 
 #include "base/log.h"
-#include "platform/bundle/texture.h"
 #include "platform/codec/image.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/web_request_wait.h"
+#include "platform/render/texture.h"
 #include "platform/ui/n_texture.h"
 #include "platform/web/web_client.h"
 #include "platform/web/web_request.h"
@@ -16,23 +16,23 @@
 
 namespace ashen {
 
-std::map<std::string, std::shared_ptr<bundle::Texture>, std::less<>> ResMgr::avatarFile;
+std::map<std::string, std::shared_ptr<render::Texture>, std::less<>> ResMgr::avatarFile;
 std::map<std::string, std::shared_ptr<ui::NTexture>, std::less<>> ResMgr::urlTextureList;
 
 namespace {
 
 constexpr int kRgba = 4;
 
-std::shared_ptr<bundle::Texture> decodePicture(const std::string& name, std::span<const std::uint8_t> bytes) {
+std::shared_ptr<render::Texture> decodePicture(const std::string& name, std::span<const std::uint8_t> bytes) {
   auto image = codec::DecodeImage(bytes, kRgba);
   if (!image) return nullptr;
-  return std::make_shared<bundle::Texture>(name, image->width, image->height, bundle::TextureFormat::RGBA32,
+  return std::make_shared<render::Texture>(name, image->width, image->height, render::TextureFormat::RGBA32,
                                            std::move(image->pixels));
 }
 
 }  // namespace
 
-std::shared_ptr<bundle::Texture> ResMgr::GetTexture2DByFullPath(const std::string& fullPath) {
+std::shared_ptr<render::Texture> ResMgr::GetTexture2DByFullPath(const std::string& fullPath) {
   if (const auto cached = avatarFile.find(fullPath); cached != avatarFile.end()) return cached->second;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fullPath, ec)) return nullptr;

@@ -4,18 +4,18 @@
 #include <string>
 
 #include "base/log.h"
-#include "platform/bundle/audio_clip.h"
-#include "platform/bundle/font.h"
-#include "platform/bundle/material.h"
-#include "platform/bundle/scene_object_template.h"
-#include "platform/bundle/shader_variant_collection.h"
-#include "platform/bundle/skeleton_data.h"
-#include "platform/bundle/sprite.h"
-#include "platform/bundle/sprite_atlas.h"
-#include "platform/bundle/text_asset.h"
-#include "platform/bundle/texture.h"
 #include "lua/x_lua_mgr.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/bundle/scene_object_template.h"
+#include "platform/bundle/text_asset.h"
 #include "platform/log/engine_log.h"
+#include "platform/render/font.h"
+#include "platform/render/material.h"
+#include "platform/render/shader_variant_collection.h"
+#include "platform/render/skeleton_data.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_atlas.h"
+#include "platform/render/texture.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/loaded_s_assets.h"
 #include "resource/res_mgr.h"
@@ -87,38 +87,38 @@ std::shared_ptr<bundle::SceneObjectTemplate> ResMgr::LoadPrefabSync(std::string_
   });
 }
 
-std::shared_ptr<bundle::Sprite> ResMgr::GetSingleSprite(std::string_view spritePath) {
-  return loadOrReport<bundle::Sprite>(spritePath, [&](std::string_view) {
+std::shared_ptr<render::Sprite> ResMgr::GetSingleSprite(std::string_view spritePath) {
+  return loadOrReport<render::Sprite>(spritePath, [&](std::string_view) {
     log::EngineLog::Write(log::LogKind::Warning, "Load Sprite Failed:spritePath=" + std::string(spritePath));
   });
 }
 
-std::shared_ptr<bundle::Sprite> ResMgr::LoadSpriteSync(std::string_view spritePath) {
-  return loadOrError<bundle::Sprite>(spritePath, "Load Sprite Failed:spriteName=");
+std::shared_ptr<render::Sprite> ResMgr::LoadSpriteSync(std::string_view spritePath) {
+  return loadOrError<render::Sprite>(spritePath, "Load Sprite Failed:spriteName=");
 }
 
-std::shared_ptr<bundle::Texture> ResMgr::LoadTextureSync(std::string_view path) {
-  return loadOrError<bundle::Texture>(path, "Load texture fail: ");
+std::shared_ptr<render::Texture> ResMgr::LoadTextureSync(std::string_view path) {
+  return loadOrError<render::Texture>(path, "Load texture fail: ");
 }
 
-std::shared_ptr<bundle::Font> ResMgr::LoadFontSync(std::string_view path) {
-  return loadOrWarn<bundle::Font>(path, "load font fail: ");
+std::shared_ptr<render::Font> ResMgr::LoadFontSync(std::string_view path) {
+  return loadOrWarn<render::Font>(path, "load font fail: ");
 }
 
-std::shared_ptr<bundle::SpriteAtlas> ResMgr::LoadSpriteAtlasSync(std::string_view path) {
-  return loadOrWarn<bundle::SpriteAtlas>(path, "load atlas fail: ");
+std::shared_ptr<render::SpriteAtlas> ResMgr::LoadSpriteAtlasSync(std::string_view path) {
+  return loadOrWarn<render::SpriteAtlas>(path, "load atlas fail: ");
 }
 
-std::shared_ptr<bundle::AudioClip> ResMgr::LoadClipSync(std::string_view path) {
-  return loadOrWarn<bundle::AudioClip>(path, "load clip fail: ");
+std::shared_ptr<audio::AudioClip> ResMgr::LoadClipSync(std::string_view path) {
+  return loadOrWarn<audio::AudioClip>(path, "load clip fail: ");
 }
 
-std::shared_ptr<bundle::Material> ResMgr::LoadMaterialSync(std::string_view path) {
-  return loadOrWarn<bundle::Material>(path, "load Material fail: ");
+std::shared_ptr<render::Material> ResMgr::LoadMaterialSync(std::string_view path) {
+  return loadOrWarn<render::Material>(path, "load Material fail: ");
 }
 
-std::shared_ptr<bundle::SkeletonData> ResMgr::LoadSpineSync(std::string_view path) {
-  return loadOrWarn<bundle::SkeletonData>(path, "load SkeletonData fail: ");
+std::shared_ptr<render::SkeletonData> ResMgr::LoadSpineSync(std::string_view path) {
+  return loadOrWarn<render::SkeletonData>(path, "load SkeletonData fail: ");
 }
 
 std::shared_ptr<bundle::TextAsset> ResMgr::LoadTextAsset(std::string_view path) {
@@ -128,7 +128,7 @@ std::shared_ptr<bundle::TextAsset> ResMgr::LoadTextAsset(std::string_view path) 
   });
 }
 
-std::shared_ptr<bundle::Sprite> ResMgr::GetSprite(std::string_view atlasPath, std::string_view spriteName) {
+std::shared_ptr<render::Sprite> ResMgr::GetSprite(std::string_view atlasPath, std::string_view spriteName) {
   try {
     return assetBundleManager ? assetBundleManager->LoadSpriteSync(atlasPath, spriteName) : nullptr;
   } catch (const std::exception&) {
@@ -150,13 +150,13 @@ void ResMgr::DeleteAsset(std::string_view assetPath) {
   DeleteDocFile(ResourceModule::BundlesPathRelative() + GetBundleName(assetPath));
 }
 
-std::shared_ptr<bundle::Sprite> ResMgr::GLoadSprite(std::string_view) { return nullptr; }
+std::shared_ptr<render::Sprite> ResMgr::GLoadSprite(std::string_view) { return nullptr; }
 
-std::shared_ptr<bundle::ShaderVariantCollection> ResMgr::LoadShaderVariant(std::string_view path) {
+std::shared_ptr<render::ShaderVariantCollection> ResMgr::LoadShaderVariant(std::string_view path) {
   if (!assetBundleManager) return nullptr;
-  if (auto collection = assetBundleManager->GetAsset<bundle::ShaderVariantCollection>(path, false)) return collection;
+  if (auto collection = assetBundleManager->GetAsset<render::ShaderVariantCollection>(path, false)) return collection;
   DeleteAsset(path);
-  return assetBundleManager->GetAsset<bundle::ShaderVariantCollection>(path, false);
+  return assetBundleManager->GetAsset<render::ShaderVariantCollection>(path, false);
 }
 
 std::string ResMgr::LoadVideoURL(std::string_view path) {
@@ -177,9 +177,9 @@ void ResMgr::LoadBundleAllAsset(std::string_view bundleName) {
 }
 
 void ResMgr::UnloadObject(std::string_view path) { LoadedSAssets::Release<bundle::SceneObjectTemplate>(path); }
-void ResMgr::UnloadSprite(std::string_view path) { LoadedSAssets::Release<bundle::Sprite>(path); }
-void ResMgr::UnloadTexure(std::string_view path) { LoadedSAssets::Release<bundle::Texture>(path); }
-void ResMgr::UnloadMaterial(std::string_view path) { LoadedSAssets::Release<bundle::Material>(path); }
-void ResMgr::UnloadSpine(std::string_view path) { LoadedSAssets::Release<bundle::SkeletonData>(path); }
+void ResMgr::UnloadSprite(std::string_view path) { LoadedSAssets::Release<render::Sprite>(path); }
+void ResMgr::UnloadTexure(std::string_view path) { LoadedSAssets::Release<render::Texture>(path); }
+void ResMgr::UnloadMaterial(std::string_view path) { LoadedSAssets::Release<render::Material>(path); }
+void ResMgr::UnloadSpine(std::string_view path) { LoadedSAssets::Release<render::SkeletonData>(path); }
 
 }  // namespace ashen

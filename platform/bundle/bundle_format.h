@@ -16,7 +16,8 @@
 //
 // A bundle may sit after a prefix (the padded file form) and may be followed by other bytes;
 // the header says where it ends. Names are unique per type inside one bundle (a texture and a
-// sprite may share a name). Each type's payload encoding is documented on its class.
+// sprite may share a name). Each type's payload encoding is documented on its codec
+// (codecs/); text assets and fonts store the file's bytes as they are.
 //
 // Everything here is read from outside input: every count, length and offset is checked
 // against the bytes actually present before it is used, and a failed check throws

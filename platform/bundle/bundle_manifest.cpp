@@ -2,31 +2,7 @@
 
 #include <set>
 
-#include "platform/bundle/byte_reader.h"
-#include "platform/bundle/json_payload.h"
-
 namespace ashen::bundle {
-
-std::vector<std::uint8_t> BundleManifest::Encode(const DependencyMap& directDependencies) {
-  auto list = nlohmann::json::array();
-  for (const auto& [bundleName, dependencies] : directDependencies) {
-    list.push_back({{"name", bundleName}, {"dependencies", dependencies}});
-  }
-  return JsonPayload({{"bundles", std::move(list)}});
-}
-
-std::shared_ptr<BundleManifest> BundleManifest::Decode(std::string name, std::span<const std::uint8_t> payload) {
-  const auto document = ParseJsonPayload(payload);
-  const auto& list = RequiredMember(document, "bundles");
-  if (!list.is_array()) throw BundleDataError("member \"bundles\" is not an array");
-  DependencyMap direct;
-  for (const auto& item : list) {
-    auto bundleName = StringMember(item, "name");
-    if (direct.contains(bundleName)) throw BundleDataError("bundle " + bundleName + " is listed twice");
-    direct.emplace(std::move(bundleName), StringListMember(item, "dependencies"));
-  }
-  return std::make_shared<BundleManifest>(std::move(name), std::move(direct));
-}
 
 std::vector<std::string> BundleManifest::GetAllBundles() const {
   std::vector<std::string> names;

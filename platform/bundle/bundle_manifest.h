@@ -1,13 +1,8 @@
 // The build's dependency graph: every bundle the build made and the bundles each one needs.
-//
-// Payload: a JSON object {"bundles": [{"name": string, "dependencies": [bundle name, ...]},
-// ...]} listing direct dependencies only; a bundle listed twice is refused.
+// Its payload is read and written by BundleManifestCodec.
 #pragma once
 
-#include <cstdint>
 #include <map>
-#include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +18,6 @@ class BundleManifest final : public BundleObject {
 
   BundleManifest(std::string name, DependencyMap directDependencies)
       : BundleObject(std::move(name), kType), direct_(std::move(directDependencies)) {}
-
-  static std::vector<std::uint8_t> Encode(const DependencyMap& directDependencies);
-  static std::shared_ptr<BundleManifest> Decode(std::string name, std::span<const std::uint8_t> payload);
 
   std::vector<std::string> GetAllBundles() const;
   // Empty for a bundle the build did not make.

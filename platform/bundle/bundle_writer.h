@@ -15,7 +15,7 @@ namespace ashen::bundle {
 
 class BundleWriter {
  public:
-  // Adds an object whose payload follows its type's encoding (see the type's class). False,
+  // Adds an object whose payload follows its type's encoding (see the type's codec). False,
   // with the reason logged, for an empty name, a name over kMaxNameLength bytes or a name
   // already added with this type.
   bool Add(std::string name, ObjectType type, std::vector<std::uint8_t> payload);

@@ -1,17 +1,17 @@
 #include "platform/bundle/object_decoder.h"
 
-#include "platform/bundle/audio_clip.h"
-#include "platform/bundle/bundle_manifest.h"
 #include "platform/bundle/byte_reader.h"
-#include "platform/bundle/font.h"
-#include "platform/bundle/material.h"
-#include "platform/bundle/scene_object_template.h"
-#include "platform/bundle/shader_variant_collection.h"
-#include "platform/bundle/skeleton_data.h"
-#include "platform/bundle/sprite.h"
-#include "platform/bundle/sprite_atlas.h"
+#include "platform/bundle/codecs/audio_clip_codec.h"
+#include "platform/bundle/codecs/bundle_manifest_codec.h"
+#include "platform/bundle/codecs/material_codec.h"
+#include "platform/bundle/codecs/scene_object_template_codec.h"
+#include "platform/bundle/codecs/shader_variant_collection_codec.h"
+#include "platform/bundle/codecs/skeleton_data_codec.h"
+#include "platform/bundle/codecs/sprite_atlas_codec.h"
+#include "platform/bundle/codecs/sprite_codec.h"
+#include "platform/bundle/codecs/texture_codec.h"
 #include "platform/bundle/text_asset.h"
-#include "platform/bundle/texture.h"
+#include "platform/render/font.h"
 
 namespace ashen::bundle {
 namespace {
@@ -19,34 +19,34 @@ namespace {
 using Payload = std::vector<std::uint8_t>;
 using Decoder = std::shared_ptr<BundleObject> (*)(std::string, Payload, Bundle&);
 
-// The types stored as file bytes take the payload as it is, without a copy.
+// The types stored as file bytes need no codec: they take the payload as it is, without a copy.
 template <typename T>
 std::shared_ptr<BundleObject> KeepBytes(std::string name, Payload payload, Bundle&) {
   return std::make_shared<T>(std::move(name), std::move(payload));
 }
 
-template <typename T>
+template <typename Codec>
 std::shared_ptr<BundleObject> Parse(std::string name, Payload payload, Bundle&) {
-  return T::Decode(std::move(name), payload);
+  return Codec::Decode(std::move(name), payload);
 }
 
-template <typename T>
+template <typename Codec>
 std::shared_ptr<BundleObject> ParseWithBundle(std::string name, Payload payload, Bundle& bundle) {
-  return T::Decode(std::move(name), payload, bundle);
+  return Codec::Decode(std::move(name), payload, bundle);
 }
 
 constexpr std::pair<ObjectType, Decoder> kDecoders[] = {
     {ObjectType::TextAsset, &KeepBytes<TextAsset>},
-    {ObjectType::Font, &KeepBytes<Font>},
-    {ObjectType::Texture, &Parse<Texture>},
-    {ObjectType::Sprite, &ParseWithBundle<Sprite>},
-    {ObjectType::SpriteAtlas, &ParseWithBundle<SpriteAtlas>},
-    {ObjectType::SceneObjectTemplate, &Parse<SceneObjectTemplate>},
-    {ObjectType::Material, &Parse<Material>},
-    {ObjectType::AudioClip, &Parse<AudioClip>},
-    {ObjectType::SkeletonData, &Parse<SkeletonData>},
-    {ObjectType::ShaderVariantCollection, &Parse<ShaderVariantCollection>},
-    {ObjectType::Manifest, &Parse<BundleManifest>},
+    {ObjectType::Font, &KeepBytes<render::Font>},
+    {ObjectType::Texture, &Parse<TextureCodec>},
+    {ObjectType::Sprite, &ParseWithBundle<SpriteCodec>},
+    {ObjectType::SpriteAtlas, &ParseWithBundle<SpriteAtlasCodec>},
+    {ObjectType::SceneObjectTemplate, &Parse<SceneObjectTemplateCodec>},
+    {ObjectType::Material, &Parse<MaterialCodec>},
+    {ObjectType::AudioClip, &Parse<AudioClipCodec>},
+    {ObjectType::SkeletonData, &Parse<SkeletonDataCodec>},
+    {ObjectType::ShaderVariantCollection, &Parse<ShaderVariantCollectionCodec>},
+    {ObjectType::Manifest, &Parse<BundleManifestCodec>},
 };
 
 }  // namespace

@@ -1,16 +1,7 @@
 // A scene-object hierarchy as data: named objects with transforms and components, kept for the
-// scene to instantiate.
-//
-// Payload: a JSON object {"root": node}. A node is {"name": string, "active": bool (default
-// true), "position": [x, y, z] (default zeros), "rotation": quaternion [x, y, z, w] (default
-// identity), "scale": [x, y, z] (default ones), "components": [{"type": string, "properties":
-// object (default empty)}, ...] (default none), "children": [node, ...] (default none)}.
-// Hierarchies deeper than kMaxDepth are refused.
+// scene to instantiate. Its payload is read and written by SceneObjectTemplateCodec.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -45,14 +36,9 @@ struct TemplateNode {
 class SceneObjectTemplate final : public BundleObject {
  public:
   static constexpr ObjectType kType = ObjectType::SceneObjectTemplate;
-  // Deep enough for any UI or effect hierarchy; bounds the recursion over outside input.
-  static constexpr int kMaxDepth = 64;
 
   SceneObjectTemplate(std::string name, TemplateNode root)
       : BundleObject(std::move(name), kType), root_(std::move(root)) {}
-
-  static std::vector<std::uint8_t> Encode(const TemplateNode& root);
-  static std::shared_ptr<SceneObjectTemplate> Decode(std::string name, std::span<const std::uint8_t> payload);
 
   const TemplateNode& root() const { return root_; }
 

@@ -6,23 +6,23 @@
 #include <memory>
 #include <utility>
 
-#include "platform/bundle/texture.h"
 #include "platform/lua/class_info.h"
+#include "platform/render/texture.h"
 
 namespace ashen::ui {
 
 class NTexture {
  public:
   // `texture` is never null.
-  explicit NTexture(std::shared_ptr<bundle::Texture> texture)
+  explicit NTexture(std::shared_ptr<render::Texture> texture)
       : nativeTexture_(std::move(texture)), width_(nativeTexture_->width()), height_(nativeTexture_->height()) {}
 
-  const std::shared_ptr<bundle::Texture>& nativeTexture() const { return nativeTexture_; }
+  const std::shared_ptr<render::Texture>& nativeTexture() const { return nativeTexture_; }
   int width() const { return width_; }
   int height() const { return height_; }
 
  private:
-  std::shared_ptr<bundle::Texture> nativeTexture_;
+  std::shared_ptr<render::Texture> nativeTexture_;
   int width_;
   int height_;
 };

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/bundle/sprite_atlas.h"
+#include "platform/bundle/codecs/sprite_atlas_codec.h"
+#include "platform/bundle/codecs/texture_codec.h"
 #include "platform/bundle/text_asset.h"
-#include "platform/bundle/texture.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/render/sprite_atlas.h"
+#include "platform/render/texture.h"
 #include "resource/res_mgr.h"
 #include "resource/tests/bundle_content.h"
 #include "resource/tests/bundle_manager_fixture.h"
@@ -263,11 +265,13 @@ TEST_F(AssetBundleManagerTest, TheSpriteCacheIsKeyedByTheSpriteNameAlone) {
   const auto atlasBundle = [](std::string_view bundleName, std::string_view atlasName) {
     bundle::BundleWriter writer;
     const std::vector<std::uint8_t> pixel = {1, 2, 3, 4};
-    writer.Add("page", bundle::ObjectType::Texture, bundle::Texture::EncodeRaw(1, 1, bundle::TextureFormat::RGBA32, pixel));
-    bundle::SpriteDefinition star;
+    writer.Add("page", bundle::ObjectType::Texture,
+               bundle::TextureCodec::EncodeRaw(1, 1, render::TextureFormat::RGBA32, pixel));
+    render::SpriteDefinition star;
     star.textureName = "page";
     star.rect = {0, 0, 1, 1};
-    writer.Add(std::string(atlasName), bundle::ObjectType::SpriteAtlas, bundle::SpriteAtlas::Encode({{"star", star}}));
+    writer.Add(std::string(atlasName), bundle::ObjectType::SpriteAtlas,
+               bundle::SpriteAtlasCodec::Encode({{"star", star}}));
     return paddedFile(bundleName, writer);
   };
   files_["Bundles/Windows/ui/red"] = atlasBundle("ui/red", "red");
@@ -278,14 +282,14 @@ TEST_F(AssetBundleManagerTest, TheSpriteCacheIsKeyedByTheSpriteNameAlone) {
   ASSERT_TRUE(red);
   EXPECT_EQ(blue, red);  // the first atlas cached for the name
   EXPECT_FALSE(manager().IsBundleLoaded("ui/blue"));
-  EXPECT_EQ(LoadedSAssets::Find<bundle::Sprite>("star")->RefCount, 2u);
+  EXPECT_EQ(LoadedSAssets::Find<render::Sprite>("star")->RefCount, 2u);
 
-  LoadedSAssets::Release<bundle::Sprite>("star");
-  LoadedSAssets::Release<bundle::Sprite>("star");
-  LoadedSAssets::Release<bundle::SpriteAtlas>("UI/Red/Red.spriteatlas");
+  LoadedSAssets::Release<render::Sprite>("star");
+  LoadedSAssets::Release<render::Sprite>("star");
+  LoadedSAssets::Release<render::SpriteAtlas>("UI/Red/Red.spriteatlas");
   EXPECT_EQ(refCount("ui/red"), 0u);
   expectBalancedAndClosedWhenIdle({});
-  EXPECT_FALSE(LoadedSAssets::Contains<bundle::Sprite>("star"));
+  EXPECT_FALSE(LoadedSAssets::Contains<render::Sprite>("star"));
 }
 
 TEST_F(AssetBundleManagerTest, ADocumentManifestBundleWithoutAManifestIsReplacedByTheInAppOne) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/bundle/bundle_manifest.h"
 #include "platform/bundle/bundle_writer.h"
+#include "platform/bundle/codecs/bundle_manifest_codec.h"
 #include "platform/codec/bytes.h"
 #include "platform/transform/wrapped_format.h"
 #include "resource/bundle_naming.h"
@@ -39,7 +39,7 @@ inline std::string wrappedFile(const bundle::BundleWriter& writer) {
 
 inline std::string manifestFile(const bundle::BundleManifest::DependencyMap& dependencies) {
   bundle::BundleWriter writer;
-  writer.Add("AssetBundleManifest", bundle::ObjectType::Manifest, bundle::BundleManifest::Encode(dependencies));
+  writer.Add("AssetBundleManifest", bundle::ObjectType::Manifest, bundle::BundleManifestCodec::Encode(dependencies));
   return wrappedFile(writer);
 }
 

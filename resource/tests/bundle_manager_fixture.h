@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/bundle/audio_clip.h"
-#include "platform/bundle/font.h"
-#include "platform/bundle/material.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/bundle/scene_object_template.h"
-#include "platform/bundle/shader_variant_collection.h"
-#include "platform/bundle/skeleton_data.h"
-#include "platform/bundle/sprite.h"
-#include "platform/bundle/sprite_atlas.h"
 #include "platform/bundle/text_asset.h"
-#include "platform/bundle/texture.h"
 #include "platform/engine/engine.h"
+#include "platform/render/font.h"
+#include "platform/render/material.h"
+#include "platform/render/shader_variant_collection.h"
+#include "platform/render/skeleton_data.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_atlas.h"
+#include "platform/render/texture.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/res_mgr.h"
 #include "resource/tests/content_fixture.h"
@@ -97,9 +97,9 @@ class BundleManagerTest : public ContentTest {
     static bool cached(const std::string& path) { return (LoadedSAssets::Contains<T>(path) || ...); }
   };
   using CachedTypes =
-      AssetTypes<bundle::SceneObjectTemplate, bundle::Font, bundle::Texture, bundle::Material, bundle::SpriteAtlas,
-                 bundle::Sprite, bundle::TextAsset, bundle::AudioClip, bundle::SkeletonData,
-                 bundle::ShaderVariantCollection>;
+      AssetTypes<bundle::SceneObjectTemplate, render::Font, render::Texture, render::Material, render::SpriteAtlas,
+                 render::Sprite, bundle::TextAsset, audio::AudioClip, render::SkeletonData,
+                 render::ShaderVariantCollection>;
 
   static std::uint32_t handOuts(const std::string& path) { return CachedTypes::handOuts(path); }
   static bool cached(const std::string& path) { return CachedTypes::cached(path); }

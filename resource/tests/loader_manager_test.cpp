@@ -60,8 +60,8 @@ class LoaderManagerTest : public testing::BundleManagerTest {
     EXPECT_TRUE(loaders().AssetRequestUIDMap().empty());
     EXPECT_TRUE(loaders().AssetBundleRequestUIDMap().empty());
     EXPECT_EQ(ObjPool::Instance().idleCount<AssetLoader<Template>>(), 2u);
-    EXPECT_EQ(ObjPool::Instance().idleCount<AssetLoader<bundle::Material>>(), 2u);
-    EXPECT_EQ(ObjPool::Instance().idleCount<AssetLoader<bundle::Texture>>(), 2u);
+    EXPECT_EQ(ObjPool::Instance().idleCount<AssetLoader<render::Material>>(), 2u);
+    EXPECT_EQ(ObjPool::Instance().idleCount<AssetLoader<render::Texture>>(), 2u);
     EXPECT_EQ(ObjPool::Instance().idleCount<AssetBundleLoader>(), 5u);
   }
 
@@ -198,17 +198,17 @@ TEST_F(LoaderManagerTest, ARequestWithoutACallbackCachesTheAssetAndCannotBeCance
 TEST_F(LoaderManagerTest, ACancelledLoadThatJoinedABundleLoaderIsNeverCalledByIt) {
   std::vector<std::string> delivered;
   request<Template>(kKnight, QUEUE, &delivered, "knight");        // starts the ui/shop read
-  const auto joined = request<bundle::Material>(kFrameMaterial, QUEUE, &delivered, "frame");  // joins it
+  const auto joined = request<render::Material>(kFrameMaterial, QUEUE, &delivered, "frame");  // joins it
   EXPECT_TRUE(ResMgr::CancelAssetRequest(joined));
   // The pool hands the cancelled loader out again, and it joins the same bundle loader anew.
-  request<bundle::Material>(kFrameMaterial, QUEUE, &delivered, "frame again");
+  request<render::Material>(kFrameMaterial, QUEUE, &delivered, "frame again");
 
   runUntilIdle();
   EXPECT_EQ(delivered, (std::vector<std::string>{"knight", "frame again"}));
-  EXPECT_EQ(LoadedSAssets::Find<bundle::Material>(kFrameMaterial)->RefCount, 1u);
+  EXPECT_EQ(LoadedSAssets::Find<render::Material>(kFrameMaterial)->RefCount, 1u);
   EXPECT_EQ(refCount("ui/shop"), 2u);
   LoadedSAssets::Release<Template>(kKnight);
-  LoadedSAssets::Release<bundle::Material>(kFrameMaterial);
+  LoadedSAssets::Release<render::Material>(kFrameMaterial);
   expectLoadersIdle();
   expectBalancedAndClosedWhenIdle({std::string(kKnight), std::string(kFrameMaterial)});
 }
@@ -218,9 +218,9 @@ TEST_F(LoaderManagerTest, ALoadCancelledWhileASharedBundleIsDeliveredIsNotCalled
   std::int32_t knight = 0;
   // The material starts the ui/shop read, the knight joins it: the material hears of it first and
   // its callback withdraws the knight, which still waits for its own bundle.
-  manager().GetAssetWithLoadMethod<bundle::Material>(
+  manager().GetAssetWithLoadMethod<render::Material>(
       kFrameMaterial,
-      [&](const std::shared_ptr<bundle::Material>& asset) {
+      [&](const std::shared_ptr<render::Material>& asset) {
         if (asset) delivered.push_back("frame");
         EXPECT_TRUE(ResMgr::CancelAssetRequest(knight));
       },
@@ -232,7 +232,7 @@ TEST_F(LoaderManagerTest, ALoadCancelledWhileASharedBundleIsDeliveredIsNotCalled
   EXPECT_EQ(delivered, (std::vector<std::string>{"frame"}));
   EXPECT_FALSE(LoadedSAssets::Contains<Template>(kKnight));
   EXPECT_EQ(refCount("ui/shop"), 1u);
-  LoadedSAssets::Release<bundle::Material>(kFrameMaterial);
+  LoadedSAssets::Release<render::Material>(kFrameMaterial);
   expectLoadersIdle();
   expectBalancedAndClosedWhenIdle({std::string(kKnight), std::string(kFrameMaterial)});
 }
@@ -240,17 +240,17 @@ TEST_F(LoaderManagerTest, ALoadCancelledWhileASharedBundleIsDeliveredIsNotCalled
 TEST_F(LoaderManagerTest, ACallbackThatThrowsLeavesTheLoaderInItsPool) {
   auto throwing = [](const auto&) { throw std::runtime_error("callback"); };
   EXPECT_THROW(manager().GetAssetBundleWithLoadMethod("ui/shop", SYNC, throwing, false, false), std::runtime_error);
-  EXPECT_THROW(manager().GetAssetWithLoadMethod<bundle::Material>(kFrameMaterial, throwing, SYNC, false),
+  EXPECT_THROW(manager().GetAssetWithLoadMethod<render::Material>(kFrameMaterial, throwing, SYNC, false),
                std::runtime_error);
   expectLoadersIdle();
   manager().ReleaseBundle("ui/shop");
-  LoadedSAssets::Release<bundle::Material>(kFrameMaterial);
+  LoadedSAssets::Release<render::Material>(kFrameMaterial);
   expectBalancedAndClosedWhenIdle({std::string(kFrameMaterial)});
 }
 
 TEST_F(LoaderManagerTest, AMissingAssetFailsAndReturnsItsReferences) {
   std::vector<std::string> delivered;
-  request<bundle::Material>("UI/Shop/Missing.mat", QUEUE, &delivered, "missing");
+  request<render::Material>("UI/Shop/Missing.mat", QUEUE, &delivered, "missing");
   runUntilIdle();
   EXPECT_TRUE(delivered.empty());
   expectLoadersIdle();
@@ -274,8 +274,8 @@ TEST_F(LoaderManagerTest, MixedRequestsLeaveEverythingBalanced) {
     };
     switch (which) {
       case 0: number = manager().GetAssetWithLoadMethod<Template>(paths[0], count, method, false); break;
-      case 1: number = manager().GetAssetWithLoadMethod<bundle::Material>(paths[1], count, method, false); break;
-      default: number = manager().GetAssetWithLoadMethod<bundle::Texture>(paths[2], count, method, false); break;
+      case 1: number = manager().GetAssetWithLoadMethod<render::Material>(paths[1], count, method, false); break;
+      default: number = manager().GetAssetWithLoadMethod<render::Texture>(paths[2], count, method, false); break;
     }
     if (number != 0) open.push_back(number);
   };
@@ -284,8 +284,8 @@ TEST_F(LoaderManagerTest, MixedRequestsLeaveEverythingBalanced) {
     --handOuts[which];
     switch (which) {
       case 0: LoadedSAssets::Release<Template>(paths[0]); break;
-      case 1: LoadedSAssets::Release<bundle::Material>(paths[1]); break;
-      default: LoadedSAssets::Release<bundle::Texture>(paths[2]); break;
+      case 1: LoadedSAssets::Release<render::Material>(paths[1]); break;
+      default: LoadedSAssets::Release<render::Texture>(paths[2]); break;
     }
   };
   for (int step = 0; step < 3000; ++step) {

@@ -20,10 +20,10 @@ TEST_F(PackedContentTest, TheClientReadsWhatThePackerBuilt) {
   EXPECT_EQ(refCount("ui/shop"), 1u);
   EXPECT_EQ(refCount("ui/atlas"), 1u);
 
-  const auto frameMaterial = manager().GetAsset<bundle::Material>("UI/Shop/Frame.mat", false);
+  const auto frameMaterial = manager().GetAsset<render::Material>("UI/Shop/Frame.mat", false);
   ASSERT_TRUE(frameMaterial);
   EXPECT_EQ(frameMaterial->shaderName(), "UI/Default");
-  const auto icon = manager().GetAsset<bundle::Texture>("UI/Shop/Icon.ppm", false);
+  const auto icon = manager().GetAsset<render::Texture>("UI/Shop/Icon.ppm", false);
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->pixels().size(), 8u);
   const auto moon = manager().LoadSpriteSync("UI/Atlas/Common/Common.spriteatlas", "moon");
@@ -34,10 +34,10 @@ TEST_F(PackedContentTest, TheClientReadsWhatThePackerBuilt) {
   EXPECT_EQ(lua->text(), "return { host = \"127.0.0.1\" }\n");
 
   LoadedSAssets::Release<bundle::SceneObjectTemplate>("Prefabs/Units/Knight.prefab");
-  LoadedSAssets::Release<bundle::Material>("UI/Shop/Frame.mat");
-  LoadedSAssets::Release<bundle::Texture>("UI/Shop/Icon.ppm");
-  LoadedSAssets::Release<bundle::Sprite>("moon");
-  LoadedSAssets::Release<bundle::SpriteAtlas>("UI/Atlas/Common/Common.spriteatlas");
+  LoadedSAssets::Release<render::Material>("UI/Shop/Frame.mat");
+  LoadedSAssets::Release<render::Texture>("UI/Shop/Icon.ppm");
+  LoadedSAssets::Release<render::Sprite>("moon");
+  LoadedSAssets::Release<render::SpriteAtlas>("UI/Atlas/Common/Common.spriteatlas");
   LoadedSAssets::Release<bundle::TextAsset>("LDt/Framework/Net/Network.bytes");
   expectBalancedAndClosedWhenIdle({"Prefabs/Units/Knight.prefab", "UI/Shop/Frame.mat", "UI/Shop/Icon.ppm", "moon",
                                    "UI/Atlas/Common/Common.spriteatlas", "LDt/Framework/Net/Network.bytes"});

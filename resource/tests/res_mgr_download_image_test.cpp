@@ -16,8 +16,8 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
 
-#include "platform/bundle/texture.h"
 #include "platform/engine/engine.h"
+#include "platform/render/texture.h"
 #include "platform/ui/n_texture.h"
 #include "platform/web/web_client.h"
 #include "resource/res_mgr.h"

@@ -99,8 +99,8 @@ TEST_F(ResMgrLuaTest, AsynchronousAndQueuedLoadsCallTheScriptBack) {
   EXPECT_EQ(eval<std::string>("calls.moon"), "moon");
   EXPECT_TRUE(eval<bool>("calls.nobody"));
   ResMgr::UnloadSprite("moon");
-  LoadedSAssets::Release<bundle::SpriteAtlas>("UI/Atlas/Common/Common.spriteatlas");
-  LoadedSAssets::Release<bundle::Font>("Font/Serif.ttf");
+  LoadedSAssets::Release<render::SpriteAtlas>("UI/Atlas/Common/Common.spriteatlas");
+  LoadedSAssets::Release<render::Font>("Font/Serif.ttf");
   // The bundle opened for the missing template closes once one of its objects has been handed out.
   ResMgr::LoadPrefabSync("Prefabs/Units/Knight.prefab");
   ResMgr::UnloadObject("Prefabs/Units/Knight.prefab");
@@ -117,7 +117,7 @@ TEST_F(ResMgrLuaTest, AScriptErrorInACallbackIsLogged) {
   for (int i = 0; i < 5 && !eval<bool>("failed and reached"); ++i) EXPECT_NO_THROW(frame());
   EXPECT_TRUE(eval<bool>("failed and reached"));
   EXPECT_TRUE(log_.contains("callback failed"));
-  LoadedSAssets::Release<bundle::Font>("Font/Serif.ttf");
+  LoadedSAssets::Release<render::Font>("Font/Serif.ttf");
   ResMgr::UnloadTexure("UI/Shop/Icon.ppm");
   expectBalancedAndClosedWhenIdle({"Font/Serif.ttf", "UI/Shop/Icon.ppm"});
 }

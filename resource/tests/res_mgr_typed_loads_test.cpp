@@ -46,17 +46,17 @@ TEST_F(ResMgrTypedLoadsTest, AnAsynchronousFontIsTheObjectOfTheImmediateLoad) {
   constexpr std::string_view kSerif = "Font/Serif.ttf";
   const auto now = ResMgr::LoadFontSync(kSerif);
   ASSERT_TRUE(now);
-  std::shared_ptr<bundle::Font> later;
+  std::shared_ptr<render::Font> later;
   int calls = 0;
-  ResMgr::LoadFontAsync(kSerif, [&](const std::shared_ptr<bundle::Font>& font) {
+  ResMgr::LoadFontAsync(kSerif, [&](const std::shared_ptr<render::Font>& font) {
     later = font;
     ++calls;
   });
   for (int i = 0; i < 5 && calls == 0; ++i) frame();
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(later, now);
-  LoadedSAssets::Release<bundle::Font>(kSerif);
-  LoadedSAssets::Release<bundle::Font>(kSerif);
+  LoadedSAssets::Release<render::Font>(kSerif);
+  LoadedSAssets::Release<render::Font>(kSerif);
   expectBalancedAndClosedWhenIdle({std::string(kSerif)});
 }
 
@@ -72,21 +72,21 @@ TEST_F(ResMgrTypedLoadsTest, MovingADocumentFileReplacesTheTarget) {
 
 TEST_F(ResMgrTypedLoadsTest, AQueuedSpriteIsReadThroughItsAtlas) {
   constexpr std::string_view kAtlas = "UI/Atlas/Common/Common.spriteatlas";
-  std::shared_ptr<bundle::Sprite> moon;
+  std::shared_ptr<render::Sprite> moon;
   const auto number = ResMgr::LoadSpriteWithLoadMethod(kAtlas, "moon", [&](const auto& sprite) { moon = sprite; },
                                                        ResourceLoadMethod::SYNC_WITH_QUEUE);
   EXPECT_GT(number, 0);
   for (int i = 0; i < 5 && !moon; ++i) frame();
   ASSERT_TRUE(moon);
   // Now cached under its name: served at once.
-  std::shared_ptr<bundle::Sprite> again;
+  std::shared_ptr<render::Sprite> again;
   EXPECT_EQ(ResMgr::LoadSpriteWithLoadMethod(kAtlas, "moon", [&](const auto& sprite) { again = sprite; },
                                              ResourceLoadMethod::SYNC_WITH_QUEUE),
             0);
   EXPECT_EQ(again, moon);
   ResMgr::UnloadSprite("moon");
   ResMgr::UnloadSprite("moon");
-  LoadedSAssets::Release<bundle::SpriteAtlas>(kAtlas);
+  LoadedSAssets::Release<render::SpriteAtlas>(kAtlas);
   expectBalancedAndClosedWhenIdle({"moon", std::string(kAtlas)});
 }
 
@@ -184,7 +184,7 @@ TEST_F(ResMgrTypedLoadsTest, AShaderVariantCollectionComesFromTheInAppCopyWhenTh
   ASSERT_EQ(collection->variants().size(), 1u);
   EXPECT_EQ(collection->variants()[0].shaderName, "UI/Default");
   EXPECT_EQ(ResMgr::ReadDocFile(document), std::nullopt);
-  LoadedSAssets::Release<bundle::ShaderVariantCollection>(kWarmup);
+  LoadedSAssets::Release<render::ShaderVariantCollection>(kWarmup);
   expectBalancedAndClosedWhenIdle({std::string(kWarmup)});
 }
 
@@ -201,7 +201,7 @@ TEST_F(ResMgrTypedLoadsTest, ReloadingTheResourcesForgetsTheShaderVariantsReadBe
   ASSERT_NE(after, nullptr);
   EXPECT_TRUE(after->isValid());
   EXPECT_EQ(after->variants().size(), 1u);
-  LoadedSAssets::Release<bundle::ShaderVariantCollection>(kWarmup);
+  LoadedSAssets::Release<render::ShaderVariantCollection>(kWarmup);
   expectBalancedAndClosedWhenIdle({std::string(kWarmup)});
 }
 

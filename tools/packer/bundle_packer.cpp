@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/bundle/bundle_manifest.h"
 #include "platform/bundle/bundle_writer.h"
+#include "platform/bundle/codecs/bundle_manifest_codec.h"
 #include "platform/transform/wrapped_format.h"
 #include "resource/bundle_editor.h"
 #include "resource/bundle_file_form.h"
@@ -213,7 +213,8 @@ class PackRun {
     writeWrapped(out / kConfsFolder, confs_.writer);
     graph[std::string(kConfsFolder)] = {};
     bundle::BundleWriter manifest;
-    manifest.Add(std::string(kManifestObject), bundle::ObjectType::Manifest, bundle::BundleManifest::Encode(graph));
+    manifest.Add(std::string(kManifestObject), bundle::ObjectType::Manifest,
+                 bundle::BundleManifestCodec::Encode(graph));
     writeWrapped(out / options_.platform, manifest);
     report_.bundles.push_back(std::string(kConfsFolder));
     report_.bundles.push_back(options_.platform);

@@ -8,12 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/bundle/audio_clip.h"
-#include "platform/bundle/material.h"
-#include "platform/bundle/scene_object_template.h"
-#include "platform/bundle/shader_variant_collection.h"
-#include "platform/bundle/skeleton_data.h"
-#include "platform/bundle/texture.h"
+#include "platform/bundle/codecs/audio_clip_codec.h"
+#include "platform/bundle/codecs/material_codec.h"
+#include "platform/bundle/codecs/scene_object_template_codec.h"
+#include "platform/bundle/codecs/shader_variant_collection_codec.h"
+#include "platform/bundle/codecs/skeleton_data_codec.h"
+#include "platform/bundle/codecs/texture_codec.h"
 
 namespace ashen::packer {
 namespace {
@@ -71,11 +71,11 @@ std::string_view textOf(const std::vector<std::uint8_t>& bytes) {
 void checkDecodes(const SourceAsset& asset, const std::vector<std::uint8_t>& payload) {
   const std::string name = asset.assetPath;
   switch (asset.type) {
-    case ObjectType::SceneObjectTemplate: bundle::SceneObjectTemplate::Decode(name, payload); break;
-    case ObjectType::Material: bundle::Material::Decode(name, payload); break;
-    case ObjectType::SkeletonData: bundle::SkeletonData::Decode(name, payload); break;
-    case ObjectType::ShaderVariantCollection: bundle::ShaderVariantCollection::Decode(name, payload); break;
-    case ObjectType::AudioClip: bundle::AudioClip::Decode(name, payload); break;
+    case ObjectType::SceneObjectTemplate: bundle::SceneObjectTemplateCodec::Decode(name, payload); break;
+    case ObjectType::Material: bundle::MaterialCodec::Decode(name, payload); break;
+    case ObjectType::SkeletonData: bundle::SkeletonDataCodec::Decode(name, payload); break;
+    case ObjectType::ShaderVariantCollection: bundle::ShaderVariantCollectionCodec::Decode(name, payload); break;
+    case ObjectType::AudioClip: bundle::AudioClipCodec::Decode(name, payload); break;
     default:
       if (asset.isJson && !nlohmann::json::accept(textOf(payload))) throw std::runtime_error("not JSON");
       break;
@@ -104,9 +104,10 @@ std::vector<std::uint8_t> EncodePayload(const SourceAsset& asset) {
       payload = std::move(bytes);
     } else if (lower.ends_with(".ppm")) {
       const Picture picture = ParsePlainPixmap(textOf(bytes));
-      payload = bundle::Texture::EncodeRaw(picture.width, picture.height, bundle::TextureFormat::RGBA32, picture.rgba);
+      payload =
+          bundle::TextureCodec::EncodeRaw(picture.width, picture.height, render::TextureFormat::RGBA32, picture.rgba);
     } else {
-      payload = bundle::Texture::EncodeImageFile(bytes);
+      payload = bundle::TextureCodec::EncodeImageFile(bytes);
     }
     checkDecodes(asset, payload);
   } catch (const std::exception& error) {

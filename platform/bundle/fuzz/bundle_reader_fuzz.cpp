@@ -9,7 +9,7 @@
 #include "platform/bundle/bundle_manifest.h"
 #include "platform/bundle/bundle_system.h"
 #include "platform/bundle/bundle_writer.h"
-#include "platform/bundle/texture.h"
+#include "platform/bundle/codecs/texture_codec.h"
 #include "platform/log/engine_log.h"
 
 namespace {
@@ -21,7 +21,8 @@ constexpr int kObjectTypeCount = 11;
 std::vector<std::uint8_t> WrapAsObject(std::uint8_t typeByte, const std::uint8_t* data, std::size_t size) {
   BundleWriter writer;
   // Sprites and atlases look their texture up by name.
-  writer.Add("tex", ObjectType::Texture, Texture::EncodeRaw(4, 4, TextureFormat::R8, std::vector<std::uint8_t>(16)));
+  writer.Add("tex", ObjectType::Texture,
+             TextureCodec::EncodeRaw(4, 4, ashen::render::TextureFormat::R8, std::vector<std::uint8_t>(16)));
   const auto type = static_cast<ObjectType>(typeByte % kObjectTypeCount + 1);
   writer.Add("obj", type, std::vector<std::uint8_t>(data, data + size));
   return writer.Finish();

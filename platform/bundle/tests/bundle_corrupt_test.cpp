@@ -2,18 +2,20 @@
 // (or no object), never a crash or a read outside the bytes given.
 #include <gtest/gtest.h>
 
-#include "platform/bundle/audio_clip.h"
 #include "platform/bundle/bundle_system.h"
 #include "platform/bundle/bundle_writer.h"
+#include "platform/bundle/codecs/audio_clip_codec.h"
+#include "platform/bundle/codecs/scene_object_template_codec.h"
+#include "platform/bundle/codecs/texture_codec.h"
 #include "platform/bundle/memory_byte_source.h"
-#include "platform/bundle/scene_object_template.h"
 #include "platform/bundle/tests/bundle_test_support.h"
 #include "platform/bundle/text_asset.h"
-#include "platform/bundle/texture.h"
 
 namespace ashen::bundle {
 namespace {
 
+using audio::SampleFormat;
+using render::TextureFormat;
 using testing::LogCapture;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -104,19 +106,19 @@ TEST(BundleCorrupt, DamagedPayloadsFailOnlyTheirObject) {
   };
   auto text = [](std::string_view json) { return Bytes(json.begin(), json.end()); };
   std::string deep = R"({"root":)";
-  for (int i = 0; i < SceneObjectTemplate::kMaxDepth; ++i) deep += R"({"name":"n","children":[)";
+  for (int i = 0; i < SceneObjectTemplateCodec::kMaxDepth; ++i) deep += R"({"name":"n","children":[)";
   deep += R"({"name":"leaf"})";
-  for (int i = 0; i < SceneObjectTemplate::kMaxDepth; ++i) deep += "]}";
+  for (int i = 0; i < SceneObjectTemplateCodec::kMaxDepth; ++i) deep += "]}";
   deep += "}";
-  auto wav = AudioClip::EncodeWav({SampleFormat::Pcm, 1, 8000, 16}, Bytes(4, 0));
+  auto wav = AudioClipCodec::EncodeWav({SampleFormat::Pcm, 1, 8000, 16}, Bytes(4, 0));
   const std::size_t wavDataSizeAt = wav.size() - 8;
   const Case cases[] = {
       {ObjectType::Texture, {}, "needs 1 bytes"},
       {ObjectType::Texture, {7}, "unknown texture encoding"},
-      {ObjectType::Texture, Texture::EncodeRaw(2, 2, TextureFormat::RGBA32, Bytes(15)), "wrong length"},
-      {ObjectType::Texture, Texture::EncodeRaw(0, 2, TextureFormat::R8, {}), "out of range"},
-      {ObjectType::Texture, Texture::EncodeRaw(20000, 20000, TextureFormat::R8, {}), "out of range"},
-      {ObjectType::Texture, Texture::EncodeImageFile(Bytes{0x89, 'P', 'N', 'G', 0, 0}), "cannot be decoded"},
+      {ObjectType::Texture, TextureCodec::EncodeRaw(2, 2, TextureFormat::RGBA32, Bytes(15)), "wrong length"},
+      {ObjectType::Texture, TextureCodec::EncodeRaw(0, 2, TextureFormat::R8, {}), "out of range"},
+      {ObjectType::Texture, TextureCodec::EncodeRaw(20000, 20000, TextureFormat::R8, {}), "out of range"},
+      {ObjectType::Texture, TextureCodec::EncodeImageFile(Bytes{0x89, 'P', 'N', 'G', 0, 0}), "cannot be decoded"},
       {ObjectType::Material, text("not json"), "not valid JSON"},
       {ObjectType::Material, text("[1,2]"), "not a JSON object"},
       {ObjectType::Material, text(R"({"floats":{}})"), "\"shader\" is missing"},
@@ -139,7 +141,7 @@ TEST(BundleCorrupt, DamagedPayloadsFailOnlyTheirObject) {
       {ObjectType::AudioClip, With<std::uint16_t>(wav, 20, 2), "unsupported WAV format"},  // ADPCM
   };
   BundleWriter writer;
-  writer.Add("tex", ObjectType::Texture, Texture::EncodeRaw(2, 2, TextureFormat::R8, Bytes(4)));
+  writer.Add("tex", ObjectType::Texture, TextureCodec::EncodeRaw(2, 2, TextureFormat::R8, Bytes(4)));
   writer.Add("fine", ObjectType::TextAsset, {'o', 'k'});
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     ASSERT_TRUE(writer.Add("bad" + std::to_string(i), cases[i].type, cases[i].payload));

@@ -1,24 +1,39 @@
 // Every object type written by the packer's encoders comes back equal through the reader.
 #include <gtest/gtest.h>
 
-#include "platform/bundle/audio_clip.h"
-#include "platform/bundle/bundle_manifest.h"
 #include "platform/bundle/bundle_system.h"
 #include "platform/bundle/bundle_writer.h"
-#include "platform/bundle/font.h"
-#include "platform/bundle/material.h"
-#include "platform/bundle/scene_object_template.h"
-#include "platform/bundle/shader_variant_collection.h"
-#include "platform/bundle/skeleton_data.h"
-#include "platform/bundle/sprite.h"
-#include "platform/bundle/sprite_atlas.h"
+#include "platform/bundle/codecs/audio_clip_codec.h"
+#include "platform/bundle/codecs/bundle_manifest_codec.h"
+#include "platform/bundle/codecs/material_codec.h"
+#include "platform/bundle/codecs/scene_object_template_codec.h"
+#include "platform/bundle/codecs/shader_variant_collection_codec.h"
+#include "platform/bundle/codecs/skeleton_data_codec.h"
+#include "platform/bundle/codecs/sprite_atlas_codec.h"
+#include "platform/bundle/codecs/sprite_codec.h"
+#include "platform/bundle/codecs/texture_codec.h"
 #include "platform/bundle/tests/bundle_test_support.h"
 #include "platform/bundle/text_asset.h"
-#include "platform/bundle/texture.h"
+#include "platform/render/font.h"
 
 namespace ashen::bundle {
 namespace {
 
+using audio::AudioClip;
+using audio::AudioFormat;
+using audio::SampleFormat;
+using render::Font;
+using render::Material;
+using render::MaterialDefinition;
+using render::ShaderVariant;
+using render::ShaderVariantCollection;
+using render::SkeletonData;
+using render::SkeletonDefinition;
+using render::Sprite;
+using render::SpriteAtlas;
+using render::SpriteDefinition;
+using render::Texture;
+using render::TextureFormat;
 using testing::LogCapture;
 
 std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
@@ -59,10 +74,11 @@ TEST_F(BundleObjects, TexturesFromRawPixelsPngAndJpeg) {
   const auto rgba = Gradient(4, 3, 4);
   const auto grey = Gradient(5, 2, 1);
   const auto rgb = Gradient(8, 8, 3);
-  ASSERT_TRUE(writer_.Add("raw", ObjectType::Texture, Texture::EncodeRaw(4, 3, TextureFormat::RGBA32, rgba)));
-  ASSERT_TRUE(writer_.Add("mask", ObjectType::Texture, Texture::EncodeRaw(5, 2, TextureFormat::R8, grey)));
-  ASSERT_TRUE(writer_.Add("png", ObjectType::Texture, Texture::EncodeImageFile(testing::EncodePng(4, 3, 4, rgba))));
-  ASSERT_TRUE(writer_.Add("jpeg", ObjectType::Texture, Texture::EncodeImageFile(testing::EncodeJpeg(8, 8, rgb))));
+  ASSERT_TRUE(writer_.Add("raw", ObjectType::Texture, TextureCodec::EncodeRaw(4, 3, TextureFormat::RGBA32, rgba)));
+  ASSERT_TRUE(writer_.Add("mask", ObjectType::Texture, TextureCodec::EncodeRaw(5, 2, TextureFormat::R8, grey)));
+  ASSERT_TRUE(
+      writer_.Add("png", ObjectType::Texture, TextureCodec::EncodeImageFile(testing::EncodePng(4, 3, 4, rgba))));
+  ASSERT_TRUE(writer_.Add("jpeg", ObjectType::Texture, TextureCodec::EncodeImageFile(testing::EncodeJpeg(8, 8, rgb))));
   auto bundle = Open();
 
   const auto raw = bundle->LoadObject<Texture>("raw");
@@ -83,11 +99,12 @@ TEST_F(BundleObjects, TexturesFromRawPixelsPngAndJpeg) {
 
 TEST_F(BundleObjects, SpritesAndAtlasesPointIntoTheirTexture) {
   ASSERT_TRUE(writer_.Add("atlas0", ObjectType::Texture,
-                          Texture::EncodeRaw(64, 32, TextureFormat::RGBA32, Gradient(64, 32, 4))));
+                          TextureCodec::EncodeRaw(64, 32, TextureFormat::RGBA32, Gradient(64, 32, 4))));
   const SpriteDefinition button{"atlas0", {0, 0, 32, 16}, {4, 4, 4, 4}, {0.5f, 0.0f}};
   const SpriteDefinition icon{"atlas0", {32, 0, 32, 32}, {}, {0.5f, 0.5f}};
-  ASSERT_TRUE(writer_.Add("btn", ObjectType::Sprite, Sprite::Encode(button)));
-  ASSERT_TRUE(writer_.Add("common", ObjectType::SpriteAtlas, SpriteAtlas::Encode({{"btn", button}, {"icon", icon}})));
+  ASSERT_TRUE(writer_.Add("btn", ObjectType::Sprite, SpriteCodec::Encode(button)));
+  ASSERT_TRUE(
+      writer_.Add("common", ObjectType::SpriteAtlas, SpriteAtlasCodec::Encode({{"btn", button}, {"icon", icon}})));
   auto bundle = Open();
 
   const auto sprite = bundle->LoadObject<Sprite>("btn");
@@ -118,7 +135,7 @@ TEST_F(BundleObjects, SceneObjectTemplateKeepsTheHierarchyAsData) {
   child.active = false;
   child.components.push_back({"Button", {{"label", "关闭"}}});
   root.children.push_back(child);
-  ASSERT_TRUE(writer_.Add("window", ObjectType::SceneObjectTemplate, SceneObjectTemplate::Encode(root)));
+  ASSERT_TRUE(writer_.Add("window", ObjectType::SceneObjectTemplate, SceneObjectTemplateCodec::Encode(root)));
 
   const auto loaded = Open()->LoadObject<SceneObjectTemplate>("window");
   ASSERT_TRUE(loaded);
@@ -132,10 +149,10 @@ TEST_F(BundleObjects, MaterialSkeletonShaderVariantsAndAudio) {
   const std::vector<ShaderVariant> variants = {{"Standard", {"FOG_LINEAR", "SHADOWS"}}, {"UI/Default", {}}};
   const AudioFormat stereo{SampleFormat::Pcm, 2, 22050, 16};
   const std::vector<std::uint8_t> samples = {1, 2, 3, 4, 5, 6, 7, 8};  // two frames
-  ASSERT_TRUE(writer_.Add("mat", ObjectType::Material, Material::Encode(material)));
-  ASSERT_TRUE(writer_.Add("hero", ObjectType::SkeletonData, SkeletonData::Encode(skeleton)));
-  ASSERT_TRUE(writer_.Add("warm", ObjectType::ShaderVariantCollection, ShaderVariantCollection::Encode(variants)));
-  ASSERT_TRUE(writer_.Add("click", ObjectType::AudioClip, AudioClip::EncodeWav(stereo, samples)));
+  ASSERT_TRUE(writer_.Add("mat", ObjectType::Material, MaterialCodec::Encode(material)));
+  ASSERT_TRUE(writer_.Add("hero", ObjectType::SkeletonData, SkeletonDataCodec::Encode(skeleton)));
+  ASSERT_TRUE(writer_.Add("warm", ObjectType::ShaderVariantCollection, ShaderVariantCollectionCodec::Encode(variants)));
+  ASSERT_TRUE(writer_.Add("click", ObjectType::AudioClip, AudioClipCodec::EncodeWav(stereo, samples)));
   auto bundle = Open();
 
   EXPECT_EQ(bundle->LoadObject<Material>("mat")->definition(), material);
@@ -152,7 +169,7 @@ TEST_F(BundleObjects, MaterialSkeletonShaderVariantsAndAudio) {
 
 TEST_F(BundleObjects, ManifestListsEveryBundleWithItsDependencies) {
   const BundleManifest::DependencyMap graph = {{"ui/main_fui", {"ui/main_atlas"}}, {"ui/main_atlas", {}}};
-  ASSERT_TRUE(writer_.Add("AssetBundleManifest", ObjectType::Manifest, BundleManifest::Encode(graph)));
+  ASSERT_TRUE(writer_.Add("AssetBundleManifest", ObjectType::Manifest, BundleManifestCodec::Encode(graph)));
   const auto manifest = Open()->LoadObject<BundleManifest>("AssetBundleManifest");
   ASSERT_TRUE(manifest);
   EXPECT_EQ(manifest->GetAllBundles(), (std::vector<std::string>{"ui/main_atlas", "ui/main_fui"}));
@@ -161,7 +178,7 @@ TEST_F(BundleObjects, ManifestListsEveryBundleWithItsDependencies) {
 
 TEST_F(BundleObjects, WavExtrasAreSkippedAndPartialFramesDropped) {
   const AudioFormat mono{SampleFormat::Float, 1, 48000, 32};
-  auto wav = AudioClip::EncodeWav(mono, std::vector<std::uint8_t>(10, 9));  // 2.5 frames of 4 bytes
+  auto wav = AudioClipCodec::EncodeWav(mono, std::vector<std::uint8_t>(10, 9));  // 2.5 frames of 4 bytes
   const std::vector<std::uint8_t> list = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
   wav.insert(wav.begin() + 12, list.begin(), list.end());  // an odd-sized chunk before "fmt "
   ASSERT_TRUE(writer_.Add("beep", ObjectType::AudioClip, wav));
@@ -173,8 +190,9 @@ TEST_F(BundleObjects, WavExtrasAreSkippedAndPartialFramesDropped) {
 }
 
 TEST_F(BundleObjects, ANameMayServeOneObjectPerType) {
-  ASSERT_TRUE(writer_.Add("icon", ObjectType::Texture, Texture::EncodeRaw(2, 2, TextureFormat::R8, Gradient(2, 2, 1))));
-  ASSERT_TRUE(writer_.Add("icon", ObjectType::Sprite, Sprite::Encode({"icon", {0, 0, 2, 2}, {}, {0.5f, 0.5f}})));
+  ASSERT_TRUE(
+      writer_.Add("icon", ObjectType::Texture, TextureCodec::EncodeRaw(2, 2, TextureFormat::R8, Gradient(2, 2, 1))));
+  ASSERT_TRUE(writer_.Add("icon", ObjectType::Sprite, SpriteCodec::Encode({"icon", {0, 0, 2, 2}, {}, {0.5f, 0.5f}})));
   EXPECT_FALSE(writer_.Add("icon", ObjectType::Sprite, {}));
   EXPECT_FALSE(writer_.Add("", ObjectType::TextAsset, {}));
   EXPECT_FALSE(writer_.Add(std::string(kMaxNameLength + 1, 'n'), ObjectType::TextAsset, {}));

@@ -5,22 +5,26 @@
 
 #include "platform/bundle/bundle_system.h"
 #include "platform/bundle/bundle_writer.h"
-#include "platform/bundle/sprite.h"
+#include "platform/bundle/codecs/sprite_codec.h"
+#include "platform/bundle/codecs/texture_codec.h"
 #include "platform/bundle/tests/bundle_test_support.h"
 #include "platform/bundle/text_asset.h"
-#include "platform/bundle/texture.h"
 
 namespace ashen::bundle {
 namespace {
 
+using render::Sprite;
+using render::Texture;
+using render::TextureFormat;
 using testing::LogCapture;
 
 BundleWriter TwoTextsAndASprite() {
   BundleWriter writer;
   writer.Add("a", ObjectType::TextAsset, {'A'});
   writer.Add("b", ObjectType::TextAsset, {'B', 'B'});
-  writer.Add("tex", ObjectType::Texture, Texture::EncodeRaw(2, 2, TextureFormat::R8, std::vector<std::uint8_t>(4, 1)));
-  writer.Add("s", ObjectType::Sprite, Sprite::Encode({"tex", {0, 0, 1, 1}, {}, {0.5f, 0.5f}}));
+  writer.Add("tex", ObjectType::Texture,
+             TextureCodec::EncodeRaw(2, 2, TextureFormat::R8, std::vector<std::uint8_t>(4, 1)));
+  writer.Add("s", ObjectType::Sprite, SpriteCodec::Encode({"tex", {0, 0, 1, 1}, {}, {0.5f, 0.5f}}));
   return writer;
 }
 

@@ -13,7 +13,7 @@
 #include "platform/bundle/bundle_system.h"
 #include "platform/bundle/scene_object_template.h"
 #include "platform/bundle/text_asset.h"
-#include "platform/bundle/texture.h"
+#include "platform/render/texture.h"
 #include "platform/transform/wrapped_format.h"
 #include "resource/bundle_naming.h"
 #include "tests/support/log_capture.h"
@@ -90,7 +90,7 @@ TEST_F(BundlePackerTest, PacksEveryBundleInItsFormWithTheManifestAndTheConfigura
 
   const auto shop = openPadded("ui/shop");
   ASSERT_TRUE(shop);
-  const auto icon = shop->LoadObject<bundle::Texture>("icon");
+  const auto icon = shop->LoadObject<render::Texture>("icon");
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->width(), 2);
   EXPECT_EQ(icon->pixels(), (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));

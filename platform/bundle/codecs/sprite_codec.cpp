@@ -1,14 +1,19 @@
-#include "platform/bundle/sprite.h"
+#include "platform/bundle/codecs/sprite_codec.h"
 
 #include <nlohmann/json.hpp>
 
 #include "platform/bundle/bundle.h"
 #include "platform/bundle/byte_reader.h"
-#include "platform/bundle/json_payload.h"
-#include "platform/bundle/texture.h"
+#include "platform/bundle/codecs/json_payload.h"
+#include "platform/render/texture.h"
 
 namespace ashen::bundle {
 namespace {
+
+using render::Rect;
+using render::Sprite;
+using render::SpriteDefinition;
+using render::Texture;
 
 Rect RectOf(glm::vec4 value) { return {value.x, value.y, value.z, value.w}; }
 
@@ -22,16 +27,15 @@ void CheckRectInside(const std::string& name, const Rect& rect, const Texture& t
 
 }  // namespace
 
-Sprite::Sprite(std::string name, SpriteDefinition definition, std::shared_ptr<Texture> texture)
-    : BundleObject(std::move(name), kType), definition_(std::move(definition)), texture_(std::move(texture)) {}
+std::vector<std::uint8_t> SpriteCodec::Encode(const SpriteDefinition& definition) {
+  return JsonPayload(ToJson(definition));
+}
 
-std::vector<std::uint8_t> Sprite::Encode(const SpriteDefinition& definition) { return JsonPayload(ToJson(definition)); }
-
-std::shared_ptr<Sprite> Sprite::Decode(std::string name, std::span<const std::uint8_t> payload, Bundle& bundle) {
+std::shared_ptr<Sprite> SpriteCodec::Decode(std::string name, std::span<const std::uint8_t> payload, Bundle& bundle) {
   return FromJson(std::move(name), ParseJsonPayload(payload), bundle);
 }
 
-nlohmann::json Sprite::ToJson(const SpriteDefinition& definition) {
+nlohmann::json SpriteCodec::ToJson(const SpriteDefinition& definition) {
   const auto& rect = definition.rect;
   return {{"texture", definition.textureName},
           {"rect", JsonArray(glm::vec4(rect.x, rect.y, rect.width, rect.height))},
@@ -39,7 +43,7 @@ nlohmann::json Sprite::ToJson(const SpriteDefinition& definition) {
           {"pivot", JsonArray(definition.pivot)}};
 }
 
-std::shared_ptr<Sprite> Sprite::FromJson(std::string name, const nlohmann::json& object, Bundle& bundle) {
+std::shared_ptr<Sprite> SpriteCodec::FromJson(std::string name, const nlohmann::json& object, Bundle& bundle) {
   SpriteDefinition definition;
   definition.textureName = StringMember(object, "texture");
   definition.rect = RectOf(Vec4Of(RequiredMember(object, "rect")));

@@ -1,4 +1,4 @@
-#include "platform/bundle/audio_clip.h"
+#include "platform/bundle/codecs/audio_clip_codec.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,14 +10,16 @@
 namespace ashen::bundle {
 namespace {
 
+using audio::AudioClip;
+using audio::AudioFormat;
+using audio::SampleFormat;
+
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatFloat = 3;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 constexpr std::size_t kFmtSize = 16;
 constexpr int kMaxChannels = 8;
 constexpr std::uint32_t kMaxSampleRate = 384000;
-
-int BytesPerFrame(const AudioFormat& format) { return format.channels * format.bitsPerSample / 8; }
 
 bool IsFourCc(std::span<const std::uint8_t> bytes, std::string_view tag) {
   return std::equal(bytes.begin(), bytes.end(), tag.begin(), tag.end());
@@ -53,11 +55,9 @@ AudioFormat ReadFmt(std::span<const std::uint8_t> chunk) {
 
 }  // namespace
 
-AudioClip::AudioClip(std::string name, AudioFormat format, std::vector<std::uint8_t> sampleData)
-    : BundleObject(std::move(name), kType), format_(format), sampleData_(std::move(sampleData)) {}
-
-std::vector<std::uint8_t> AudioClip::EncodeWav(const AudioFormat& format, std::span<const std::uint8_t> sampleData) {
-  const auto frameBytes = static_cast<std::uint16_t>(BytesPerFrame(format));
+std::vector<std::uint8_t> AudioClipCodec::EncodeWav(const AudioFormat& format,
+                                                    std::span<const std::uint8_t> sampleData) {
+  const auto frameBytes = static_cast<std::uint16_t>(format.bytesPerFrame());
   const auto dataSize = static_cast<std::uint32_t>(sampleData.size());
   ByteWriter writer;
   writer.String("RIFF");
@@ -78,7 +78,7 @@ std::vector<std::uint8_t> AudioClip::EncodeWav(const AudioFormat& format, std::s
   return writer.Take();
 }
 
-std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const std::uint8_t> payload) {
+std::shared_ptr<AudioClip> AudioClipCodec::Decode(std::string name, std::span<const std::uint8_t> payload) {
   ByteReader reader(payload);
   if (!IsFourCc(reader.Bytes(4), "RIFF")) throw BundleDataError("not a RIFF file");
   reader.U32();  // RIFF size: writers disagree on it, the chunks themselves are checked
@@ -91,22 +91,14 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::string name, std::span<const s
     if (IsFourCc(id, "fmt ")) format = ReadFmt(chunk);
     if (IsFourCc(id, "data")) {
       if (!format) throw BundleDataError("WAV data chunk before its fmt chunk");
-      const auto frameBytes = static_cast<std::size_t>(BytesPerFrame(*format));
+      const auto frameBytes = static_cast<std::size_t>(format->bytesPerFrame());
       const auto whole = chunk.first(chunk.size() - chunk.size() % frameBytes);
-      return std::make_shared<AudioClip>(std::move(name), *format, std::vector<std::uint8_t>(whole.begin(), whole.end()));
+      return std::make_shared<AudioClip>(std::move(name), *format,
+                                         std::vector<std::uint8_t>(whole.begin(), whole.end()));
     }
     if ((size & 1u) != 0 && reader.remaining() > 0) reader.U8();
   }
   throw BundleDataError("WAV file without a data chunk");
-}
-
-std::uint64_t AudioClip::frameCount() const {
-  const int frameBytes = BytesPerFrame(format_);
-  return frameBytes == 0 ? 0 : sampleData_.size() / static_cast<std::size_t>(frameBytes);
-}
-
-double AudioClip::lengthSeconds() const {
-  return format_.sampleRate == 0 ? 0.0 : static_cast<double>(frameCount()) / format_.sampleRate;
 }
 
 }  // namespace ashen::bundle

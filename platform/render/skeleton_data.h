@@ -1,13 +1,8 @@
 // What the framework reads of a skeletal animation: its bounds and its animations' names. The
-// animation runtime reads the rest from `runtimeData`.
-//
-// Payload: a JSON object {"bounds": [x, y, width, height], "animations": [name, ...],
-// "data": any JSON value (default null), kept as the runtime's own data}.
+// animation runtime reads the rest from `runtimeData`. Its bundle payload is read and written by
+// bundle::SkeletonDataCodec.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/bundle/bundle_object.h"
-#include "platform/bundle/rect.h"
 #include "platform/lua/class_info.h"
+#include "platform/render/rect.h"
 
-namespace ashen::bundle {
+namespace ashen::render {
 
 struct SkeletonDefinition {
   Rect bounds;
@@ -28,15 +23,12 @@ struct SkeletonDefinition {
   bool operator==(const SkeletonDefinition&) const = default;
 };
 
-class SkeletonData final : public BundleObject {
+class SkeletonData final : public bundle::BundleObject {
  public:
-  static constexpr ObjectType kType = ObjectType::SkeletonData;
+  static constexpr bundle::ObjectType kType = bundle::ObjectType::SkeletonData;
 
   SkeletonData(std::string name, SkeletonDefinition definition)
       : BundleObject(std::move(name), kType), definition_(std::move(definition)) {}
-
-  static std::vector<std::uint8_t> Encode(const SkeletonDefinition& definition);
-  static std::shared_ptr<SkeletonData> Decode(std::string name, std::span<const std::uint8_t> payload);
 
   const Rect& bounds() const { return definition_.bounds; }
   const std::vector<std::string>& animationNames() const { return definition_.animationNames; }
@@ -49,7 +41,7 @@ class SkeletonData final : public BundleObject {
   SkeletonDefinition definition_;
 };
 
-// The Lua surface of the asset (bundle_objects_lua.cpp).
+// The Lua surface of the asset (skeleton_data_lua.cpp).
 const lua::ClassInfo& LuaClassOf(const SkeletonData*);
 
-}  // namespace ashen::bundle
+}  // namespace ashen::render

@@ -1,7 +1,7 @@
 // An axis-aligned rectangle in pixels (sprites) or world units (skeleton bounds); y grows upwards.
 #pragma once
 
-namespace ashen::bundle {
+namespace ashen::render {
 
 struct Rect {
   float x = 0;
@@ -12,4 +12,4 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-}  // namespace ashen::bundle
+}  // namespace ashen::render

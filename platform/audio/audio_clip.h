@@ -1,19 +1,15 @@
-// A sound as uncompressed samples, read from a WAV file.
-//
-// Payload: the bytes of a RIFF WAVE file with a "fmt " chunk (PCM of 8, 16, 24 or 32 bits, or
-// 32-bit float; extensible headers are read by their sub-format) and a "data" chunk; other
-// chunks are skipped.
+// A sound as uncompressed samples. Its bundle payload, a WAV file, is read and written by
+// bundle::AudioClipCodec.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <span>
+#include <string>
 #include <vector>
 
 #include "platform/bundle/bundle_object.h"
 #include "platform/lua/class_info.h"
 
-namespace ashen::bundle {
+namespace ashen::audio {
 
 enum class SampleFormat : std::uint8_t { Pcm, Float };
 
@@ -23,23 +19,23 @@ struct AudioFormat {
   int sampleRate = 0;
   int bitsPerSample = 0;
 
+  // The bytes of one sample frame (one sample per channel).
+  int bytesPerFrame() const { return channels * bitsPerSample / 8; }
+
   bool operator==(const AudioFormat&) const = default;
 };
 
-class AudioClip final : public BundleObject {
+class AudioClip final : public bundle::BundleObject {
  public:
-  static constexpr ObjectType kType = ObjectType::AudioClip;
+  static constexpr bundle::ObjectType kType = bundle::ObjectType::AudioClip;
 
   AudioClip(std::string name, AudioFormat format, std::vector<std::uint8_t> sampleData);
-
-  // A WAV file of these samples (interleaved frames), as the packer ships converted sounds.
-  static std::vector<std::uint8_t> EncodeWav(const AudioFormat& format, std::span<const std::uint8_t> sampleData);
-  static std::shared_ptr<AudioClip> Decode(std::string name, std::span<const std::uint8_t> payload);
 
   const AudioFormat& format() const { return format_; }
   // Sample frames (one sample per channel each).
   std::uint64_t frameCount() const;
   double lengthSeconds() const;
+  // Interleaved frames.
   const std::vector<std::uint8_t>& sampleData() const { return sampleData_; }
 
  private:
@@ -49,7 +45,7 @@ class AudioClip final : public BundleObject {
   std::vector<std::uint8_t> sampleData_;
 };
 
-// The Lua surface of the asset (bundle_objects_lua.cpp).
+// The Lua surface of the asset (audio_clip_lua.cpp).
 const lua::ClassInfo& LuaClassOf(const AudioClip*);
 
-}  // namespace ashen::bundle
+}  // namespace ashen::audio

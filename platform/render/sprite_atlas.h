@@ -1,32 +1,24 @@
-// Sprites packed into shared textures, looked up by name.
-//
-// Payload: a JSON object {"sprites": [sprite, ...]} where each sprite has the members of a
-// Sprite payload plus "name". The textures live in the same bundle.
+// Sprites packed into shared textures, looked up by name. Its bundle payload is read and
+// written by bundle::SpriteAtlasCodec.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/bundle/bundle_object.h"
-#include "platform/bundle/sprite.h"
 #include "platform/lua/class_info.h"
+#include "platform/render/sprite.h"
 
-namespace ashen::bundle {
+namespace ashen::render {
 
-class SpriteAtlas final : public BundleObject {
+class SpriteAtlas final : public bundle::BundleObject {
  public:
-  static constexpr ObjectType kType = ObjectType::SpriteAtlas;
+  static constexpr bundle::ObjectType kType = bundle::ObjectType::SpriteAtlas;
 
   SpriteAtlas(std::string name, std::vector<std::shared_ptr<Sprite>> sprites)
       : BundleObject(std::move(name), kType), sprites_(std::move(sprites)) {}
-
-  static std::vector<std::uint8_t> Encode(const std::vector<std::pair<std::string, SpriteDefinition>>& sprites);
-  static std::shared_ptr<SpriteAtlas> Decode(std::string name, std::span<const std::uint8_t> payload, Bundle& bundle);
 
   // The atlas's sprite of that name (the first when a name repeats), or none.
   std::shared_ptr<Sprite> GetSprite(std::string_view spriteName) const;
@@ -39,7 +31,7 @@ class SpriteAtlas final : public BundleObject {
   std::vector<std::shared_ptr<Sprite>> sprites_;
 };
 
-// The Lua surface of the asset (bundle_objects_lua.cpp).
+// The Lua surface of the asset (sprite_atlas_lua.cpp).
 const lua::ClassInfo& LuaClassOf(const SpriteAtlas*);
 
-}  // namespace ashen::bundle
+}  // namespace ashen::render

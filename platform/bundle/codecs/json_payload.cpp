@@ -1,4 +1,4 @@
-#include "platform/bundle/json_payload.h"
+#include "platform/bundle/codecs/json_payload.h"
 
 #include <cmath>
 #include <limits>

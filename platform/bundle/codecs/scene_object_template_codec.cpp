@@ -1,7 +1,7 @@
-#include "platform/bundle/scene_object_template.h"
+#include "platform/bundle/codecs/scene_object_template_codec.h"
 
 #include "platform/bundle/byte_reader.h"
-#include "platform/bundle/json_payload.h"
+#include "platform/bundle/codecs/json_payload.h"
 
 namespace ashen::bundle {
 namespace {
@@ -41,7 +41,7 @@ TemplateComponent ComponentFromJson(const nlohmann::json& object) {
 }
 
 TemplateNode NodeFromJson(const nlohmann::json& object, int depth) {
-  if (depth > SceneObjectTemplate::kMaxDepth) throw BundleDataError("hierarchy deeper than the limit");
+  if (depth > SceneObjectTemplateCodec::kMaxDepth) throw BundleDataError("hierarchy deeper than the limit");
   if (!object.is_object()) throw BundleDataError("a node is not an object");
   TemplateNode node;
   node.name = StringMember(object, "name");
@@ -61,12 +61,12 @@ TemplateNode NodeFromJson(const nlohmann::json& object, int depth) {
 
 }  // namespace
 
-std::vector<std::uint8_t> SceneObjectTemplate::Encode(const TemplateNode& root) {
+std::vector<std::uint8_t> SceneObjectTemplateCodec::Encode(const TemplateNode& root) {
   return JsonPayload({{"root", NodeToJson(root)}});
 }
 
-std::shared_ptr<SceneObjectTemplate> SceneObjectTemplate::Decode(std::string name,
-                                                                 std::span<const std::uint8_t> payload) {
+std::shared_ptr<SceneObjectTemplate> SceneObjectTemplateCodec::Decode(std::string name,
+                                                                      std::span<const std::uint8_t> payload) {
   const auto document = ParseJsonPayload(payload);
   return std::make_shared<SceneObjectTemplate>(std::move(name), NodeFromJson(RequiredMember(document, "root"), 1));
 }

@@ -1,4 +1,4 @@
-#include "platform/bundle/texture.h"
+#include "platform/bundle/codecs/texture_codec.h"
 
 #include "platform/bundle/byte_reader.h"
 #include "platform/bundle/byte_writer.h"
@@ -6,6 +6,9 @@
 
 namespace ashen::bundle {
 namespace {
+
+using render::Texture;
+using render::TextureFormat;
 
 enum class Encoding : std::uint8_t { ImageFile = 0, RawRgba32 = 1, RawR8 = 2 };
 
@@ -34,18 +37,15 @@ std::shared_ptr<Texture> DecodeRaw(std::string name, TextureFormat format, ByteR
 
 }  // namespace
 
-Texture::Texture(std::string name, int width, int height, TextureFormat format, std::vector<std::uint8_t> pixels)
-    : BundleObject(std::move(name), kType), width_(width), height_(height), format_(format), pixels_(std::move(pixels)) {}
-
-std::vector<std::uint8_t> Texture::EncodeImageFile(std::span<const std::uint8_t> pngOrJpeg) {
+std::vector<std::uint8_t> TextureCodec::EncodeImageFile(std::span<const std::uint8_t> pngOrJpeg) {
   ByteWriter writer;
   writer.U8(static_cast<std::uint8_t>(Encoding::ImageFile));
   writer.Bytes(pngOrJpeg);
   return writer.Take();
 }
 
-std::vector<std::uint8_t> Texture::EncodeRaw(int width, int height, TextureFormat format,
-                                             std::span<const std::uint8_t> pixels) {
+std::vector<std::uint8_t> TextureCodec::EncodeRaw(int width, int height, TextureFormat format,
+                                                  std::span<const std::uint8_t> pixels) {
   ByteWriter writer;
   writer.U8(static_cast<std::uint8_t>(format == TextureFormat::RGBA32 ? Encoding::RawRgba32 : Encoding::RawR8));
   writer.U32(static_cast<std::uint32_t>(width));
@@ -54,7 +54,7 @@ std::vector<std::uint8_t> Texture::EncodeRaw(int width, int height, TextureForma
   return writer.Take();
 }
 
-std::shared_ptr<Texture> Texture::Decode(std::string name, std::span<const std::uint8_t> payload) {
+std::shared_ptr<Texture> TextureCodec::Decode(std::string name, std::span<const std::uint8_t> payload) {
   ByteReader reader(payload);
   switch (static_cast<Encoding>(reader.U8())) {
     case Encoding::ImageFile:
@@ -65,12 +65,6 @@ std::shared_ptr<Texture> Texture::Decode(std::string name, std::span<const std::
       return DecodeRaw(std::move(name), TextureFormat::R8, reader);
   }
   throw BundleDataError("unknown texture encoding");
-}
-
-void Texture::ReleaseData() {
-  width_ = 0;
-  height_ = 0;
-  pixels_ = {};
 }
 
 }  // namespace ashen::bundle

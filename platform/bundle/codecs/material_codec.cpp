@@ -1,7 +1,7 @@
-#include "platform/bundle/material.h"
+#include "platform/bundle/codecs/material_codec.h"
 
 #include "platform/bundle/byte_reader.h"
-#include "platform/bundle/json_payload.h"
+#include "platform/bundle/codecs/json_payload.h"
 
 namespace ashen::bundle {
 namespace {
@@ -22,7 +22,7 @@ std::string StringOf(const nlohmann::json& value) {
 
 }  // namespace
 
-std::vector<std::uint8_t> Material::Encode(const MaterialDefinition& definition) {
+std::vector<std::uint8_t> MaterialCodec::Encode(const render::MaterialDefinition& definition) {
   auto vectors = nlohmann::json::object();
   for (const auto& [property, value] : definition.vectors) vectors[property] = JsonArray(value);
   return JsonPayload({{"shader", definition.shaderName},
@@ -31,14 +31,14 @@ std::vector<std::uint8_t> Material::Encode(const MaterialDefinition& definition)
                       {"textures", definition.textures}});
 }
 
-std::shared_ptr<Material> Material::Decode(std::string name, std::span<const std::uint8_t> payload) {
+std::shared_ptr<render::Material> MaterialCodec::Decode(std::string name, std::span<const std::uint8_t> payload) {
   const auto document = ParseJsonPayload(payload);
-  MaterialDefinition definition;
+  render::MaterialDefinition definition;
   definition.shaderName = StringMember(document, "shader");
   ReadMap(document, "floats", definition.floats, FloatOf);
   ReadMap(document, "vectors", definition.vectors, Vec4Of);
   ReadMap(document, "textures", definition.textures, StringOf);
-  return std::make_shared<Material>(std::move(name), std::move(definition));
+  return std::make_shared<render::Material>(std::move(name), std::move(definition));
 }
 
 }  // namespace ashen::bundle

@@ -1,18 +1,19 @@
-// A font file (TrueType or OpenType) for the UI font registry. Payload: the file's bytes.
+// A font file (TrueType or OpenType) for the UI font registry. Its bundle payload is the file's
+// bytes as they are.
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/bundle/bundle_object.h"
 #include "platform/lua/class_info.h"
 
-namespace ashen::bundle {
+namespace ashen::render {
 
-class Font final : public BundleObject {
+class Font final : public bundle::BundleObject {
  public:
-  static constexpr ObjectType kType = ObjectType::Font;
+  static constexpr bundle::ObjectType kType = bundle::ObjectType::Font;
 
   Font(std::string name, std::vector<std::uint8_t> fileBytes)
       : BundleObject(std::move(name), kType), fileBytes_(std::move(fileBytes)) {}
@@ -25,7 +26,7 @@ class Font final : public BundleObject {
   std::vector<std::uint8_t> fileBytes_;
 };
 
-// The Lua surface of the asset (bundle_objects_lua.cpp).
+// The Lua surface of the asset (font_lua.cpp).
 const lua::ClassInfo& LuaClassOf(const Font*);
 
-}  // namespace ashen::bundle
+}  // namespace ashen::render
