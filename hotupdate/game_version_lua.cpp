@@ -13,27 +13,27 @@ namespace {
 // Lua clears the device's own folders.
 void CheckDelOldRes() { GameVersion::checkDelOldRes(UpdateFiles::Local()); }
 void CleanHotUpdateRes(bool needDelDynRes) { GameVersion::CleanHotUpdateRes(needDelDynRes, UpdateFiles::Local()); }
-bool IsDynChanged() { return FileVersionList::IsDynChanged; }
+bool IsDynChanged() { return FileVersionList::shared().IsDynChanged; }
 
 }  // namespace
 
 const lua::ClassInfo& LuaClassOf(const GameVersion*) {
   static constexpr lua::Member kMembers[] = {
-      lua::StaticProperty<&GameVersion::LocalVersion>("LocalVersion"),
-      lua::StaticProperty<&GameVersion::InAppVersion>("InAppVersion"),
-      lua::StaticProperty<&GameVersion::RemoteVersion>("RemoteVersion"),
-      lua::StaticProperty<&GameVersion::PreReleaseVersion>("PreReleaseVersion"),
-      lua::StaticProperty<&GameVersion::BackgroundPreVersion>("BackgroundPreVersion"),
-      lua::StaticProperty<&GameVersion::UpdateType>("UpdateType"),
-      lua::StaticProperty<&GameVersion::IsWhiteDevice>("IsWhiteDevice"),
-      lua::StaticProperty<&GameVersion::Country>("Country"),
-      lua::StaticProperty<&GameVersion::FormalServer>("FormalServer"),
-      lua::StaticProperty<&GameVersion::RaceId>("RaceId"),
-      lua::StaticProperty<&GameVersion::ServerId>("ServerId"),
-      lua::StaticProperty<&GameVersion::retryCount>("retryCount"),
-      lua::StaticProperty<&GameVersion::prePercent>("prePercent"),
-      lua::StaticProperty<&GameVersion::IsFirstCheck>("IsFirstCheck"),
-      lua::StaticProperty<&GameVersion::_isWindowsOrEditor>("_isWindowsOrEditor"),
+      lua::StaticField<&GameVersion::state, &GameVersion::State::LocalVersion>("LocalVersion"),
+      lua::StaticField<&GameVersion::state, &GameVersion::State::InAppVersion>("InAppVersion"),
+      lua::StaticField<&GameVersion::state, &GameVersion::State::RemoteVersion>("RemoteVersion"),
+      lua::StaticField<&GameVersion::state, &GameVersion::State::PreReleaseVersion>("PreReleaseVersion"),
+      lua::StaticField<&GameVersion::state, &GameVersion::State::BackgroundPreVersion>("BackgroundPreVersion"),
+      lua::StaticField<&GameVersion::state, &GameVersion::State::UpdateType>("UpdateType"),
+      lua::StaticField<&GameVersion::state, &GameVersion::State::IsWhiteDevice>("IsWhiteDevice"),
+      lua::StaticField<&GameVersion::state, &GameVersion::State::Country>("Country"),
+      lua::StaticField<&GameVersion::state, &GameVersion::State::FormalServer>("FormalServer"),
+      lua::StaticField<&GameVersion::state, &GameVersion::State::RaceId>("RaceId"),
+      lua::StaticField<&GameVersion::state, &GameVersion::State::ServerId>("ServerId"),
+      lua::StaticField<&GameVersion::state, &GameVersion::State::retryCount>("retryCount"),
+      lua::StaticField<&GameVersion::state, &GameVersion::State::prePercent>("prePercent"),
+      lua::StaticField<&GameVersion::state, &GameVersion::State::IsFirstCheck>("IsFirstCheck"),
+      lua::StaticField<&GameVersion::state, &GameVersion::State::_isWindowsOrEditor>("_isWindowsOrEditor"),
       lua::StaticProperty<&IsDynChanged>("IsDynChanged"),
       lua::StaticProperty<&HotUpdateFlow::PreDownloader>("PreDownloader"),
       lua::Function<&GameVersion::initVars>("initVars"),

@@ -95,8 +95,8 @@ class RestartFlowTest : public testing::ContentTest {
     gate.Script({{.status = 200, .body = kNoUpdate}});
     store::PlayerPrefs::SetString(LoadingTip::LanguageCacheKey, "en");
     testing::ResetLoadingScreen();
-    GameVersion::retryCount = 0;
-    GameVersion::IsFirstCheck = true;
+    GameVersion::state().retryCount = 0;
+    GameVersion::state().IsFirstCheck = true;
     HotUpdateFlow::Install();
     NetworkManager::EnsureCreated();
     UsePackage(packageFiles());
@@ -115,7 +115,7 @@ class RestartFlowTest : public testing::ContentTest {
     testing::ResetLoadingScreen();
     ResMgr::DisposeAll();
     GameVersion::Routines() = savedRoutines;
-    GameVersion::retryCount = 0;
+    GameVersion::state().retryCount = 0;
     GateConfig::Reset();
     ContentTest::TearDown();
   }
@@ -213,7 +213,7 @@ TEST_F(RestartFlowTest, ARestartTearsTheFirstWorldDownChecksAgainASecondLaterAnd
   // scripts came from.
   ASSERT_NE(ResMgr::LoadPrefabSync(kHud), nullptr);
   std::vector<std::weak_ptr<bundle::Bundle>> firstBundles;
-  for (const auto& [name, opened] : ResMgr::assetBundleManager->LoadedBundles()) firstBundles.push_back(opened);
+  for (const auto& [name, opened] : ResMgr::assetBundleManager()->LoadedBundles()) firstBundles.push_back(opened);
   ASSERT_GE(firstBundles.size(), 3u) << "the prefab's, its material's and the scripts' bundles";
   sendFromTheServer(1);
   ASSERT_TRUE(luaReceives(1));
@@ -223,13 +223,13 @@ TEST_F(RestartFlowTest, ARestartTearsTheFirstWorldDownChecksAgainASecondLaterAnd
   EXPECT_FALSE(gesture->enabled()) << "PreRestart switched the gestures off";
   EXPECT_TRUE(Lua<bool>("leftover == nil and frames == nil and OnUpdate == nil")) << "a new Lua environment";
   for (const auto& opened : firstBundles) EXPECT_FALSE(!opened.expired() && opened.lock()->isValid());
-  ASSERT_NE(ResMgr::assetBundleManager, nullptr);
-  EXPECT_TRUE(ResMgr::assetBundleManager->bundleRefs().empty());
-  EXPECT_TRUE(ResMgr::assetBundleManager->LoadedBundles().empty());
+  ASSERT_NE(ResMgr::assetBundleManager(), nullptr);
+  EXPECT_TRUE(ResMgr::assetBundleManager()->bundleRefs().empty());
+  EXPECT_TRUE(ResMgr::assetBundleManager()->LoadedBundles().empty());
   EXPECT_FALSE(LoadedSAssets::Contains<bundle::SceneObjectTemplate>(kHud));
   // The connection is Lua's to close; what still reaches it belongs to no world.
   sendFromTheServer(1);
-  EXPECT_EQ(HULoading::ins, nullptr);
+  EXPECT_EQ(HULoading::state().ins, nullptr);
   EXPECT_EQ(engine.time().timeScale(), 1.0);
   EXPECT_EQ(gate.checkUpdateRequests().size(), 1u);
 
@@ -241,7 +241,7 @@ TEST_F(RestartFlowTest, ARestartTearsTheFirstWorldDownChecksAgainASecondLaterAnd
   }));
   EXPECT_GE(checkedAt - restartedAt, 1.0 - 1e-9);
   EXPECT_LT(checkedAt - restartedAt, 1.0 + kFrame + 1e-9);
-  EXPECT_NE(HULoading::ins, nullptr) << "the check opened the loading screen again";
+  EXPECT_NE(HULoading::state().ins, nullptr) << "the check opened the loading screen again";
   ASSERT_TRUE(stepUntil([&] { return gate.checkUpdateRequests().size() == 2; }));
 
   // Its answer enters the game again: Init runs in a world that knows nothing of the first.

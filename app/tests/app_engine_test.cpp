@@ -152,7 +152,7 @@ TEST(GameRestart, ReloadsTheFirstSceneAndRemovesTheOldMain) {
   oldMain->doEnterGame();
   NetworkManager::EnsureCreated()->ConnectServer("127.0.0.1", server.Port());
   std::weak_ptr<engine::GameObject> oldObject = oldMain->gameObject().weak_from_this();
-  ResMgr::assetBundleManager->RetainBundle("marker", nullptr);
+  ResMgr::assetBundleManager()->RetainBundle("marker", nullptr);
   oldMain->gameObject().AddComponent<GameRestart>();
 
   engine.RunFrames(3);
@@ -163,8 +163,8 @@ TEST(GameRestart, ReloadsTheFirstSceneAndRemovesTheOldMain) {
   EXPECT_NE(engine::GameObject::Find("CameraGroup/BaseCamera"), nullptr);
   // Disposed with the old game; the new Main's launch initialised them again, and the old
   // Main's destruction left them alone.
-  ASSERT_NE(ResMgr::assetBundleManager, nullptr);
-  EXPECT_FALSE(ResMgr::assetBundleManager->bundleRefs().contains("marker"));
+  ASSERT_NE(ResMgr::assetBundleManager(), nullptr);
+  EXPECT_FALSE(ResMgr::assetBundleManager()->bundleRefs().contains("marker"));
   XLuaMgr::Instance().DisposeEnv();
   EXPECT_FALSE(XLuaMgr::Instance().HasEnv()) << "the network manager let go of its Lua functions";
   XLuaMgr::SetLuaSource({});

@@ -36,8 +36,8 @@ class HotUpdateFlowTest : public testing::ContentTest {
     ASSERT_TRUE(server->Start());
     store::PlayerPrefs::SetString(LoadingTip::LanguageCacheKey, "en");
     testing::ResetLoadingScreen();
-    GameVersion::retryCount = 0;
-    GameVersion::IsFirstCheck = true;
+    GameVersion::state().retryCount = 0;
+    GameVersion::state().IsFirstCheck = true;
     HotUpdateFlow::Install();
   }
 

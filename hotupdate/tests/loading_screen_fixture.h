@@ -20,13 +20,13 @@ inline void ResetLoadingScreen() {
   ui::UIRoot::Instance().CreateStage();
   ui::UIPackage::RemoveAllPackages();
   ui::UIObjectFactory::Clear();
-  HULoading::packageAdded = false;
+  HULoading::state().packageAdded = false;
   LoadingTip::Reset();
 }
 
-inline std::string TipLine() { return HULoading::ins && HULoading::ins->m_tip ? HULoading::ins->m_tip->text() : ""; }
+inline std::string TipLine() { return HULoading::state().ins && HULoading::state().ins->m_tip ? HULoading::state().ins->m_tip->text() : ""; }
 inline std::string StatusLine() {
-  return HULoading::ins && HULoading::ins->m_upText ? HULoading::ins->m_upText->text() : "";
+  return HULoading::state().ins && HULoading::state().ins->m_upText ? HULoading::state().ins->m_upText->text() : "";
 }
 
 // The topmost alert shown, if any.

@@ -183,7 +183,7 @@ TEST_F(LuaSurfaceTest, ScriptsDriveTheFrameworkThroughClient) {
 
 // Scripts read the flow's downloader for the announced pre-release; its state stays the flow's.
 TEST_F(LuaSurfaceTest, ScriptsReadThePreReleaseDownloaderOfTheFlow) {
-  GameVersion::PreReleaseVersion = Version("1.3.5");
+  GameVersion::state().PreReleaseVersion = Version("1.3.5");
   lua().DoString(R"(
     downloader = Client.GameVersion.PreDownloader
     remote = downloader.RemoteVersion.String
@@ -196,7 +196,7 @@ TEST_F(LuaSurfaceTest, ScriptsReadThePreReleaseDownloaderOfTheFlow) {
   EXPECT_EQ(eval<std::string>("remote"), "1.3.5");
   EXPECT_TRUE(eval<bool>("needed and not neededWhenAhead and not writable"));
   lua().DoString("downloader = nil");
-  GameVersion::PreReleaseVersion = Version();
+  GameVersion::state().PreReleaseVersion = Version();
 }
 
 TEST_F(LuaSurfaceTest, UtilCallMethodReachesNestedFunctionsOfAModule) {

@@ -60,7 +60,7 @@ class BundleManagerTest : public ContentTest {
     ResMgr::Init();
   }
 
-  AssetBundleManager& manager() { return *ResMgr::assetBundleManager; }
+  AssetBundleManager& manager() { return *ResMgr::assetBundleManager(); }
 
   // One frame of `seconds`, with the manager's frame work, as the game's update runs it.
   void frame(double seconds = kFrame) {

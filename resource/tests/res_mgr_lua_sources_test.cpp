@@ -47,7 +47,7 @@ class LuaSourcesTest : public testing::BundleManagerTest {
 
   void TearDown() override {
     lua().DisposeEnv();
-    ResMgr::pbFile.reset();
+    ResMgr::state().pbFile.reset();
     BundleManagerTest::TearDown();
   }
 

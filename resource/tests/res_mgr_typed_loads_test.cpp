@@ -16,7 +16,7 @@ class ResMgrTypedLoadsTest : public testing::BundleManagerTest {
   }
 
   void TearDown() override {
-    ResMgr::NeedDisposeLua = true;
+    ResMgr::state().NeedDisposeLua = true;
     BundleManagerTest::TearDown();
   }
 
@@ -159,7 +159,7 @@ TEST_F(ResMgrTypedLoadsTest, GameDataReleasedForLuaLetsItsBundleCloseWhenIdle) {
     bool openAfterIdle;
   };
   for (const Case& c : {Case{true, 0u, false}, Case{false, 1u, true}}) {
-    ResMgr::NeedDisposeLua = c.needDisposeLua;
+    ResMgr::state().NeedDisposeLua = c.needDisposeLua;
     const auto bytes = ResMgr::LoadGameData("Units.bytes");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "units: 3\n");
     const auto* entry = LoadedSAssets::Find<bundle::TextAsset>(kUnits);
