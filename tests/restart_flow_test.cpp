@@ -95,8 +95,6 @@ class RestartFlowTest : public testing::ContentTest {
     gate.Script({{.status = 200, .body = kNoUpdate}});
     store::PlayerPrefs::SetString(LoadingTip::LanguageCacheKey, "en");
     testing::ResetLoadingScreen();
-    GameVersion::state().retryCount = 0;
-    GameVersion::state().IsFirstCheck = true;
     HotUpdateFlow::Install();
     NetworkManager::EnsureCreated();
     UsePackage(packageFiles());
@@ -115,7 +113,6 @@ class RestartFlowTest : public testing::ContentTest {
     testing::ResetLoadingScreen();
     ResMgr::DisposeAll();
     GameVersion::Routines() = savedRoutines;
-    GameVersion::state().retryCount = 0;
     GateConfig::Reset();
     ContentTest::TearDown();
   }

@@ -81,7 +81,6 @@ struct MainTest : testing::ContentTest {
     XLuaMgr::Instance().DisposeEnv();
     XLuaMgr::SetLuaSource({});
     testing::ResetLoadingScreen();
-    GameVersion::state().retryCount = 0;
     ContentTest::TearDown();
   }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/client_state.h"
 #include "hotupdate/file_version_list.h"
 #include "hotupdate/tests/forwarding_update_files.h"
 #include "platform/codec/gzip.h"
@@ -65,6 +66,8 @@ class GameVersionTest : public testing::ContentTest {
     EXPECT_EQ(readDoc("version.txt"), std::string(kPackedVersion) + "\n");
     EXPECT_EQ(GameVersion::state().LocalVersion, Version(kPackedVersion));
   }
+
+  ClientState client;  // each test starts on a fresh client's state
 };
 
 TEST_F(GameVersionTest, AFirstRunInitialisesTheFolderAndDeletesNothing) {
@@ -87,7 +90,7 @@ TEST_F(GameVersionTest, APackageChangeClearsTheOldHotUpdateFiles) {
   for (const Case& c : {Case{"1.1.1600000000", false}, Case{"1.2.0", true}}) {
     installOldPackageUpdate(c.marker);
     log_.clear();
-    FileVersionList::shared().IsDynChanged = false;
+    client.hotUpdate.Renew();  // each case starts on a fresh launch's state
     GameVersion::initVars();
     GameVersion::checkDelOldRes();
     EXPECT_TRUE(FileVersionList::shared().IsDynChanged) << c.marker;

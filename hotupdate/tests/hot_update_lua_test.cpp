@@ -52,9 +52,6 @@ class HotUpdateLuaTest : public testing::HotUpdateTest {
     lua().DisposeEnv();
     EXPECT_FALSE(lua().HasEnv()) << "a Lua function is still referenced from C++";
     Main::SetInstance(nullptr);
-    GameVersion::state().RemoteVersion.reset();
-    GameVersion::state().UpdateType = UpdateType::NoUpdate;
-    FileVersionList::shared().IsDynChanged = false;
     HotUpdateTest::TearDown();
   }
 

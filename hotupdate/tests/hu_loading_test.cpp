@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/client_state.h"
 #include "app/game_scene.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/tests/loading_screen_fixture.h"
@@ -22,16 +23,15 @@ class HULoadingTest : public testing::ContentTest {
     writeDoc("version.txt", "1.2.1712000000");
     store::PlayerPrefs::SetString(LoadingTip::LanguageCacheKey, "en");
     testing::ResetLoadingScreen();
-    GameVersion::state().IsWhiteDevice = false;
   }
   void TearDown() override {
     testing::ResetLoadingScreen();
-    GameVersion::state().IsWhiteDevice = false;
     ContentTest::TearDown();
   }
 
   static ui::GProgressBar& bar() { return *HULoading::state().ins->m_bar; }
 
+  ClientState client;  // each test starts on a fresh client's state
   engine::Engine engine;
 };
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "app/client_state.h"
 #include "app/game_scene.h"
 #include "base/log.h"
 #include "app/ks_game.h"
@@ -49,9 +50,6 @@ class UpdateCheckTest : public testing::ContentTest {
     ASSERT_TRUE(gate.Start());
     store::PlayerPrefs::SetString(LoadingTip::LanguageCacheKey, "en");
     testing::ResetLoadingScreen();
-    GameVersion::state().retryCount = 0;
-    GameVersion::state().IsFirstCheck = true;
-    GameVersion::state().BackgroundPreVersion = Version();
     GameVersion::Routines() = recordingRoutines();
   }
 
@@ -112,6 +110,7 @@ class UpdateCheckTest : public testing::ContentTest {
   }
 
   tools::GateServer gate;
+  ClientState client;  // a launch brings its Main's own; the tests without one use this
   engine::Engine engine;
   std::vector<std::string> started;
   GameVersion::HotUpdateRoutines savedRoutines = GameVersion::Routines();
@@ -336,7 +335,6 @@ TEST_F(UpdateCheckTest, TheHotUpdateAddressesFollowTheStageAndTheRemoteVersion) 
               {"config.json", R"({"WindowsHotupdateUrl": "http://win", "Develop": {"Hotupdate": "http://hot"}})"}});
   GateConfig::Reset();
   GameVersion::state().RemoteVersion = Version("1.2.1712000000");
-  GameVersion::state()._isWindowsOrEditor = false;
   EXPECT_FALSE(GameVersion::IsWindows());
   EXPECT_EQ(GameVersion::VersionHost(), "http://hot");
   EXPECT_EQ(GameVersion::VersionHostUrl(), "http://hot/1.2");
@@ -348,7 +346,6 @@ TEST_F(UpdateCheckTest, TheHotUpdateAddressesFollowTheStageAndTheRemoteVersion) 
   EXPECT_EQ(GameVersion::VersionHost(), "http://win/develop");
   UsePackage({});
   EXPECT_TRUE(GameVersion::IsWindows()) << "once found, the flag stays";
-  GameVersion::state()._isWindowsOrEditor = false;
 }
 
 TEST_F(UpdateCheckTest, ResetTrackStateMakesTheNextCheckTheFirst) {

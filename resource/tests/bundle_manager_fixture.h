@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/run_state.h"
 #include "platform/bundle/audio_clip.h"
 #include "platform/bundle/font.h"
 #include "platform/bundle/material.h"
@@ -23,6 +24,7 @@
 #include "platform/engine/engine.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/res_mgr.h"
+#include "resource/resource_state.h"
 #include "resource/tests/content_fixture.h"
 
 namespace ashen::testing {
@@ -84,6 +86,8 @@ class BundleManagerTest : public ContentTest {
     for (const auto& path : assetPaths) EXPECT_FALSE(cached(path)) << path;
   }
 
+  // Each test starts on the resources of a client that has just launched.
+  RunStateOwner<ResourceState> resources_;
   engine::Engine engine_;
 
  private:

@@ -15,11 +15,6 @@ class ResMgrTypedLoadsTest : public testing::BundleManagerTest {
     start("Windows", testing::PackedFiles(ASHEN_PACKED_CONTENT, "Windows"));
   }
 
-  void TearDown() override {
-    ResMgr::state().NeedDisposeLua = true;
-    BundleManagerTest::TearDown();
-  }
-
   // Runs the routine's frames until it ends.
   void run(engine::Routine routine) {
     const auto handle = engine_.routines().Start(nullptr, std::move(routine));
