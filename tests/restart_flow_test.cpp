@@ -249,6 +249,37 @@ TEST_F(RestartFlowTest, ARestartTearsTheFirstWorldDownChecksAgainASecondLaterAnd
   EXPECT_TRUE(Main::Restarted());
 }
 
+// What the first run's scripts set on the framework's statics does not reach the second run:
+// the restart makes the subsystems' state anew, and only the stored country comes back, as at
+// launch. The fields chosen are ones the second run's check answer does not write.
+TEST_F(RestartFlowTest, ARestartStartsTheSecondRunOnFreshState) {
+  enterTheGame();
+  GateConfig::SetCountry("JP");
+  XLuaMgr::Instance().DoString(R"(
+    Client.GameVersion.BackgroundPreVersion = Client.Version.New('1.0.1766500000')
+    Client.GameVersion.prePercent = 0.75
+    Client.GameVersion.Country = "the first run's"
+    Client.ResMgr.NeedDisposeLua = false
+  )");
+  ASSERT_EQ(GameVersion::state().BackgroundPreVersion, Version("1.0.1766500000"));
+  ASSERT_FALSE(ResMgr::state().NeedDisposeLua);
+  const GameVersion::State* firstRun = &GameVersion::state();
+
+  restartFromLua();
+  EXPECT_NE(&GameVersion::state(), firstRun) << "a state of its own for the second run";
+  EXPECT_TRUE(Lua<bool>("Client.GameVersion.BackgroundPreVersion:isZero()"));
+  EXPECT_EQ(Lua<double>("Client.GameVersion.prePercent"), 0.0);
+  EXPECT_EQ(Lua<std::string>("Client.GameVersion.Country"), "JP");
+  EXPECT_TRUE(Lua<bool>("Client.ResMgr.NeedDisposeLua"));
+  EXPECT_NE(ResMgr::assetBundleManager(), nullptr) << "the second run's resources are initialised";
+
+  // The second run's check and entry leave them as a fresh launch's would.
+  enterTheGame();
+  EXPECT_EQ(GameVersion::state().BackgroundPreVersion, Version());
+  EXPECT_EQ(GameVersion::state().prePercent, 0.0f);
+  EXPECT_TRUE(ResMgr::state().NeedDisposeLua);
+}
+
 // The stage of the UI package runtime is torn down and built again by a restart, so that nothing
 // the first world added to it (packages, top-level objects, fonts) is left in the second.
 TEST_F(RestartFlowTest, ARestartRebuildsTheUIStage) {
