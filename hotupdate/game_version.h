@@ -116,7 +116,7 @@ class GameVersion {
   // VersionHost() + "/" + the first two parts of the remote version.
   static std::string VersionHostUrl();
   static std::string VersionListUrl();
-  // True on the desktop build platforms of the player; once true, it stays true.
+  // True on the desktop build platforms of the player; once true, it stays true for the run.
   static bool IsWindows();
   // Starts the request step on Main.
   static void processUpdateCheck(bool background);

@@ -15,25 +15,31 @@ void CheckDelOldRes() { GameVersion::checkDelOldRes(UpdateFiles::Local()); }
 void CleanHotUpdateRes(bool needDelDynRes) { GameVersion::CleanHotUpdateRes(needDelDynRes, UpdateFiles::Local()); }
 bool IsDynChanged() { return FileVersionList::shared().IsDynChanged; }
 
+// A field of the run's GameVersion state, seen by Lua as a static of GameVersion.
+template <auto M>
+constexpr lua::Member Field(const char* name) {
+  return lua::StaticField<&GameVersion::state, M>(name);
+}
+
 }  // namespace
 
 const lua::ClassInfo& LuaClassOf(const GameVersion*) {
   static constexpr lua::Member kMembers[] = {
-      lua::StaticField<&GameVersion::state, &GameVersion::State::LocalVersion>("LocalVersion"),
-      lua::StaticField<&GameVersion::state, &GameVersion::State::InAppVersion>("InAppVersion"),
-      lua::StaticField<&GameVersion::state, &GameVersion::State::RemoteVersion>("RemoteVersion"),
-      lua::StaticField<&GameVersion::state, &GameVersion::State::PreReleaseVersion>("PreReleaseVersion"),
-      lua::StaticField<&GameVersion::state, &GameVersion::State::BackgroundPreVersion>("BackgroundPreVersion"),
-      lua::StaticField<&GameVersion::state, &GameVersion::State::UpdateType>("UpdateType"),
-      lua::StaticField<&GameVersion::state, &GameVersion::State::IsWhiteDevice>("IsWhiteDevice"),
-      lua::StaticField<&GameVersion::state, &GameVersion::State::Country>("Country"),
-      lua::StaticField<&GameVersion::state, &GameVersion::State::FormalServer>("FormalServer"),
-      lua::StaticField<&GameVersion::state, &GameVersion::State::RaceId>("RaceId"),
-      lua::StaticField<&GameVersion::state, &GameVersion::State::ServerId>("ServerId"),
-      lua::StaticField<&GameVersion::state, &GameVersion::State::retryCount>("retryCount"),
-      lua::StaticField<&GameVersion::state, &GameVersion::State::prePercent>("prePercent"),
-      lua::StaticField<&GameVersion::state, &GameVersion::State::IsFirstCheck>("IsFirstCheck"),
-      lua::StaticField<&GameVersion::state, &GameVersion::State::_isWindowsOrEditor>("_isWindowsOrEditor"),
+      Field<&GameVersion::State::LocalVersion>("LocalVersion"),
+      Field<&GameVersion::State::InAppVersion>("InAppVersion"),
+      Field<&GameVersion::State::RemoteVersion>("RemoteVersion"),
+      Field<&GameVersion::State::PreReleaseVersion>("PreReleaseVersion"),
+      Field<&GameVersion::State::BackgroundPreVersion>("BackgroundPreVersion"),
+      Field<&GameVersion::State::UpdateType>("UpdateType"),
+      Field<&GameVersion::State::IsWhiteDevice>("IsWhiteDevice"),
+      Field<&GameVersion::State::Country>("Country"),
+      Field<&GameVersion::State::FormalServer>("FormalServer"),
+      Field<&GameVersion::State::RaceId>("RaceId"),
+      Field<&GameVersion::State::ServerId>("ServerId"),
+      Field<&GameVersion::State::retryCount>("retryCount"),
+      Field<&GameVersion::State::prePercent>("prePercent"),
+      Field<&GameVersion::State::IsFirstCheck>("IsFirstCheck"),
+      Field<&GameVersion::State::_isWindowsOrEditor>("_isWindowsOrEditor"),
       lua::StaticProperty<&IsDynChanged>("IsDynChanged"),
       lua::StaticProperty<&HotUpdateFlow::PreDownloader>("PreDownloader"),
       lua::Function<&GameVersion::initVars>("initVars"),
