@@ -35,7 +35,7 @@ void KSGame::Awake() {
 
 // The loading screen stays up until the Lua entry script has returned.
 void KSGame::closeLoading() {
-  HULoading::packageAdded = false;
+  HULoading::state().packageAdded = false;
   Log::Debug("HULoadingClose");
   HULoading::Close();
 }

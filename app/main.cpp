@@ -112,11 +112,13 @@ std::span<const Main::Step> Main::StopOrder() {
 }
 
 std::span<const Main::Step> Main::StartAgainOrder() {
-  static constexpr std::array<Step, 9> kSteps{{
+  static constexpr std::array<Step, 11> kSteps{{
       {"RemoveUIPackages", &Main::removeUIPackages},
-      {"ReloadResources", &Main::reloadResources},
+      {"ReloadResources", &Main::reloadResourcesOnFreshState},
       {"LogRestartStage", &Main::logRestartStage},
       {"CloseLoading", &Main::closeLoading},
+      {"RenewHotUpdateState", &Main::renewHotUpdateState},
+      {"RestoreCountry", &Main::restoreCountry},
       {"DisposeUIStage", &Main::disposeUIStage},
       {"ReCreateLua", &Main::recreateLua},
       {"RecreateUIStage", &Main::recreateUIStage},
@@ -188,7 +190,7 @@ void Main::StartCheckUpdate() { runSteps(CheckUpdateOrder()); }
 
 void Main::tipInitFilesystem() { HULoading::SetLoadingTipUp("init filesystem"); }
 
-void Main::restoreCountry() { GameVersion::Country = GateConfig::GetCountry(); }
+void Main::restoreCountry() { GameVersion::state().Country = GateConfig::GetCountry(); }
 
 void Main::tipInitManifest() { HULoading::SetLoadingTipUp("Init manifest"); }
 
@@ -288,9 +290,20 @@ void Main::reloadResources() {
   ResMgr::Init();
 }
 
+// The second run starts on resources of its own: nothing the first run cached or set survives.
+void Main::reloadResourcesOnFreshState() {
+  ResMgr::DisposeAll();
+  state_.resource.Renew();
+  ResMgr::Init();
+}
+
 void Main::logRestartStage() { Log::Warning("进入重启环节"); }
 
 void Main::closeLoading() { HULoading::Close(); }
+
+// Once the old run's loading screen is closed, the next update check starts from fresh state (and
+// the next row takes the stored country again, as the launch does).
+void Main::renewHotUpdateState() { state_.hotUpdate.Renew(); }
 
 void Main::disposeUIStage() {
   ui::UIRoot::Instance().DisposeStage();

@@ -4,6 +4,7 @@
 //
 // Each order (launch, stopping the game service, starting again) is a table of named steps run
 // in sequence: the table is the order, and the services of later subsystems join it as rows.
+// Main owns the subsystems' state for its run (ClientState); starting again renews it.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/client_state.h"
 #include "platform/engine/component.h"
 #include "platform/engine/screen.h"
 #include "platform/lua/class_info.h"
@@ -114,8 +116,10 @@ class Main : public engine::Component {
   // Start-again steps.
   void removeUIPackages();
   void reloadResources();
+  void reloadResourcesOnFreshState();
   void logRestartStage();
   void closeLoading();
+  void renewHotUpdateState();
   void disposeUIStage();
   void recreateLua();
   void recreateUIStage();
@@ -124,6 +128,8 @@ class Main : public engine::Component {
   // Destruction steps.
   void writeDestroyNotice();
   void disposeResources();
+
+  ClientState state_;
 };
 
 const lua::ClassInfo& LuaClassOf(const Main*);

@@ -84,7 +84,7 @@ Content& content() {
 
 void BM_GetAssetCacheHitAndRelease(benchmark::State& state) {
   content();
-  auto& manager = *ResMgr::assetBundleManager;
+  auto& manager = *ResMgr::assetBundleManager();
   const std::string path = "Small/hit.txt";
   if (!manager.GetAsset<bundle::TextAsset>(path, false)) state.SkipWithError("no asset");
   for (auto _ : state) {
@@ -105,7 +105,7 @@ void BM_BaselineKeyedLookupOfASharedPointer(benchmark::State& state) {
 }
 
 void BM_ManagerOpenReadAllAndClose50MiB(benchmark::State& state) {
-  auto& manager = *ResMgr::assetBundleManager;
+  auto& manager = *ResMgr::assetBundleManager();
   const auto size = content().bigSize;
   for (auto _ : state) {
     const auto bundle = manager.LoadBundleSync("big", false, false);

@@ -81,7 +81,7 @@ struct Content {
 
 AssetBundleManager& manager() {
   static Content content;
-  return *ResMgr::assetBundleManager;
+  return *ResMgr::assetBundleManager();
 }
 
 void closeAll() {

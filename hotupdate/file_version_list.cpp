@@ -4,9 +4,11 @@
 #include <filesystem>
 
 #include "base/log.h"
+#include "base/run_state.h"
 #include "hotupdate/downloader.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
+#include "hotupdate/hot_update_state.h"
 #include "hotupdate/remote_version_list.h"
 #include "hotupdate/safe_content_path.h"
 #include "platform/engine/engine.h"
@@ -222,36 +224,41 @@ std::optional<FileVersionList::DynTable> FileVersionList::readDynList() {
   return table;
 }
 
+FileVersionList::Shared& FileVersionList::shared() { return RunState<HotUpdateState>::Current().fileVersionList; }
+
 engine::Routine FileVersionList::ReadOldDyn() {
-  OldDyn = readDynList();
-  if (!OldDyn) IsDynChanged = true;
+  Shared& tables = shared();
+  tables.OldDyn = readDynList();
+  if (!tables.OldDyn) tables.IsDynChanged = true;
   co_await engine::NextFrame();
 }
 
 void FileVersionList::ReadNewDyn() {
   if (!DocumentFileExists("dynamicres_version_list")) return;
+  Shared& tables = shared();
   const auto current = readDynList();
-  if (!current || !OldDyn) {
-    IsDynChanged = true;
+  if (!current || !tables.OldDyn) {
+    tables.IsDynChanged = true;
     return;
   }
-  const bool early = Version(kCheckedDynVersion) > GameVersion::LocalVersion;
+  const bool early = Version(kCheckedDynVersion) > GameVersion::state().LocalVersion;
   const std::string folder = ResourceModule::DocumentPath() + ResourceModule::BundlesPathRelative() + std::string(kDynFolder);
   for (const auto& [name, md5] : *current) {
-    const auto old = OldDyn->find(name);
-    if (old == OldDyn->end() || !SafeContentPath::IsListedNameSafe(name)) continue;
+    const auto old = tables.OldDyn->find(name);
+    if (old == tables.OldDyn->end() || !SafeContentPath::IsListedNameSafe(name)) continue;
     const std::string file = folder + name;
     std::error_code error;
     if (!fs::is_regular_file(file, error)) continue;
     if (md5 != old->second || (early && Util::md5file(file) != md5)) fs::remove(file, error);
   }
-  NewDyn = DynTable{};
-  IsDynChanged = true;
+  tables.NewDyn = DynTable{};
+  tables.IsDynChanged = true;
 }
 
 void FileVersionList::CleanDynDic() {
-  if (OldDyn) OldDyn->clear();
-  if (NewDyn) NewDyn->clear();
+  Shared& tables = shared();
+  if (tables.OldDyn) tables.OldDyn->clear();
+  if (tables.NewDyn) tables.NewDyn->clear();
 }
 
 }  // namespace ashen

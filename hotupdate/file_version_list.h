@@ -1,7 +1,7 @@
 // FileVersionList: one comparison run of the hot update. It reads the in-app version list,
 // fetches the target version's list, decides which files the device lacks or holds wrongly,
-// and downloads them. The dynamic-resource tables are static: they span the update that the run
-// belongs to.
+// and downloads them. The dynamic-resource tables are kept outside any one list (shared()):
+// they span the update that the comparison belongs to.
 #pragma once
 
 #include <cstdint>
@@ -49,9 +49,14 @@ class FileVersionList {
   bool CompareHotUpdatedFiles;
   bool isBackground;
 
-  static inline std::optional<DynTable> OldDyn;
-  static inline std::optional<DynTable> NewDyn;
-  static inline bool IsDynChanged = false;
+  // The dynamic-resource tables of the update under way, one set per run of the client, kept in
+  // HotUpdateState.
+  struct Shared {
+    std::optional<DynTable> OldDyn;
+    std::optional<DynTable> NewDyn;
+    bool IsDynChanged = false;
+  };
+  static Shared& shared();
 
   static std::string VersionListPath();
   static std::string DynVersionListPath();

@@ -1,7 +1,9 @@
 #include "hotupdate/game_version.h"
 
 #include "base/log.h"
+#include "base/run_state.h"
 #include "hotupdate/file_version_list.h"
+#include "hotupdate/hot_update_state.h"
 #include "platform/log/engine_log.h"
 #include "resource/file_tool.h"
 #include "resource/res_mgr.h"
@@ -68,16 +70,20 @@ SetAside backupDynRes(Clearing& clearing, const fs::path& dynDoc, const fs::path
 
 }  // namespace
 
+GameVersion::State& GameVersion::state() { return RunState<HotUpdateState>::Current().gameVersion; }
+
 void GameVersion::initVars() {
   ReInitVars();
-  RemoteVersion.reset();
-  IsWhiteDevice = false;
-  UpdateType = ashen::UpdateType::NoUpdate;
+  State& fields = state();
+  fields.RemoteVersion.reset();
+  fields.IsWhiteDevice = false;
+  fields.UpdateType = ashen::UpdateType::NoUpdate;
 }
 
 void GameVersion::ReInitVars() {
-  LocalVersion = Version::GetLocalVersion();
-  InAppVersion = Version::GetInAppVersion();
+  State& fields = state();
+  fields.LocalVersion = Version::GetLocalVersion();
+  fields.InAppVersion = Version::GetInAppVersion();
 }
 
 bool GameVersion::SetLocalVersion(std::string_view text) {
@@ -103,11 +109,12 @@ void GameVersion::SaveLocalDynVerList() {
 }
 
 bool GameVersion::saveVersionInfo(std::string_view versionList) {
-  if (!RemoteVersion) {
+  const std::optional<Version>& remote = state().RemoteVersion;
+  if (!remote) {
     Log::Error("saveVersionInfo: there is no remote version to record");
     return false;
   }
-  if (!SetLocalVersionList(versionList) || !SetLocalVersion(RemoteVersion->String)) return false;
+  if (!SetLocalVersionList(versionList) || !SetLocalVersion(remote->String)) return false;
   SaveLocalDynVerList();
   return true;
 }
@@ -124,7 +131,7 @@ void GameVersion::checkDelOldRes(UpdateFiles& files) {
   if (TrimWhiteSpace(installed) == packed) return;
   const Version old(TrimWhiteSpace(installed));
   CleanHotUpdateRes(kKeepsDynamicResourcesFrom > old, files);
-  FileVersionList::IsDynChanged = true;
+  FileVersionList::shared().IsDynChanged = true;
 }
 
 void GameVersion::CleanHotUpdateRes(bool needDelDynRes, UpdateFiles& files) {
@@ -162,6 +169,6 @@ void GameVersion::CleanHotUpdateStatus() {
   ResMgr::DeleteDocFile(inBundles(Version::DynResVersionFileName));
 }
 
-std::string GameVersion::DynamicResVersion() { return LocalVersion.String; }
+std::string GameVersion::DynamicResVersion() { return state().LocalVersion.String; }
 
 }  // namespace ashen

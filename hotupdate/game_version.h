@@ -1,6 +1,7 @@
 // GameVersion: the client's content versions and the update flow that keeps the content
 // current. Every member is static and belongs to the main thread; Lua reads and writes the
-// fields. The operations are grouped by concern, each group in its own source file.
+// fields, which live in the run's state. The operations are grouped by concern, each group in
+// its own source file.
 #pragma once
 
 #include <cstdint>
@@ -19,20 +20,38 @@ namespace ashen {
 
 class GameVersion {
  public:
-  // ---- Version state ----
-  // The current content version: the document "version.txt" when one exists, else the packed one.
-  static inline Version LocalVersion;
-  static inline Version InAppVersion;
-  // The gate's target version, once a check has been answered.
-  static inline std::optional<Version> RemoteVersion;
-  static inline Version PreReleaseVersion;
-  static inline Version BackgroundPreVersion;
+  // What Lua sees as GameVersion's static fields. There is one set per run of the client, kept
+  // in HotUpdateState; state() is the set in force.
+  struct State {
+    // ---- Version state ----
+    // The current content version: the document "version.txt" when one exists, else the packed one.
+    Version LocalVersion;
+    Version InAppVersion;
+    // The gate's target version, once a check has been answered.
+    std::optional<Version> RemoteVersion;
+    Version PreReleaseVersion;
+    Version BackgroundPreVersion;
 
-  // ---- Check state that the version files reset ----
-  static inline ashen::UpdateType UpdateType = ashen::UpdateType::NoUpdate;
-  static inline bool IsWhiteDevice = false;
-  // The player's country for this session: the stored one, or the gate's answer.
-  static inline std::string Country;
+    // ---- Check state that the version files reset ----
+    ashen::UpdateType UpdateType = ashen::UpdateType::NoUpdate;
+    bool IsWhiteDevice = false;
+    // The player's country for this session: the stored one, or the gate's answer.
+    std::string Country;
+
+    // ---- Update check state ----
+    // The answer's "server", "formal" when it has none; "examine" is the review server.
+    std::string FormalServer;
+    std::int32_t RaceId = 0;
+    std::string ServerId;
+    // Consecutive failed checks, foreground and background alike.
+    std::int32_t retryCount = 0;
+    // The last download fraction reported; the update flow never resets it.
+    float prePercent = 0;
+    // True until a foreground check is answered with an update type that goes on.
+    bool IsFirstCheck = true;
+    bool _isWindowsOrEditor = false;
+  };
+  static State& state();
 
   // ---- Version files (game_version.cpp) ----
   // The document folder is fresh (no marker "transfered_version.txt"), initialised (the marker
@@ -73,18 +92,6 @@ class GameVersion {
   // Automatic retries after the first failed request before the player is asked.
   static constexpr std::int32_t AutomaticRetries = 10;
 
-  // The answer's "server", "formal" when it has none; "examine" is the review server.
-  static inline std::string FormalServer;
-  static inline std::int32_t RaceId = 0;
-  static inline std::string ServerId;
-  // Consecutive failed checks, foreground and background alike.
-  static inline std::int32_t retryCount = 0;
-  // The last download fraction reported; never reset.
-  static inline float prePercent = 0;
-  // True until a foreground check is answered with an update type that goes on.
-  static inline bool IsFirstCheck = true;
-  static inline bool _isWindowsOrEditor = false;
-
   // Where a check hands over to the download routines, in one place. The check starts the
   // routines that hotUpdate and SilenceUpdate return on Main; processPreReleaseUpdateCheck
   // starts its own download when one is due. Until the download routines are installed here the
@@ -109,7 +116,7 @@ class GameVersion {
   // VersionHost() + "/" + the first two parts of the remote version.
   static std::string VersionHostUrl();
   static std::string VersionListUrl();
-  // True on the desktop build platforms of the player; once true, it stays true.
+  // True on the desktop build platforms of the player; once true, it stays true for the run.
   static bool IsWindows();
   // Starts the request step on Main.
   static void processUpdateCheck(bool background);

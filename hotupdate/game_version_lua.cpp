@@ -13,27 +13,33 @@ namespace {
 // Lua clears the device's own folders.
 void CheckDelOldRes() { GameVersion::checkDelOldRes(UpdateFiles::Local()); }
 void CleanHotUpdateRes(bool needDelDynRes) { GameVersion::CleanHotUpdateRes(needDelDynRes, UpdateFiles::Local()); }
-bool IsDynChanged() { return FileVersionList::IsDynChanged; }
+bool IsDynChanged() { return FileVersionList::shared().IsDynChanged; }
+
+// A field of the run's GameVersion state, seen by Lua as a static of GameVersion.
+template <auto M>
+constexpr lua::Member Field(const char* name) {
+  return lua::StaticField<&GameVersion::state, M>(name);
+}
 
 }  // namespace
 
 const lua::ClassInfo& LuaClassOf(const GameVersion*) {
   static constexpr lua::Member kMembers[] = {
-      lua::StaticProperty<&GameVersion::LocalVersion>("LocalVersion"),
-      lua::StaticProperty<&GameVersion::InAppVersion>("InAppVersion"),
-      lua::StaticProperty<&GameVersion::RemoteVersion>("RemoteVersion"),
-      lua::StaticProperty<&GameVersion::PreReleaseVersion>("PreReleaseVersion"),
-      lua::StaticProperty<&GameVersion::BackgroundPreVersion>("BackgroundPreVersion"),
-      lua::StaticProperty<&GameVersion::UpdateType>("UpdateType"),
-      lua::StaticProperty<&GameVersion::IsWhiteDevice>("IsWhiteDevice"),
-      lua::StaticProperty<&GameVersion::Country>("Country"),
-      lua::StaticProperty<&GameVersion::FormalServer>("FormalServer"),
-      lua::StaticProperty<&GameVersion::RaceId>("RaceId"),
-      lua::StaticProperty<&GameVersion::ServerId>("ServerId"),
-      lua::StaticProperty<&GameVersion::retryCount>("retryCount"),
-      lua::StaticProperty<&GameVersion::prePercent>("prePercent"),
-      lua::StaticProperty<&GameVersion::IsFirstCheck>("IsFirstCheck"),
-      lua::StaticProperty<&GameVersion::_isWindowsOrEditor>("_isWindowsOrEditor"),
+      Field<&GameVersion::State::LocalVersion>("LocalVersion"),
+      Field<&GameVersion::State::InAppVersion>("InAppVersion"),
+      Field<&GameVersion::State::RemoteVersion>("RemoteVersion"),
+      Field<&GameVersion::State::PreReleaseVersion>("PreReleaseVersion"),
+      Field<&GameVersion::State::BackgroundPreVersion>("BackgroundPreVersion"),
+      Field<&GameVersion::State::UpdateType>("UpdateType"),
+      Field<&GameVersion::State::IsWhiteDevice>("IsWhiteDevice"),
+      Field<&GameVersion::State::Country>("Country"),
+      Field<&GameVersion::State::FormalServer>("FormalServer"),
+      Field<&GameVersion::State::RaceId>("RaceId"),
+      Field<&GameVersion::State::ServerId>("ServerId"),
+      Field<&GameVersion::State::retryCount>("retryCount"),
+      Field<&GameVersion::State::prePercent>("prePercent"),
+      Field<&GameVersion::State::IsFirstCheck>("IsFirstCheck"),
+      Field<&GameVersion::State::_isWindowsOrEditor>("_isWindowsOrEditor"),
       lua::StaticProperty<&IsDynChanged>("IsDynChanged"),
       lua::StaticProperty<&HotUpdateFlow::PreDownloader>("PreDownloader"),
       lua::Function<&GameVersion::initVars>("initVars"),

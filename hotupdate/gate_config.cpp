@@ -179,7 +179,7 @@ void GateConfig::GotoStore() {
 
 std::string GateConfig::GetCountry() { return Util::GetPlayerData(countryKey); }
 void GateConfig::SetCountry(std::string_view country) { Util::SetPlayerData(countryKey, country); }
-void GateConfig::CleanCountryInfo() { GameVersion::Country.clear(); }
+void GateConfig::CleanCountryInfo() { GameVersion::state().Country.clear(); }
 
 void GateConfig::Reset() { state() = State(); }
 

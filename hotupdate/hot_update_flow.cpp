@@ -5,8 +5,10 @@
 
 #include "base/log.h"
 #include "app/main.h"
+#include "base/run_state.h"
 #include "hotupdate/downloader.h"
 #include "hotupdate/game_version.h"
+#include "hotupdate/hot_update_state.h"
 #include "hotupdate/hu_loading.h"
 #include "hotupdate/hu_loading_view.h"
 #include "hotupdate/main_routines.h"
@@ -38,12 +40,13 @@ void ShowProgress(const Orvane::Downloader& downloader) {
   const float fraction = downloader.TotalSize > 0
                              ? static_cast<float>(downloader.FinishedSize) / static_cast<float>(downloader.TotalSize)
                              : 0.0f;
-  if (fraction >= 0.3f && GameVersion::prePercent < 0.3f) {
+  float& prePercent = GameVersion::state().prePercent;
+  if (fraction >= 0.3f && prePercent < 0.3f) {
     HULoadingView::Instance().Report(UserEventKey::RES_UPDATE_30);
-  } else if (fraction >= 0.6f && GameVersion::prePercent < 0.6f) {
+  } else if (fraction >= 0.6f && prePercent < 0.6f) {
     HULoadingView::Instance().Report(UserEventKey::RES_UPDATE_60);
   }
-  GameVersion::prePercent = fraction;
+  prePercent = fraction;
   HULoading::SetLoadingPercent(fraction, downloader.FinishedSize, downloader.TotalSize);
 }
 
@@ -51,6 +54,12 @@ void ShowProgress(const Orvane::Downloader& downloader) {
 template <typename Owner, typename Member>
 engine::Routine Owned(std::shared_ptr<Owner> owner, Member member) {
   co_await ((*owner).*member)();
+}
+
+// Whether the pre-release files set aside are to be moved into place for the target version.
+bool NeedsPreReleaseTransfer(const PreReleaseDownloader& preRelease) {
+  const GameVersion::State& versions = GameVersion::state();
+  return versions.RemoteVersion && preRelease.NeedTransfer(versions.LocalVersion, *versions.RemoteVersion);
 }
 
 engine::Routine DownloadDetached(std::shared_ptr<FileVersionList> list) {
@@ -64,11 +73,11 @@ void HotUpdateFlow::Install() {
 }
 
 std::shared_ptr<PreReleaseDownloader> HotUpdateFlow::PreDownloader() {
-  static std::shared_ptr<PreReleaseDownloader> downloader;
-  const std::string& announced = GameVersion::PreReleaseVersion.String;
-  if (!downloader || downloader->RemoteVersion != GameVersion::PreReleaseVersion) {
+  std::shared_ptr<PreReleaseDownloader>& downloader = RunState<HotUpdateState>::Current().preReleaseDownloader;
+  const Version& announced = GameVersion::state().PreReleaseVersion;
+  if (!downloader || downloader->RemoteVersion != announced) {
     downloader = std::make_shared<PreReleaseDownloader>(
-        GameVersion::PreReleaseVersion.isZero() ? std::nullopt : std::optional<std::string>(announced),
+        announced.isZero() ? std::nullopt : std::optional<std::string>(announced.String),
         [] { return GameVersion::VersionHost(); }, HULoadingView::Instance());
   }
   return downloader;
@@ -83,7 +92,7 @@ engine::Routine HotUpdateFlow::hotUpdate() {
   HULoading::SetLoadingTip("check_trans");
   co_await FileVersionList::ReadOldDyn();
   const std::shared_ptr<PreReleaseDownloader> preRelease = PreDownloader();
-  if (GameVersion::RemoteVersion && preRelease->NeedTransfer(GameVersion::LocalVersion, *GameVersion::RemoteVersion)) {
+  if (NeedsPreReleaseTransfer(*preRelease)) {
     HULoadingView::Instance().Report(UserEventKey::TRANSFER_PRE_RELEASE_RESOURCE_BEGIN);
     HULoading::SetLoadingTip("start_pre_trans");
     co_await preRelease->DoTransfer();
@@ -130,7 +139,8 @@ engine::Routine HotUpdateFlow::SilenceUpdate(bool background) {
       co_await transferPreHotUpdateFiles(list->RemoteVersionListContent, list->AllDownloadFiles);
       co_return;
     }
-    if (GameVersion::RemoteVersion) GameVersion::BackgroundPreVersion = *GameVersion::RemoteVersion;
+    GameVersion::State& versions = GameVersion::state();
+    if (versions.RemoteVersion) versions.BackgroundPreVersion = *versions.RemoteVersion;
     EngineLog("需要转移.后台下载");
   }
   EngineLog("不需要转移， 才开始下载");
@@ -187,7 +197,7 @@ engine::Routine HotUpdateFlow::transferFiles(const std::string& versionList, std
 
 void HotUpdateFlow::processPreReleaseUpdateCheck() {
   const std::shared_ptr<PreReleaseDownloader> preRelease = PreDownloader();
-  if (!preRelease->NeedDownloadPreRelease(GameVersion::LocalVersion)) {
+  if (!preRelease->NeedDownloadPreRelease(GameVersion::state().LocalVersion)) {
     Log::Info("PreReleaseVersion is up to date");
     return;
   }

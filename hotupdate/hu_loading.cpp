@@ -6,10 +6,12 @@
 #include "app/game_client_services.h"
 #include "base/log.h"
 #include "app/main.h"
+#include "base/run_state.h"
 #include "hotupdate/builtin_resources.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
 #include "hotupdate/hot_update_binder.h"
+#include "hotupdate/hot_update_state.h"
 #include "hotupdate/loading_tip.h"
 #include "hotupdate/package_identifier.h"
 #include "hotupdate/version.h"
@@ -33,7 +35,10 @@ constexpr float kBarEffectRise = 27;
 
 bool isPartnerEdition() { return kPackageIdentifier.find("kq") != std::string_view::npos; }
 bool isJapanesePackage() { return kPackageIdentifier.find("jp") != std::string_view::npos; }
-bool usesJapaneseArt() { return isJapanesePackage() || HULoading::useJpLoading; }
+bool usesJapaneseArt() { return isJapanesePackage() || HULoading::state().useJpLoading; }
+
+// The open screen; null while closed. Read anew after every wait: a restart may have closed it.
+UI_HotUpdate* openScreen() { return HULoading::state().ins.get(); }
 
 void setText(ui::GTextField* field, std::string text) {
   if (field == nullptr) return;
@@ -48,7 +53,7 @@ bool addPackage() {
     return false;
   }
   HotUpdateBinder::BindAll();
-  HULoading::packageAdded = true;
+  HULoading::state().packageAdded = true;
   return true;
 }
 
@@ -58,7 +63,7 @@ float fractionOf(std::int32_t part, std::int32_t total) {
 
 // Shows a new alert on top of the screen; null when the package has none (logged).
 std::shared_ptr<UI_Alert> showAlert(std::string_view logLine, std::string_view content) {
-  if (!HULoading::ins) return nullptr;
+  if (openScreen() == nullptr) return nullptr;
   Log::Info(logLine);
   auto made = std::dynamic_pointer_cast<UI_Alert>(ui::UIPackage::CreateObject(HULoading::PackageName, "Alert"));
   if (!made) {
@@ -89,18 +94,21 @@ void setSupportButton(ui::GButton* button) {
 
 }  // namespace
 
+HULoading::State& HULoading::state() { return RunState<HotUpdateState>::Current().loading; }
+
 void HULoading::Open() {
-  if (ins) return;
-  if (!packageAdded && !addPackage()) return;
+  if (openScreen() != nullptr) return;
+  if (!state().packageAdded && !addPackage()) return;
   auto screen = std::dynamic_pointer_cast<UI_HotUpdate>(ui::UIPackage::CreateObject(PackageName, "UIHotUpdate"));
   if (!screen) {
     Log::Error("HULoading: the package {0} has no loading screen", PackageName);
     return;
   }
-  ins = screen;
+  State& fields = state();
+  fields.ins = screen;
   ui::UIRoot::Instance().AddChild(screen);
   screen->MakeFullScreen();
-  reported.clear();
+  fields.reported.clear();
   setText(screen->m_agreementTxt, LoadingTip::GetTip("UI_FLOW_TIP12"));
   if (screen->m_GM != nullptr && isPartnerEdition()) screen->m_GM->SetVisible(false);
   if (screen->m_repair != nullptr) screen->m_repair->onClick().Add([] { AlertRepair(RepairQuestion); });
@@ -108,53 +116,57 @@ void HULoading::Open() {
   if (screen->m_bar != nullptr) screen->m_bar->SetVisible(false);
   setText(screen->m_appVersion, "AppVersion: " + Version::GetInAppVersion().String);
   setText(screen->m_docVersion, "DocVersion: " + Version::GetLocalVersion().String);
-  if (Main* main = Main::Instance()) loadCoroutine = main->StartCoroutine(PlayLoadEffect());
+  if (Main* main = Main::Instance()) fields.loadCoroutine = main->StartCoroutine(PlayLoadEffect());
 }
 
 void HULoading::Close() {
-  if (!ins) return;
-  if (Main* main = Main::Instance()) main->StopCoroutine(loadCoroutine);
-  loadCoroutine = {};
+  State& fields = state();
+  if (!fields.ins) return;
+  if (Main* main = Main::Instance()) main->StopCoroutine(fields.loadCoroutine);
+  fields.loadCoroutine = {};
   log::EngineLog::Write(log::LogKind::Message, "HUDLoading 被关闭了");
-  ins->RemoveFromParent();
-  if (alert) {
-    alert->Dispose();
-    alert.reset();
+  fields.ins->RemoveFromParent();
+  if (fields.alert) {
+    fields.alert->Dispose();
+    fields.alert.reset();
   }
-  packageAdded = false;
-  ins->Dispose();
-  ins.reset();
-  reported.clear();
+  fields.packageAdded = false;
+  fields.ins->Dispose();
+  fields.ins.reset();
+  fields.reported.clear();
 }
 
 // The pictures, the figure's animation, the shader collection and the effect templates are
 // bundle assets; until the player reads typed assets from bundles each of them counts as
 // missing and is skipped, as a missing effect always is. The layout around them is kept.
 engine::Routine HULoading::PlayLoadEffect() {
-  if (!ins) co_return;
-  if (usesJapaneseArt() && ins->m_spine3 != nullptr) {
-    ui::GLoader3D& figure = *ins->m_spine3;
+  UI_HotUpdate* screen = openScreen();
+  if (screen == nullptr) co_return;
+  if (usesJapaneseArt() && screen->m_spine3 != nullptr) {
+    ui::GLoader3D& figure = *screen->m_spine3;
     figure.SetPosition(figure.x() + kJpFigureOffsetX, figure.y() + kJpFigureOffsetY);
     figure.SetScale(kJpFigureScale, kJpFigureScale);
   }
   co_await engine::NextFrame();
-  if (!ins) co_return;
-  if (ins->m_barEffect != nullptr && ins->m_bar != nullptr) {
-    ins->m_barEffect->SetPosition(kBarEffectX, ins->m_bar->y() - ins->m_bar->height() + kBarEffectRise);
+  screen = openScreen();
+  if (screen == nullptr) co_return;
+  if (screen->m_barEffect != nullptr && screen->m_bar != nullptr) {
+    screen->m_barEffect->SetPosition(kBarEffectX, screen->m_bar->y() - screen->m_bar->height() + kBarEffectRise);
   }
 }
 
 void HULoading::SetLoadingTipUp(std::string_view text) {
-  if (ins) setText(ins->m_tip, std::string(text));
+  if (UI_HotUpdate* screen = openScreen()) setText(screen->m_tip, std::string(text));
 }
 
 void HULoading::SetLoadingTip(std::string_view id) {
-  if (ins) setText(ins->m_upText, LoadingTip::GetTip(id));
+  if (UI_HotUpdate* screen = openScreen()) setText(screen->m_upText, LoadingTip::GetTip(id));
 }
 
 void HULoading::setProgress(float percent) {
-  if (!ins || ins->m_bar == nullptr) return;
-  ui::GProgressBar& bar = *ins->m_bar;
+  UI_HotUpdate* screen = openScreen();
+  if (screen == nullptr || screen->m_bar == nullptr) return;
+  ui::GProgressBar& bar = *screen->m_bar;
   bar.SetVisible(percent > 0);
   bar.SetValue(percent > 0 ? static_cast<double>(percent) * 100.0 : 0.0);
 }
@@ -180,20 +192,20 @@ std::string HULoading::SizeText(std::int64_t finishedSize, std::int64_t totalSiz
 }
 
 void HULoading::SetLoadingPercent(float percent, std::int64_t finishedSize, std::int64_t totalSize) {
-  if (!ins) return;
-  const std::string progress = GameVersion::IsWhiteDevice ? SizeText(finishedSize, totalSize) : PercentText(percent);
+  if (openScreen() == nullptr) return;
+  const std::string progress = GameVersion::state().IsWhiteDevice ? SizeText(finishedSize, totalSize) : PercentText(percent);
   setProgress(percent);
   SetLoadingTipUp(Format(LoadingTip::GetTip("downloading_txt"), progress));
 }
 
 void HULoading::SetTransferPercent(std::int32_t transferred, std::int32_t total) {
-  if (!ins) return;
+  if (openScreen() == nullptr) return;
   setProgress(fractionOf(transferred, total));
   SetLoadingTipUp(Format(LoadingTip::GetTip("transfer_txt"), Format("{0}/{1}", transferred, total)));
 }
 
 void HULoading::SetFileCheckPercent(std::int32_t transferred, std::int32_t total) {
-  if (!ins) return;
+  if (openScreen() == nullptr) return;
   const float fraction = fractionOf(transferred, total);
   setProgress(fraction);
   SetLoadingTipUp(Format(LoadingTip::GetTip("checking_txt"), PercentText(fraction)));
@@ -223,7 +235,7 @@ std::shared_ptr<const bool> alertRetryPressed(std::string_view tips) {
 }  // namespace
 
 engine::Routine HULoading::AlertRetryEnumerator(std::string tips, std::function<engine::Routine()> routine) {
-  if (!ins) co_return;
+  if (openScreen() == nullptr) co_return;
   const std::shared_ptr<const bool> pressed = alertRetryPressed(tips);
   const bool* flag = pressed.get();
   co_await engine::WaitUntil([flag] { return *flag; });
@@ -242,8 +254,9 @@ void HULoading::AlertRepair(std::string_view tips) {
     GameClientServices::Quit();
   });
   setButton(made->m_btnRight, "Cancel", [weak] { removeAlert(weak); });
-  if (alert) alert->Dispose();
-  alert = made;
+  std::shared_ptr<UI_Alert>& shown = state().alert;
+  if (shown) shown->Dispose();
+  shown = made;
 }
 
 void HULoading::AlertUpdateApp() {

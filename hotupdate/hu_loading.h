@@ -25,16 +25,20 @@ class HULoading {
   static constexpr std::string_view RepairQuestion =
       "Are you sure you want to verify the integrity of local game files and repair them? This will take some time.";
 
-  // The open screen; none while closed.
-  static inline std::shared_ptr<UI_HotUpdate> ins;
-  static inline bool packageAdded = false;
-  // The progress marks passed in this showing.
-  static inline std::set<std::int32_t> reported;
-  // The repair alert, held so that closing the screen removes it.
-  static inline std::shared_ptr<UI_Alert> alert;
-  static inline engine::RoutineHandle loadCoroutine;
-  // Selects the Japanese-style art in every build.
-  static inline bool useJpLoading = true;
+  // The screen's static fields, one set per run of the client, kept in HotUpdateState.
+  struct State {
+    // The open screen; none while closed.
+    std::shared_ptr<UI_HotUpdate> ins;
+    bool packageAdded = false;
+    // The progress marks passed in this showing.
+    std::set<std::int32_t> reported;
+    // The repair alert, held so that closing the screen removes it.
+    std::shared_ptr<UI_Alert> alert;
+    engine::RoutineHandle loadCoroutine;
+    // Selects the Japanese-style art in every build.
+    bool useJpLoading = true;
+  };
+  static State& state();
 
   // Does nothing when the screen is open already.
   static void Open();

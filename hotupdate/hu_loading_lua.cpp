@@ -7,7 +7,7 @@ namespace ashen {
 
 const lua::ClassInfo& LuaClassOf(const HULoading*) {
   static constexpr lua::Member kMembers[] = {
-      lua::StaticProperty<&HULoading::packageAdded>("packageAdded"),
+      lua::StaticField<&HULoading::state, &HULoading::State::packageAdded>("packageAdded"),
       lua::Function<&HULoading::Open>("Open"),
       lua::Function<&HULoading::Close>("Close"),
       lua::Function<&HULoading::ClosePlay>("ClosePlay"),

@@ -12,7 +12,7 @@ void HULoadingView::SetTransferPercent(std::int32_t moved, std::int32_t total) {
   HULoading::SetTransferPercent(moved, total);
 }
 void HULoadingView::Report(UserEventKey) {}
-bool HULoadingView::IsOpen() const { return HULoading::ins != nullptr; }
+bool HULoadingView::IsOpen() const { return HULoading::state().ins != nullptr; }
 engine::Routine HULoadingView::AlertRetry(std::string text) {
   return HULoading::AlertRetryEnumerator(std::move(text), nullptr);
 }

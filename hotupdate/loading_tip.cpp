@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "base/log.h"
+#include "base/run_state.h"
 #include "hotupdate/builtin_resources.h"
+#include "hotupdate/hot_update_state.h"
 #include "platform/codec/json.h"
 #include "platform/device/system_language.h"
 #include "platform/store/player_prefs.h"
@@ -77,18 +79,15 @@ const Language& chooseLanguage() {
   return *chosen;
 }
 
-struct Choice {
-  std::string tipCode;
-  std::string sdkCode;
-};
-std::optional<Choice> gChoice;
+std::optional<LoadingTip::Choice>& chosen() { return RunState<HotUpdateState>::Current().tipLanguage; }
 
-const Choice& choice() {
-  if (!gChoice) {
+const LoadingTip::Choice& choice() {
+  auto& made = chosen();
+  if (!made) {
     const Language& language = chooseLanguage();
-    gChoice = Choice{std::string(language.tipCode), std::string(language.sdkCode)};
+    made = LoadingTip::Choice{std::string(language.tipCode), std::string(language.sdkCode)};
   }
-  return *gChoice;
+  return *made;
 }
 
 }  // namespace
@@ -104,6 +103,6 @@ std::string LoadingTip::GetTip(std::string_view id) {
 
 const std::string& LoadingTip::GetLan() { return choice().tipCode; }
 const std::string& LoadingTip::GetSdkLan() { return choice().sdkCode; }
-void LoadingTip::Reset() { gChoice.reset(); }
+void LoadingTip::Reset() { chosen().reset(); }
 
 }  // namespace ashen

@@ -13,6 +13,13 @@ class LoadingTip {
   static constexpr std::string_view TableName = "I18nLoadingConfig";
   static constexpr std::string_view LanguageCacheKey = "LANGUAGE_CACHE";
 
+  // The language chosen, as the tip table and the player-support service name it; kept in
+  // HotUpdateState, so a new run of the client chooses again.
+  struct Choice {
+    std::string tipCode;
+    std::string sdkCode;
+  };
+
   // The text of `id` in the chosen language; the id itself when the table has no such text,
   // and the empty string for an empty id.
   static std::string GetTip(std::string_view id);

@@ -37,15 +37,16 @@ struct GateReply {
 };
 
 void apply(const CheckAnswer& answer) {
-  GameVersion::IsWhiteDevice = answer.isWhiteDevice == "true";
-  GameVersion::UpdateType = static_cast<UpdateType>(answer.updateType);
-  GameVersion::RemoteVersion = Version(answer.target);
-  GameVersion::RaceId = answer.race ? Util::Int(*answer.race).value_or(0) : 0;
-  GameVersion::ServerId = answer.serverId.value_or("");
-  GameVersion::FormalServer = answer.server.value_or(std::string(kDefaultFormalServer));
-  GameVersion::PreReleaseVersion = Version(answer.preDownload.value_or("0.0.0"));
+  GameVersion::State& fields = GameVersion::state();
+  fields.IsWhiteDevice = answer.isWhiteDevice == "true";
+  fields.UpdateType = static_cast<UpdateType>(answer.updateType);
+  fields.RemoteVersion = Version(answer.target);
+  fields.RaceId = answer.race ? Util::Int(*answer.race).value_or(0) : 0;
+  fields.ServerId = answer.serverId.value_or("");
+  fields.FormalServer = answer.server.value_or(std::string(kDefaultFormalServer));
+  fields.PreReleaseVersion = Version(answer.preDownload.value_or("0.0.0"));
   if (answer.country && !answer.country->empty()) {
-    GameVersion::Country = *answer.country;
+    fields.Country = *answer.country;
     GateConfig::SetCountry(*answer.country);
   }
 }
@@ -54,8 +55,8 @@ void apply(const CheckAnswer& answer) {
 std::string requestBody() {
   nlohmann::ordered_json body;
   body["device_id"] = Util::GetDeviceId();
-  body["version"] = GameVersion::LocalVersion.String;
-  body["pkg_version"] = GameVersion::InAppVersion.String;
+  body["version"] = GameVersion::state().LocalVersion.String;
+  body["pkg_version"] = GameVersion::state().InAppVersion.String;
   body["package_name"] = std::string(kPackageIdentifier);
   return body.dump();
 }
@@ -77,19 +78,19 @@ void onFailure(bool background, const std::string& error, std::int64_t code) {
   if (!background) HULoading::SetLoadingTipUp(LoadingTip::GetTip("retry_check_txt"));
   GateConfig::CleanCountryInfo();
   GateConfig::UseNextHost();
-  if (GameVersion::retryCount < GameVersion::AutomaticRetries) {
-    ++GameVersion::retryCount;
+  std::int32_t& retryCount = GameVersion::state().retryCount;
+  if (retryCount < GameVersion::AutomaticRetries) {
+    ++retryCount;
     if (background) {
       GameVersion::processUpdateCheck(true);
       return;
     }
-    HULoading::SetLoadingTipUp(
-        Format("{0}: {1} {2}", LoadingTip::GetTip("request_update_fail"), error, GameVersion::retryCount));
+    HULoading::SetLoadingTipUp(Format("{0}: {1} {2}", LoadingTip::GetTip("request_update_fail"), error, retryCount));
     startRetryTimer();
     return;
   }
   if (background) return;
-  GameVersion::retryCount = 0;
+  retryCount = 0;
   const std::string reason = LoadingTip::GetTip("request_update_fail") + ": " + error;
   HULoading::SetLoadingTipUp(reason);
   Log::Info("requestUpdateInfo failed: {0}", error);
@@ -97,18 +98,20 @@ void onFailure(bool background, const std::string& error, std::int64_t code) {
 }
 
 void onBackgroundSuccess() {
-  if (GameVersion::UpdateType == UpdateType::PreHotUpdate && GameVersion::RemoteVersion &&
-      GameVersion::BackgroundPreVersion != *GameVersion::RemoteVersion) {
+  const GameVersion::State& fields = GameVersion::state();
+  if (fields.UpdateType == UpdateType::PreHotUpdate && fields.RemoteVersion &&
+      fields.BackgroundPreVersion != *fields.RemoteVersion) {
     StartOnMain(GameVersion::Routines().SilenceUpdate(true), "GameVersion");
   }
 }
 
 void onForegroundSuccess() {
-  switch (GameVersion::UpdateType) {
+  GameVersion::State& fields = GameVersion::state();
+  switch (fields.UpdateType) {
     case UpdateType::NoUpdate:
       Log::Warning("不需要更新");
       HULoading::SetLoadingTipUp("Enter game");
-      GameVersion::IsFirstCheck = false;
+      fields.IsFirstCheck = false;
       GameVersion::Routines().processPreReleaseUpdateCheck();
       if (Main* main = Main::Instance()) main->GotoGame();
       return;
@@ -120,17 +123,17 @@ void onForegroundSuccess() {
     case UpdateType::PreHotUpdate:
       Log::Warning("静默下载");
       HULoading::SetLoadingTipUp(LoadingTip::GetTip("download_extra_pack"));
-      GameVersion::IsFirstCheck = false;
+      fields.IsFirstCheck = false;
       StartOnMain(GameVersion::Routines().SilenceUpdate(false), "GameVersion");
       return;
     case UpdateType::HotUpdate:
       Log::Warning("正常热更");
       HULoading::SetLoadingTipUp(LoadingTip::GetTip("begin_downloading"));
-      GameVersion::IsFirstCheck = false;
+      fields.IsFirstCheck = false;
       StartOnMain(GameVersion::Routines().hotUpdate(), "GameVersion");
       return;
   }
-  Log::Error("Invalid UpdateType: {0}", static_cast<std::int32_t>(GameVersion::UpdateType));
+  Log::Error("Invalid UpdateType: {0}", static_cast<std::int32_t>(fields.UpdateType));
 }
 
 void onReply(bool background, const GateReply& reply) {
@@ -147,7 +150,7 @@ void onReply(bool background, const GateReply& reply) {
     return;
   }
   apply(*answer);
-  GameVersion::retryCount = 0;
+  GameVersion::state().retryCount = 0;
   if (background) {
     onBackgroundSuccess();
   } else {
@@ -170,7 +173,7 @@ std::shared_ptr<const GateReply> post(const std::string& address, const std::str
 
 engine::Routine requestStep(bool background) {
   if (ResMgr::IsReadDirect()) {
-    GameVersion::retryCount = 0;
+    GameVersion::state().retryCount = 0;
     if (Main* main = Main::Instance()) main->GotoGame();
     co_return;
   }
@@ -198,7 +201,10 @@ std::string lowerCase(std::string text) {
   return text;
 }
 
-std::string remoteVersionText() { return GameVersion::RemoteVersion ? GameVersion::RemoteVersion->String : ""; }
+std::string remoteVersionText() {
+  const std::optional<Version>& remote = GameVersion::state().RemoteVersion;
+  return remote ? remote->String : "";
+}
 
 }  // namespace
 
@@ -222,19 +228,21 @@ void GameVersion::BackCheckVersion() { processUpdateCheck(true); }
 
 void GameVersion::processUpdateCheck(bool background) { StartOnMain(requestStep(background), "GameVersion"); }
 
-void GameVersion::ResetTrackState() { IsFirstCheck = true; }
+void GameVersion::ResetTrackState() { state().IsFirstCheck = true; }
 
 bool GameVersion::IsWindows() {
   const std::string& platform = engine::Application::platformName();
-  if (platform == ResourceModule::kWindows || platform == ResourceModule::kMacOS) _isWindowsOrEditor = true;
-  return _isWindowsOrEditor;
+  bool& isWindowsOrEditor = state()._isWindowsOrEditor;
+  if (platform == ResourceModule::kWindows || platform == ResourceModule::kMacOS) isWindowsOrEditor = true;
+  return isWindowsOrEditor;
 }
 
 std::string GameVersion::VersionHost() {
   if (IsWindows()) {
     return GateConfig::RawGet("WindowsHotupdateUrl").value_or("") + "/" + lowerCase(GateConfig::GetStage());
   }
-  return GateConfig::IsProduction() && IsWhiteDevice ? GateConfig::WhiteHotupdateUrl() : GateConfig::HotUpdateUrl();
+  const bool white = GateConfig::IsProduction() && state().IsWhiteDevice;
+  return white ? GateConfig::WhiteHotupdateUrl() : GateConfig::HotUpdateUrl();
 }
 
 std::string GameVersion::VersionHostUrl() { return VersionHost() + "/" + Util::GetBaseVersion(remoteVersionText()); }

@@ -74,7 +74,7 @@ bool AssetBundleLoader::removeRequest(std::int32_t requestUID) {
 }
 
 void AssetBundleLoader::onLoad() {
-  auto& manager = *ResMgr::assetBundleManager;
+  auto& manager = *ResMgr::assetBundleManager();
   BundlePtr bundle;
   if (manager.TryGetBundleFormLoaded(BundleName, bundle)) {
     onAssetBundleLoadComplete(bundle);
@@ -97,7 +97,8 @@ void AssetBundleLoader::onLoad() {
 void AssetBundleLoader::onAssetBundleLoadComplete(const BundlePtr& bundle) {
   mMainAssetBundle = bundle;
   if (bundle && bundle->isValid()) {
-    for (std::size_t i = 0; i < mRequestCallBackMap.size(); ++i) ResMgr::assetBundleManager->RetainBundle(BundleName, nullptr);
+    AssetBundleManager& manager = *ResMgr::assetBundleManager();
+    for (std::size_t i = 0; i < mRequestCallBackMap.size(); ++i) manager.RetainBundle(BundleName, nullptr);
   }
   complete();
 }
@@ -142,7 +143,7 @@ void AssetBundleLoader::deliverTo(const CompleteCallBack& entry) {
     entry.waiter->onAssetBundleLoadComplete(BundleName, mMainAssetBundle);
   } else if (mMainAssetBundle && mMainAssetBundle->isValid()) {
     // Withdrawn by a callback earlier in this delivery: its request's reference goes back.
-    ResMgr::assetBundleManager->ReleaseBundle(BundleName);
+    ResMgr::assetBundleManager()->ReleaseBundle(BundleName);
   }
 }
 

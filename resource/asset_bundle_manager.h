@@ -5,7 +5,7 @@
 //
 // It owns the engine's bundle facility (BundleSystem) and advances it in its per-frame Update,
 // so every asynchronous completion arrives on the main thread inside that call. The one
-// instance lives in ResMgr::assetBundleManager; main thread only.
+// instance lives in the run's ResourceState (ResMgr::assetBundleManager()); main thread only.
 #pragma once
 
 #include <cstdint>

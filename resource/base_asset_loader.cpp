@@ -39,14 +39,14 @@ std::shared_ptr<BaseAssetLoader> BaseAssetLoader::self() {
 
 void BaseAssetLoader::onLoad() {
   // Not copied: the bundle manager keeps the list as long as it lives.
-  const std::vector<std::string>& deps = ResMgr::assetBundleManager->GetBundleAllDeps(BundleName);
+  const std::vector<std::string>& deps = ResMgr::assetBundleManager()->GetBundleAllDeps(BundleName);
   mAllRequiredAssetBundleNumber = deps.size() + 1;
   tryLoadAssetBundle(BundleName);
   for (const auto& dep : deps) tryLoadAssetBundle(dep);
 }
 
 void BaseAssetLoader::tryLoadAssetBundle(const std::string& bundleName) {
-  auto& manager = *ResMgr::assetBundleManager;
+  auto& manager = *ResMgr::assetBundleManager();
   BundlePtr open;
   if (manager.TryGetBundleFormLoaded(bundleName, open)) {
     manager.RetainBundle(bundleName, nullptr);
@@ -109,7 +109,7 @@ std::shared_ptr<AssetBundleLoader> BaseAssetLoader::nextQueuedBundleLoader() con
 }
 
 void BaseAssetLoader::releaseLoadedBundles() {
-  for (const auto& [name, bundle] : mLoadedAssetBundleMap) ResMgr::assetBundleManager->ReleaseBundle(name);
+  for (const auto& [name, bundle] : mLoadedAssetBundleMap) ResMgr::assetBundleManager()->ReleaseBundle(name);
   mLoadedAssetBundleMap.clear();
 }
 

@@ -3,21 +3,15 @@
 #include <utility>
 
 #include "base/log.h"
+#include "base/run_state.h"
 #include "platform/codec/json.h"
 #include "resource/bundle_editor.h"
+#include "resource/resource_state.h"
 
 namespace ashen {
 namespace {
 
-struct ConfigState {
-  BundleDataConfig::ConfigSource source;
-  std::optional<BundleDataConfig::FileToBundleMap> luaFileMap;
-};
-
-ConfigState& configState() {
-  static ConfigState state;
-  return state;
-}
+ResourceState& resourceState() { return RunState<ResourceState>::Current(); }
 
 }  // namespace
 
@@ -33,10 +27,10 @@ const BundleDataSetting& BundleDataConfig::Default() {
   return fallback;
 }
 
-void BundleDataConfig::SetConfigSource(ConfigSource source) { configState().source = std::move(source); }
+void BundleDataConfig::SetConfigSource(ConfigSource source) { resourceState().configSource = std::move(source); }
 
 std::string BundleDataConfig::ReadConfigText(std::string_view name) {
-  const auto& source = configState().source;
+  const auto& source = resourceState().configSource;
   if (!source) throw BundleConfigError("No configuration bundle to read \"" + std::string(name) + "\" from");
   auto text = source(name);
   if (!text) throw BundleConfigError("The configuration bundle has no text asset \"" + std::string(name) + "\"");
@@ -46,7 +40,7 @@ std::string BundleDataConfig::ReadConfigText(std::string_view name) {
 const std::vector<BundleDataSetting>& BundleDataConfig::Packs() { return BundleEditor::GetConf(); }
 
 const BundleDataConfig::FileToBundleMap& BundleDataConfig::LuaFileMap() {
-  auto& state = configState();
+  auto& state = resourceState();
   if (!state.luaFileMap) {
     auto map = ParseFileToBundle(ReadConfigText("filetobundle"));
     if (!map) throw BundleConfigError("The file-to-bundle map \"filetobundle\" is not a JSON object");
@@ -70,7 +64,7 @@ std::optional<BundleDataConfig::FileToBundleMap> BundleDataConfig::ParseFileToBu
 }
 
 void BundleDataConfig::Reset() {
-  configState().luaFileMap.reset();
+  resourceState().luaFileMap.reset();
   BundleEditor::Reset();
 }
 

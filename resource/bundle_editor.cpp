@@ -6,9 +6,11 @@
 #include <string>
 
 #include "base/log.h"
+#include "base/run_state.h"
 #include "platform/codec/json.h"
 #include "resource/bundle_data_config.h"
 #include "resource/bundle_name_rules.h"
+#include "resource/resource_state.h"
 
 namespace ashen {
 namespace {
@@ -90,14 +92,7 @@ Problem readSetting(const Json& item, BundleDataSetting& setting) {
   return checkPattern(setting);
 }
 
-struct ConfCache {
-  std::optional<std::vector<BundleDataSetting>> conf;
-};
-
-ConfCache& confCache() {
-  static ConfCache cache;
-  return cache;
-}
+std::optional<std::vector<BundleDataSetting>>& packingRules() { return RunState<ResourceState>::Current().packingRules; }
 
 }  // namespace
 
@@ -118,15 +113,15 @@ std::optional<std::vector<BundleDataSetting>> BundleEditor::ParseConf(std::strin
 }
 
 const std::vector<BundleDataSetting>& BundleEditor::GetConf() {
-  auto& cache = confCache();
-  if (!cache.conf) {
+  auto& rules = packingRules();
+  if (!rules) {
     auto conf = ParseConf(BundleDataConfig::ReadConfigText("bundle"));
     if (!conf) throw BundleConfigError("The packing rules \"bundle\" are not a JSON array");
-    cache.conf = std::move(conf);
+    rules = std::move(conf);
   }
-  return *cache.conf;
+  return *rules;
 }
 
-void BundleEditor::Reset() { confCache().conf.reset(); }
+void BundleEditor::Reset() { packingRules().reset(); }
 
 }  // namespace ashen

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/run_state.h"
 #include "resource/bundle_data_config.h"
 #include "resource/bundle_name_rules.h"
 #include "resource/hash_util.h"
+#include "resource/resource_state.h"
 
 namespace ashen {
 namespace {
@@ -21,10 +23,7 @@ constexpr bool allInExcludeOffset(const std::array<std::string_view, N>& list) {
 static_assert(allInExcludeOffset(BundleNaming::EncodeMd5) && allInExcludeOffset(BundleNaming::ExcludeBuild));
 
 // The rules in force, built from the configuration on first use (bundleSettings).
-std::optional<BundleNameRules>& bundleSettings() {
-  static std::optional<BundleNameRules> rules;
-  return rules;
-}
+std::optional<BundleNameRules>& bundleSettings() { return RunState<ResourceState>::Current().bundleNameRules; }
 
 const BundleNameRules& rules() {
   auto& cached = bundleSettings();

@@ -52,6 +52,24 @@ class ISAsset;
 
 class ResMgr {
  public:
+  // What ResMgr keeps between calls, one set per run of the client, kept in ResourceState.
+  struct State {
+    // Out of line: the bundle manager is a complete type only in the sources.
+    State();
+    ~State();
+
+    // The one bundle manager; none before Init and after DisposeAll.
+    std::unique_ptr<AssetBundleManager> assetBundleManager;
+    std::shared_ptr<bundle::Bundle> ConfBundle;
+    // The protocol schema last read from a Lua archive; none until one held it.
+    std::optional<codec::Bytes> pbFile;
+    // Whether text loads for Lua and game data give back their hand-out right after reading.
+    bool NeedDisposeLua = true;
+    std::map<std::string, std::shared_ptr<render::Texture>, std::less<>> avatarFile;
+    std::map<std::string, std::shared_ptr<ui::NTexture>, std::less<>> urlTextureList;
+  };
+  static State& state();
+
   // ---- Content files and the file search strategy (res_mgr.cpp) ----
   // Relative paths resolve through ResourceModule: the document copy first, then the in-app one.
 
@@ -94,8 +112,8 @@ class ResMgr {
 
   // ---- Bundles: the manager's lifetime and the cache's references (res_mgr_bundles.cpp) ----
 
-  // The one bundle manager; none before Init and after DisposeAll.
-  static std::unique_ptr<AssetBundleManager> assetBundleManager;
+  // The one bundle manager; null before Init and after DisposeAll.
+  static AssetBundleManager* assetBundleManager();
 
   // Creates the manager (which reads the manifest) and points the packing configuration at the
   // configuration bundle. Again after DisposeAll, the manifest is read anew.
@@ -134,9 +152,6 @@ class ResMgr {
   // Module and file names are relative to the Lua folders: a name that is absolute or holds a
   // ".." part is refused (not found), so no name reaches a path outside them.
 
-  // The protocol schema last read from a Lua archive; none until one held it.
-  static std::optional<codec::Bytes> pbFile;
-
   // The module's chunk, from the text asset "LDt/<name>.bytes"; empty when it has none, and at
   // once for the two modules served by loaders of their own.
   static codec::Bytes GetLuaFile(std::string_view moduleName);
@@ -150,7 +165,7 @@ class ResMgr {
   // Replaces the document's "Lua/clientNet.zip" with the decoded Base64 text; raises on text
   // that is not Base64 and when the file cannot be written.
   static void UpdateNet(std::string_view base64);
-  static std::optional<codec::Bytes> GetPbFile() { return pbFile; }
+  static std::optional<codec::Bytes> GetPbFile() { return state().pbFile; }
 
   // ---- Queued requests (res_mgr_loaders.cpp) ----
 
@@ -203,9 +218,6 @@ class ResMgr {
   static void UnloadTexure(std::string_view path);
   static void UnloadMaterial(std::string_view path);
   static void UnloadSpine(std::string_view path);
-
-  // Whether text loads for Lua and game data give back their hand-out right after reading.
-  static bool NeedDisposeLua;
 
   // ---- Asynchronous and queued loads (res_mgr_async_loads.cpp) ----
   // The asynchronous ones call back once, with none on failure. The queued ones return the
@@ -265,11 +277,6 @@ class ResMgr {
   static void CopyDocFile(std::string_view sourcePath, std::string_view targetPath);
   // Replaces an existing target.
   static void MoveDocFile(std::string_view sourcePath, std::string_view targetPath);
-
- private:
-  static std::shared_ptr<bundle::Bundle> ConfBundle;
-  static std::map<std::string, std::shared_ptr<render::Texture>, std::less<>> avatarFile;
-  static std::map<std::string, std::shared_ptr<ui::NTexture>, std::less<>> urlTextureList;
 };
 
 const lua::ClassInfo& LuaClassOf(const ResMgr*);

@@ -19,11 +19,11 @@ namespace {
 
 template <typename T>
 void loadAsync(std::string_view path, ResMgr::Callback<T> callback, bool isStatic) {
-  if (!ResMgr::assetBundleManager) {
+  if (ResMgr::assetBundleManager() == nullptr) {
     if (callback) callback(nullptr);
     return;
   }
-  ResMgr::assetBundleManager->GetAssetAsync<T>(path, std::move(callback), isStatic);
+  ResMgr::assetBundleManager()->GetAssetAsync<T>(path, std::move(callback), isStatic);
 }
 
 // The warning is its text followed by `subject`, put together only when a load fails: a request
@@ -32,8 +32,8 @@ template <typename T>
 std::int32_t loadWithMethod(std::string_view path, ResMgr::Callback<T> callback, ResourceLoadMethod method,
                             std::string_view warning, std::string_view subject) {
   try {
-    if (!ResMgr::assetBundleManager) return 0;
-    return ResMgr::assetBundleManager->GetAssetWithLoadMethod<T>(path, std::move(callback), method, false);
+    if (ResMgr::assetBundleManager() == nullptr) return 0;
+    return ResMgr::assetBundleManager()->GetAssetWithLoadMethod<T>(path, std::move(callback), method, false);
   } catch (const std::exception&) {
     Log::Warning("{0}", std::string(warning).append(subject));
     return 0;
@@ -61,8 +61,8 @@ engine::Routine ResMgr::LoadPrefab(std::string path) {
 }
 
 engine::Routine ResMgr::LoadPrefabCoAsync(std::string path, Callback<bundle::SceneObjectTemplate>) {
-  if (!assetBundleManager) co_return;
-  co_await assetBundleManager->LoadBundleCoAsync(GetBundleName(path));
+  if (assetBundleManager() == nullptr) co_return;
+  co_await assetBundleManager()->LoadBundleCoAsync(GetBundleName(path));
 }
 
 std::int32_t ResMgr::LoadTextureWithLoadMethod(std::string_view path, Callback<render::Texture> callback,

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "base/log.h"
+#include "base/run_state.h"
 #include "lua/lua_behaviour.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/engine/engine.h"
@@ -10,12 +11,17 @@
 #include "resource/loader_manager.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
+#include "resource/resource_state.h"
 #include "resource/util.h"
 
 namespace ashen {
 
-std::unique_ptr<AssetBundleManager> ResMgr::assetBundleManager;
-std::shared_ptr<bundle::Bundle> ResMgr::ConfBundle;
+ResMgr::State::State() = default;
+ResMgr::State::~State() = default;
+
+ResMgr::State& ResMgr::state() { return RunState<ResourceState>::Current().resMgr; }
+
+AssetBundleManager* ResMgr::assetBundleManager() { return state().assetBundleManager.get(); }
 
 namespace {
 
@@ -34,26 +40,28 @@ std::optional<std::string> readConfigText(std::string_view name) {
 
 void ResMgr::Init() {
   BundleDataConfig::SetConfigSource(readConfigText);
-  assetBundleManager = std::make_unique<AssetBundleManager>();
-  assetBundleManager->Init();
+  auto& manager = state().assetBundleManager;
+  manager = std::make_unique<AssetBundleManager>();
+  manager->Init();
   LoaderManager::Instance().init();
   LuaBehaviour::SetTemplateInstantiator([](const std::string& path) { return InstantiatePrefab(path); });
 }
 
 void ResMgr::DisposeAll() {
   LoaderManager::Instance().dispose();
-  if (assetBundleManager) assetBundleManager->DisposeAll();
-  ConfBundle.reset();
+  State& fields = state();
+  if (fields.assetBundleManager) fields.assetBundleManager->DisposeAll();
+  fields.ConfBundle.reset();
   // The manager owns the bundle facility: dropping it closes whatever is still open.
-  assetBundleManager.reset();
+  fields.assetBundleManager.reset();
   BundleNaming::Reset();
 }
 
 void ResMgr::Update() {
-  if (!assetBundleManager) return;
+  if (assetBundleManager() == nullptr) return;
   // Queued bundle reads start first, so what they open is seen by this frame's closing pass.
   LoaderManager::Instance().update();
-  assetBundleManager->Update();
+  assetBundleManager()->Update();
 }
 
 double ResMgr::RealtimeSinceStartup() {
@@ -61,31 +69,34 @@ double ResMgr::RealtimeSinceStartup() {
 }
 
 void ResMgr::RetainBundle(std::string_view bundleName, const std::shared_ptr<ISAsset>& entry) {
-  if (!assetBundleManager) return;
-  assetBundleManager->RetainBundle(bundleName, entry);
-  assetBundleManager->RetainDeps(bundleName);
+  AssetBundleManager* manager = assetBundleManager();
+  if (manager == nullptr) return;
+  manager->RetainBundle(bundleName, entry);
+  manager->RetainDeps(bundleName);
 }
 
 void ResMgr::ReleaseBundle(std::string_view bundleName) {
-  if (!assetBundleManager) return;
-  assetBundleManager->ReleaseBundle(bundleName);
-  assetBundleManager->ReleaseDeps(bundleName);
+  AssetBundleManager* manager = assetBundleManager();
+  if (manager == nullptr) return;
+  manager->ReleaseBundle(bundleName);
+  manager->ReleaseDeps(bundleName);
 }
 
 void ResMgr::RetainBundleAsset(std::string_view bundleName, const std::shared_ptr<ISAsset>& entry) {
-  if (assetBundleManager) assetBundleManager->RetainBundleAsset(bundleName, entry);
+  if (AssetBundleManager* manager = assetBundleManager()) manager->RetainBundleAsset(bundleName, entry);
 }
 
 std::shared_ptr<bundle::Bundle> ResMgr::GetConfBundle() {
-  if (ConfBundle && ConfBundle->isValid()) return ConfBundle;
-  if (!assetBundleManager) return nullptr;
+  State& fields = state();
+  if (fields.ConfBundle && fields.ConfBundle->isValid()) return fields.ConfBundle;
+  if (!fields.assetBundleManager) return nullptr;
   auto bytes = LoadFileBytes(ResourceModule::BundlesPathRelative() + std::string(kConfBundleName), false);
   if (!bytes) {
     Log::Error("{0}", "the configuration bundle " + std::string(kConfBundleName) + " is missing");
     return nullptr;
   }
-  ConfBundle = assetBundleManager->bundleSystem().OpenFromMemory(Util::Strip(std::move(*bytes)));
-  return ConfBundle;
+  fields.ConfBundle = fields.assetBundleManager->bundleSystem().OpenFromMemory(Util::Strip(std::move(*bytes)));
+  return fields.ConfBundle;
 }
 
 std::string ResMgr::GetBundleName(std::string_view assetPath) { return BundleNaming::GetBundleName(assetPath); }

@@ -50,9 +50,6 @@ engine::Routine loadPrefabCoAsync(std::string path, const ResMgr::Callback<bundl
   return ResMgr::LoadPrefabCoAsync(std::move(path), {});
 }
 
-// The manager of this run of the resources; a handle kept past a reload reads as destroyed.
-AssetBundleManager* liveBundleManager() { return ResMgr::assetBundleManager.get(); }
-
 }  // namespace
 
 const lua::ClassInfo& LuaClassOf(const ResMgr*) {
@@ -78,9 +75,10 @@ const lua::ClassInfo& LuaClassOf(const ResMgr*) {
       lua::Function<&ResMgr::IsReadDirect>("IsReadDirect"),
       lua::Function<&ResMgr::IsFormal>("IsFormal"),
       // Lua sources.
-      lua::StaticProperty<&ResMgr::NeedDisposeLua>("NeedDisposeLua"),
-      lua::StaticProperty<&liveBundleManager>("assetBundleManager"),
-      lua::StaticProperty<&ResMgr::pbFile>("pbFile"),
+      lua::StaticField<&ResMgr::state, &ResMgr::State::NeedDisposeLua>("NeedDisposeLua"),
+      // The manager of this run of the resources; a handle kept past a reload reads as destroyed.
+      lua::StaticProperty<&ResMgr::assetBundleManager>("assetBundleManager"),
+      lua::StaticField<&ResMgr::state, &ResMgr::State::pbFile>("pbFile"),
       lua::Function<&ResMgr::GetLuaFile>("GetLuaFile"),
       lua::Function<&ResMgr::LoadLuaText>("LoadLuaText"),
       lua::Function<&ResMgr::doPreloadLua>("doPreloadLua"),

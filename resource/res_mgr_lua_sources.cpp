@@ -49,15 +49,13 @@ codec::ZipReader OpenWrappedArchive(const std::string& fullPath) {
 
 }  // namespace
 
-std::optional<codec::Bytes> ResMgr::pbFile;
-
 codec::Bytes ResMgr::GetLuaFile(std::string_view moduleName) {
   if (moduleName == XLuaMgr::kUtilityModule || moduleName == XLuaMgr::kDebuggerCoreModule) return {};
   if (!StaysInsideLuaFolders(moduleName)) {
     Log::Warning("refused Lua module name: {0}", moduleName);
     return {};
   }
-  return LoadTextBytes("LDt/" + std::string(moduleName) + ".bytes", NeedDisposeLua);
+  return LoadTextBytes("LDt/" + std::string(moduleName) + ".bytes", state().NeedDisposeLua);
 }
 
 std::optional<codec::Bytes> ResMgr::LoadLuaText(std::string_view name) {
@@ -87,7 +85,7 @@ void ResMgr::loadLuaZip(std::string_view prefix, const std::string& fullPath) {
       std::optional<codec::Bytes> content = archive.Read(name);
       if (!content) throw std::runtime_error("cannot read archive entry: " + name);
       if (key == kProtocolSchemaKey) {
-        pbFile = std::move(content);
+        state().pbFile = std::move(content);
         continue;
       }
       XLuaMgr::Instance().ExecuteScript("chunk", *content);

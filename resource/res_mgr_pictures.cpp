@@ -16,9 +16,6 @@
 
 namespace ashen {
 
-std::map<std::string, std::shared_ptr<render::Texture>, std::less<>> ResMgr::avatarFile;
-std::map<std::string, std::shared_ptr<ui::NTexture>, std::less<>> ResMgr::urlTextureList;
-
 namespace {
 
 constexpr int kRgba = 4;
@@ -33,6 +30,7 @@ std::shared_ptr<render::Texture> decodePicture(const std::string& name, std::spa
 }  // namespace
 
 std::shared_ptr<render::Texture> ResMgr::GetTexture2DByFullPath(const std::string& fullPath) {
+  auto& avatarFile = state().avatarFile;
   if (const auto cached = avatarFile.find(fullPath); cached != avatarFile.end()) return cached->second;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(fullPath, ec)) return nullptr;
@@ -47,7 +45,7 @@ std::shared_ptr<render::Texture> ResMgr::GetTexture2DByFullPath(const std::strin
 }
 
 engine::Routine ResMgr::DownloadImage(std::string key, std::string url) {
-  if (urlTextureList.contains(key)) co_return;
+  if (state().urlTextureList.contains(key)) co_return;
   web::WebRequest request(web::WebMethod::Get, std::move(url));
   engine::Engine::Current().web().Send(request);
   co_await engine::WaitForRequest(request);
@@ -58,10 +56,11 @@ engine::Routine ResMgr::DownloadImage(std::string key, std::string url) {
     co_return;
   }
   // Of two overlapping downloads of one key, the one that finished first keeps its picture.
-  urlTextureList.try_emplace(key, std::make_shared<ui::NTexture>(std::move(texture)));
+  state().urlTextureList.try_emplace(key, std::make_shared<ui::NTexture>(std::move(texture)));
 }
 
 std::shared_ptr<ui::NTexture> ResMgr::GetImage(std::string_view key) {
+  const auto& urlTextureList = state().urlTextureList;
   const auto found = urlTextureList.find(key);
   if (found != urlTextureList.end()) return found->second;
   Log::Warning("GetImage: no picture was downloaded under {0}", key);

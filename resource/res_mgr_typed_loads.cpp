@@ -24,15 +24,14 @@
 
 namespace ashen {
 
-bool ResMgr::NeedDisposeLua = true;
-
 namespace {
 
 // The asset as T, or none after `report` has been given the exception's text.
 template <typename T, typename Report>
 std::shared_ptr<T> loadOrReport(std::string_view path, Report report) {
   try {
-    return ResMgr::assetBundleManager ? ResMgr::assetBundleManager->GetAsset<T>(path, false) : nullptr;
+    AssetBundleManager* manager = ResMgr::assetBundleManager();
+    return manager != nullptr ? manager->GetAsset<T>(path, false) : nullptr;
   } catch (const std::exception& error) {
     report(error.what());
     return nullptr;
@@ -77,7 +76,8 @@ void printLuaTraceback(std::string_view path) {
 }  // namespace
 
 std::shared_ptr<bundle::SceneObjectTemplate> ResMgr::GetPrefab(std::string_view path) {
-  return assetBundleManager ? assetBundleManager->GetAsset<bundle::SceneObjectTemplate>(path, false) : nullptr;
+  AssetBundleManager* manager = assetBundleManager();
+  return manager != nullptr ? manager->GetAsset<bundle::SceneObjectTemplate>(path, false) : nullptr;
 }
 
 std::shared_ptr<bundle::SceneObjectTemplate> ResMgr::LoadPrefabSync(std::string_view path) {
@@ -130,7 +130,8 @@ std::shared_ptr<bundle::TextAsset> ResMgr::LoadTextAsset(std::string_view path) 
 
 std::shared_ptr<render::Sprite> ResMgr::GetSprite(std::string_view atlasPath, std::string_view spriteName) {
   try {
-    return assetBundleManager ? assetBundleManager->LoadSpriteSync(atlasPath, spriteName) : nullptr;
+    AssetBundleManager* manager = assetBundleManager();
+    return manager != nullptr ? manager->LoadSpriteSync(atlasPath, spriteName) : nullptr;
   } catch (const std::exception&) {
     Log::Warning("{0}", "load sprite fail: " + std::string(spriteName));
     return nullptr;
@@ -144,7 +145,9 @@ codec::Bytes ResMgr::LoadTextBytes(std::string_view path, bool needDispose) {
   return text->bytes();
 }
 
-codec::Bytes ResMgr::LoadGameData(std::string_view path) { return LoadTextBytes("Data/" + std::string(path), NeedDisposeLua); }
+codec::Bytes ResMgr::LoadGameData(std::string_view path) {
+  return LoadTextBytes("Data/" + std::string(path), state().NeedDisposeLua);
+}
 
 void ResMgr::DeleteAsset(std::string_view assetPath) {
   DeleteDocFile(ResourceModule::BundlesPathRelative() + GetBundleName(assetPath));
@@ -153,10 +156,10 @@ void ResMgr::DeleteAsset(std::string_view assetPath) {
 std::shared_ptr<render::Sprite> ResMgr::GLoadSprite(std::string_view) { return nullptr; }
 
 std::shared_ptr<render::ShaderVariantCollection> ResMgr::LoadShaderVariant(std::string_view path) {
-  if (!assetBundleManager) return nullptr;
-  if (auto collection = assetBundleManager->GetAsset<render::ShaderVariantCollection>(path, false)) return collection;
+  if (assetBundleManager() == nullptr) return nullptr;
+  if (auto collection = assetBundleManager()->GetAsset<render::ShaderVariantCollection>(path, false)) return collection;
   DeleteAsset(path);
-  return assetBundleManager->GetAsset<render::ShaderVariantCollection>(path, false);
+  return assetBundleManager()->GetAsset<render::ShaderVariantCollection>(path, false);
 }
 
 std::string ResMgr::LoadVideoURL(std::string_view path) {
@@ -168,12 +171,13 @@ std::string ResMgr::LoadVideoURL(std::string_view path) {
 }
 
 void ResMgr::UnloadBundle(std::string_view bundleName) {
-  if (assetBundleManager) assetBundleManager->UnloadBundle(bundleName);
+  if (AssetBundleManager* manager = assetBundleManager()) manager->UnloadBundle(bundleName);
 }
 
 void ResMgr::LoadBundleAllAsset(std::string_view bundleName) {
-  if (Util::IsEditor() || !assetBundleManager) return;
-  if (const auto bundle = assetBundleManager->LoadBundleSync(bundleName, false, false)) bundle->LoadAllObjects();
+  AssetBundleManager* manager = assetBundleManager();
+  if (Util::IsEditor() || manager == nullptr) return;
+  if (const auto bundle = manager->LoadBundleSync(bundleName, false, false)) bundle->LoadAllObjects();
 }
 
 void ResMgr::UnloadObject(std::string_view path) { LoadedSAssets::Release<bundle::SceneObjectTemplate>(path); }

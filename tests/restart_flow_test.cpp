@@ -95,8 +95,6 @@ class RestartFlowTest : public testing::ContentTest {
     gate.Script({{.status = 200, .body = kNoUpdate}});
     store::PlayerPrefs::SetString(LoadingTip::LanguageCacheKey, "en");
     testing::ResetLoadingScreen();
-    GameVersion::retryCount = 0;
-    GameVersion::IsFirstCheck = true;
     HotUpdateFlow::Install();
     NetworkManager::EnsureCreated();
     UsePackage(packageFiles());
@@ -115,7 +113,6 @@ class RestartFlowTest : public testing::ContentTest {
     testing::ResetLoadingScreen();
     ResMgr::DisposeAll();
     GameVersion::Routines() = savedRoutines;
-    GameVersion::retryCount = 0;
     GateConfig::Reset();
     ContentTest::TearDown();
   }
@@ -213,7 +210,7 @@ TEST_F(RestartFlowTest, ARestartTearsTheFirstWorldDownChecksAgainASecondLaterAnd
   // scripts came from.
   ASSERT_NE(ResMgr::LoadPrefabSync(kHud), nullptr);
   std::vector<std::weak_ptr<bundle::Bundle>> firstBundles;
-  for (const auto& [name, opened] : ResMgr::assetBundleManager->LoadedBundles()) firstBundles.push_back(opened);
+  for (const auto& [name, opened] : ResMgr::assetBundleManager()->LoadedBundles()) firstBundles.push_back(opened);
   ASSERT_GE(firstBundles.size(), 3u) << "the prefab's, its material's and the scripts' bundles";
   sendFromTheServer(1);
   ASSERT_TRUE(luaReceives(1));
@@ -223,13 +220,13 @@ TEST_F(RestartFlowTest, ARestartTearsTheFirstWorldDownChecksAgainASecondLaterAnd
   EXPECT_FALSE(gesture->enabled()) << "PreRestart switched the gestures off";
   EXPECT_TRUE(Lua<bool>("leftover == nil and frames == nil and OnUpdate == nil")) << "a new Lua environment";
   for (const auto& opened : firstBundles) EXPECT_FALSE(!opened.expired() && opened.lock()->isValid());
-  ASSERT_NE(ResMgr::assetBundleManager, nullptr);
-  EXPECT_TRUE(ResMgr::assetBundleManager->bundleRefs().empty());
-  EXPECT_TRUE(ResMgr::assetBundleManager->LoadedBundles().empty());
+  ASSERT_NE(ResMgr::assetBundleManager(), nullptr);
+  EXPECT_TRUE(ResMgr::assetBundleManager()->bundleRefs().empty());
+  EXPECT_TRUE(ResMgr::assetBundleManager()->LoadedBundles().empty());
   EXPECT_FALSE(LoadedSAssets::Contains<bundle::SceneObjectTemplate>(kHud));
   // The connection is Lua's to close; what still reaches it belongs to no world.
   sendFromTheServer(1);
-  EXPECT_EQ(HULoading::ins, nullptr);
+  EXPECT_EQ(HULoading::state().ins, nullptr);
   EXPECT_EQ(engine.time().timeScale(), 1.0);
   EXPECT_EQ(gate.checkUpdateRequests().size(), 1u);
 
@@ -241,7 +238,7 @@ TEST_F(RestartFlowTest, ARestartTearsTheFirstWorldDownChecksAgainASecondLaterAnd
   }));
   EXPECT_GE(checkedAt - restartedAt, 1.0 - 1e-9);
   EXPECT_LT(checkedAt - restartedAt, 1.0 + kFrame + 1e-9);
-  EXPECT_NE(HULoading::ins, nullptr) << "the check opened the loading screen again";
+  EXPECT_NE(HULoading::state().ins, nullptr) << "the check opened the loading screen again";
   ASSERT_TRUE(stepUntil([&] { return gate.checkUpdateRequests().size() == 2; }));
 
   // Its answer enters the game again: Init runs in a world that knows nothing of the first.
@@ -250,6 +247,37 @@ TEST_F(RestartFlowTest, ARestartTearsTheFirstWorldDownChecksAgainASecondLaterAnd
   sendFromTheServer(2);
   EXPECT_TRUE(luaReceives(1)) << "only what came after the second world connected";
   EXPECT_TRUE(Main::Restarted());
+}
+
+// What the first run's scripts set on the framework's statics does not reach the second run:
+// the restart makes the subsystems' state anew, and only the stored country comes back, as at
+// launch. The fields chosen are ones the second run's check answer does not write.
+TEST_F(RestartFlowTest, ARestartStartsTheSecondRunOnFreshState) {
+  enterTheGame();
+  GateConfig::SetCountry("JP");
+  XLuaMgr::Instance().DoString(R"(
+    Client.GameVersion.BackgroundPreVersion = Client.Version.New('1.0.1766500000')
+    Client.GameVersion.prePercent = 0.75
+    Client.GameVersion.Country = "the first run's"
+    Client.ResMgr.NeedDisposeLua = false
+  )");
+  ASSERT_EQ(GameVersion::state().BackgroundPreVersion, Version("1.0.1766500000"));
+  ASSERT_FALSE(ResMgr::state().NeedDisposeLua);
+  const GameVersion::State* firstRun = &GameVersion::state();
+
+  restartFromLua();
+  EXPECT_NE(&GameVersion::state(), firstRun) << "a state of its own for the second run";
+  EXPECT_TRUE(Lua<bool>("Client.GameVersion.BackgroundPreVersion:isZero()"));
+  EXPECT_EQ(Lua<double>("Client.GameVersion.prePercent"), 0.0);
+  EXPECT_EQ(Lua<std::string>("Client.GameVersion.Country"), "JP");
+  EXPECT_TRUE(Lua<bool>("Client.ResMgr.NeedDisposeLua"));
+  EXPECT_NE(ResMgr::assetBundleManager(), nullptr) << "the second run's resources are initialised";
+
+  // The second run's check and entry leave them as a fresh launch's would.
+  enterTheGame();
+  EXPECT_EQ(GameVersion::state().BackgroundPreVersion, Version());
+  EXPECT_EQ(GameVersion::state().prePercent, 0.0f);
+  EXPECT_TRUE(ResMgr::state().NeedDisposeLua);
 }
 
 // The stage of the UI package runtime is torn down and built again by a restart, so that nothing

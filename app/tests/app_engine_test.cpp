@@ -10,6 +10,7 @@
 #include "app/ks_game.h"
 #include "app/main.h"
 #include "app/mono_singleton.h"
+#include "hotupdate/game_version.h"
 #include "lua/x_lua_mgr.h"
 #include "net/network_manager.h"
 #include "platform/codec/bytes.h"
@@ -152,7 +153,9 @@ TEST(GameRestart, ReloadsTheFirstSceneAndRemovesTheOldMain) {
   oldMain->doEnterGame();
   NetworkManager::EnsureCreated()->ConnectServer("127.0.0.1", server.Port());
   std::weak_ptr<engine::GameObject> oldObject = oldMain->gameObject().weak_from_this();
-  ResMgr::assetBundleManager->RetainBundle("marker", nullptr);
+  ResMgr::assetBundleManager()->RetainBundle("marker", nullptr);
+  GameVersion::state().BackgroundPreVersion = Version("1.2.1712000000");
+  ResMgr::state().NeedDisposeLua = false;
   oldMain->gameObject().AddComponent<GameRestart>();
 
   engine.RunFrames(3);
@@ -163,8 +166,11 @@ TEST(GameRestart, ReloadsTheFirstSceneAndRemovesTheOldMain) {
   EXPECT_NE(engine::GameObject::Find("CameraGroup/BaseCamera"), nullptr);
   // Disposed with the old game; the new Main's launch initialised them again, and the old
   // Main's destruction left them alone.
-  ASSERT_NE(ResMgr::assetBundleManager, nullptr);
-  EXPECT_FALSE(ResMgr::assetBundleManager->bundleRefs().contains("marker"));
+  ASSERT_NE(ResMgr::assetBundleManager(), nullptr);
+  EXPECT_FALSE(ResMgr::assetBundleManager()->bundleRefs().contains("marker"));
+  // The new Main runs on state of its own, as a fresh launch does.
+  EXPECT_EQ(GameVersion::state().BackgroundPreVersion, Version());
+  EXPECT_TRUE(ResMgr::state().NeedDisposeLua);
   XLuaMgr::Instance().DisposeEnv();
   EXPECT_FALSE(XLuaMgr::Instance().HasEnv()) << "the network manager let go of its Lua functions";
   XLuaMgr::SetLuaSource({});

@@ -81,7 +81,6 @@ struct MainTest : testing::ContentTest {
     XLuaMgr::Instance().DisposeEnv();
     XLuaMgr::SetLuaSource({});
     testing::ResetLoadingScreen();
-    GameVersion::retryCount = 0;
     ContentTest::TearDown();
   }
 
@@ -146,11 +145,11 @@ class LaunchRecorder {
            ui::UIRoot::Instance().SetContentScaleFactor(0, 0, ui::ScreenMatchMode::MatchWidthOrHeight);
          }},
         {"log level", [] { return std::to_string(static_cast<int>(Log::GetLogLevel())); }},
-        {"resources", [] { return std::string(ResMgr::assetBundleManager ? "initialised" : "none"); }},
-        {"loading screen", [] { return std::string(HULoading::ins ? "open" : "closed"); }},
+        {"resources", [] { return std::string(ResMgr::assetBundleManager() ? "initialised" : "none"); }},
+        {"loading screen", [] { return std::string(HULoading::state().ins ? "open" : "closed"); }},
         {"tip line", [] { return testing::TipLine(); }},
         {"status line", [] { return testing::StatusLine(); }},
-        {"country", [] { return GameVersion::Country; }},
+        {"country", [] { return GameVersion::state().Country; }},
         {"update check", [&capture] { return capture.contains("GateUrl: ") ? "posted" : "none"; }},
         {"culture", [] { return std::string(std::locale() == std::locale::classic() ? "invariant" : "device"); }},
     };
@@ -211,7 +210,7 @@ TEST_F(MainTest, LaunchRunsItsOrder) {
   ResMgr::DisposeAll();
   testing::ResetLoadingScreen();
   GateConfig::SetCountry("ph");
-  GameVersion::Country.clear();
+  GameVersion::state().Country.clear();
   capture.clear();
   std::locale::global(DeviceLocale());
   const std::string screen = " | screen: safe area 0 48 1080 1824, design 750x1334 by height";
@@ -251,15 +250,15 @@ TEST_F(MainTest, LaunchRunsItsOrder) {
 
 // A reference only the manager that was running has recorded: gone once the resources are
 // reloaded.
-void markResources() { ResMgr::assetBundleManager->RetainBundle("marker", nullptr); }
+void markResources() { ResMgr::assetBundleManager()->RetainBundle("marker", nullptr); }
 bool resourcesReloaded() {
-  return ResMgr::assetBundleManager && !ResMgr::assetBundleManager->bundleRefs().contains("marker");
+  return ResMgr::assetBundleManager() && !ResMgr::assetBundleManager()->bundleRefs().contains("marker");
 }
 
 TEST_F(MainTest, TheGameRunsTheBundleManagersFrameAndAHotUpdateReloadsTheResources) {
   main->doEnterGame();
   engine.Step(0.05);
-  EXPECT_DOUBLE_EQ(ResMgr::assetBundleManager->s_ticktick(), 0.05);
+  EXPECT_DOUBLE_EQ(ResMgr::assetBundleManager()->s_ticktick(), 0.05);
   markResources();
   main->FinishHotUpdate();
   EXPECT_TRUE(resourcesReloaded());
@@ -267,7 +266,7 @@ TEST_F(MainTest, TheGameRunsTheBundleManagersFrameAndAHotUpdateReloadsTheResourc
 
 TEST_F(MainTest, TheLastMainTakesTheResourcesDown) {
   engine::GameObject::DestroyImmediate(&main->gameObject());
-  EXPECT_EQ(ResMgr::assetBundleManager, nullptr);
+  EXPECT_EQ(ResMgr::assetBundleManager(), nullptr);
 }
 
 TEST_F(MainTest, StoppingAndStartingAgainClearTheLuaHostAndTheUIStageInTheirOrder) {
@@ -277,14 +276,15 @@ TEST_F(MainTest, StoppingAndStartingAgainClearTheLuaHostAndTheUIStageInTheirOrde
                           "DestroyLuaBehaviourComponent", "ClearLuaEvents", "ClearAnimationEvents",
                           "ResetLoadingTip"));
   EXPECT_THAT(names(Main::StartAgainOrder()),
-              ElementsAre("RemoveUIPackages", "ReloadResources", "LogRestartStage", "CloseLoading", "DisposeUIStage",
-                          "ReCreateLua", "RecreateUIStage", "ResumeTime", "ScheduleDelayCheckUpdate"));
+              ElementsAre("RemoveUIPackages", "ReloadResources", "LogRestartStage", "CloseLoading",
+                          "RenewHotUpdateState", "RestoreCountry", "DisposeUIStage", "ReCreateLua", "RecreateUIStage",
+                          "ResumeTime", "ScheduleDelayCheckUpdate"));
   EXPECT_THAT(names(Main::DestroyOrder()), ElementsAre("WriteNotice", "DisposeResources", "DisposeNetworkManager",
                                                        "ClearLuaEvents", "ClearAnimationEvents"));
 }
 
 TEST_F(MainTest, TheLaunchOpensTheLoadingScreenAndStartsTheCheck) {
-  ASSERT_NE(HULoading::ins, nullptr);
+  ASSERT_NE(HULoading::state().ins, nullptr);
   EXPECT_EQ(testing::ShownScreens(), 1);
   EXPECT_EQ(testing::StatusLine(), LoadingTip::GetTip("check_version")) << "the check runs without being waited for";
   EXPECT_TRUE(capture.contains("GateUrl: http://127.0.0.1:1/auth/checkupdate"));
@@ -328,10 +328,10 @@ TEST_F(MainTest, ScreenMatchFollowsTheAspect) {
 
 TEST_F(MainTest, EnteringTwiceAddsOneGameAndGreysTheCamera) {
   Log::SetLogLevel(LogLevel::Debug);
-  ASSERT_NE(HULoading::ins, nullptr);
+  ASSERT_NE(HULoading::state().ins, nullptr);
   main->doEnterGame();
-  EXPECT_EQ(HULoading::ins, nullptr) << "the game closes the loading screen";
-  EXPECT_FALSE(HULoading::packageAdded);
+  EXPECT_EQ(HULoading::state().ins, nullptr) << "the game closes the loading screen";
+  EXPECT_FALSE(HULoading::state().packageAdded);
   EXPECT_TRUE(capture.contains("HULoadingClose"));
   main->doEnterGame();
   EXPECT_EQ(ksGameCount(), 1);
@@ -343,9 +343,9 @@ TEST_F(MainTest, EnteringTwiceAddsOneGameAndGreysTheCamera) {
 TEST_F(MainTest, FinishingAHotUpdateRereadsTheVersionsEntersAndCloses) {
   writeDoc("version.txt", "1.2.1712000000");
   main->FinishHotUpdate();
-  EXPECT_EQ(GameVersion::LocalVersion, Version("1.2.1712000000"));
+  EXPECT_EQ(GameVersion::state().LocalVersion, Version("1.2.1712000000"));
   EXPECT_EQ(ksGameCount(), 1);
-  EXPECT_EQ(HULoading::ins, nullptr);
+  EXPECT_EQ(HULoading::state().ins, nullptr);
   EXPECT_EQ(testing::ShownScreens(), 0);
 }
 
@@ -403,16 +403,16 @@ TEST_F(MainTest, RestartReturnsAtOnceAndTearsDownOnALaterFrame) {
   EXPECT_EQ(Main::baseCamera()->backgroundColor, glm::vec4(0, 0, 0, 1));
   EXPECT_TRUE(capture.contains("doStartGame    ===========================True"));
   EXPECT_TRUE(capture.contains("进入重启环节"));
-  EXPECT_EQ(HULoading::ins, nullptr) << "starting again closes the loading screen";
+  EXPECT_EQ(HULoading::state().ins, nullptr) << "starting again closes the loading screen";
   EXPECT_EQ(LoadingTip::GetLan(), "fr") << "stopping the game service chose the language again";
   EXPECT_TRUE(resourcesReloaded());
 
   engine.RunFor(0.9);
   EXPECT_TRUE(main->isRestart);
-  EXPECT_EQ(HULoading::ins, nullptr);
+  EXPECT_EQ(HULoading::state().ins, nullptr);
   engine.RunFor(0.2);
   EXPECT_FALSE(main->isRestart) << "DelayCheckUpdate ran one second later";
-  EXPECT_NE(HULoading::ins, nullptr) << "and its update check opened the screen again";
+  EXPECT_NE(HULoading::state().ins, nullptr) << "and its update check opened the screen again";
   EXPECT_TRUE(Main::Restarted()) << "and the process stays restarted";
 }
 

@@ -2,8 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/client_state.h"
 #include "host/terminal/view_frame.h"
 #include "hotupdate/hu_loading.h"
+#include "hotupdate/loading_tip.h"
 #include "hotupdate/tests/loading_screen_fixture.h"
 #include "platform/engine/engine.h"
 #include "platform/store/player_prefs.h"
@@ -33,6 +35,7 @@ class LoadingScreenViewTest : public testing::ContentTest {
     return texts;
   }
 
+  ClientState client;  // each test starts on a fresh client's state
   engine::Engine engine;
 };
 

@@ -148,26 +148,26 @@ TEST_F(FileVersionListTest, AVersionListOverTheCapFails) {
 
 TEST_F(FileVersionListTest, ChangedDynamicFilesAreDeletedAfterTheUpdate) {
   installPackage(kInstalled, {{"dynamicres/kept", "k"}, {"dynamicres/changed", "c1"}});
-  GameVersion::LocalVersion = Version(kInstalled);
+  GameVersion::state().LocalVersion = Version(kInstalled);
   writeDoc("Bundles/Android/dynamicres/kept", "k");
   writeDoc("Bundles/Android/dynamicres/changed", "c1");
   writeDoc("Bundles/Android/dynamicres/damaged", "broken");
   ASSERT_TRUE(run(FileVersionList::ReadOldDyn()));
-  ASSERT_TRUE(FileVersionList::OldDyn);
+  ASSERT_TRUE(FileVersionList::shared().OldDyn);
 
   // The update recorded a new root copy of the dynamic list.
   const auto updated = build(kTarget, {{"dynamicres/kept", "k"}, {"dynamicres/changed", "c2"}});
   writeDoc("dynamicres_version_list",
            std::string(codec::AsText(Util::Zip(updated.DynamicVersionListText()))));
-  FileVersionList::IsDynChanged = false;
+  FileVersionList::shared().IsDynChanged = false;
   FileVersionList::ReadNewDyn();
 
   EXPECT_TRUE(docExists("Bundles/Android/dynamicres/kept"));
   EXPECT_FALSE(docExists("Bundles/Android/dynamicres/changed"));
-  EXPECT_TRUE(FileVersionList::IsDynChanged);
-  EXPECT_THAT(*FileVersionList::NewDyn, IsEmpty());
+  EXPECT_TRUE(FileVersionList::shared().IsDynChanged);
+  EXPECT_THAT(*FileVersionList::shared().NewDyn, IsEmpty());
   FileVersionList::CleanDynDic();
-  EXPECT_THAT(*FileVersionList::OldDyn, IsEmpty());
+  EXPECT_THAT(*FileVersionList::shared().OldDyn, IsEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/client_state.h"
 #include "hotupdate/file_version_list.h"
 #include "hotupdate/tests/forwarding_update_files.h"
 #include "platform/codec/gzip.h"
@@ -63,8 +64,10 @@ class GameVersionTest : public testing::ContentTest {
   void expectInitialisedForThePackage() {
     EXPECT_EQ(readDoc("transfered_version.txt"), kPackedVersion);
     EXPECT_EQ(readDoc("version.txt"), std::string(kPackedVersion) + "\n");
-    EXPECT_EQ(GameVersion::LocalVersion, Version(kPackedVersion));
+    EXPECT_EQ(GameVersion::state().LocalVersion, Version(kPackedVersion));
   }
+
+  ClientState client;  // each test starts on a fresh client's state
 };
 
 TEST_F(GameVersionTest, AFirstRunInitialisesTheFolderAndDeletesNothing) {
@@ -87,10 +90,10 @@ TEST_F(GameVersionTest, APackageChangeClearsTheOldHotUpdateFiles) {
   for (const Case& c : {Case{"1.1.1600000000", false}, Case{"1.2.0", true}}) {
     installOldPackageUpdate(c.marker);
     log_.clear();
-    FileVersionList::IsDynChanged = false;
+    client.hotUpdate.Renew();  // each case starts on a fresh launch's state
     GameVersion::initVars();
     GameVersion::checkDelOldRes();
-    EXPECT_TRUE(FileVersionList::IsDynChanged) << c.marker;
+    EXPECT_TRUE(FileVersionList::shared().IsDynChanged) << c.marker;
 
     EXPECT_TRUE(log_.contains("CheckDelOldRes inAppVersion: 1.2.1711008000, installedVersion: " + c.marker));
     EXPECT_EQ(log_.contains("Engine Update Clean All Res"), !c.dynamicResourcesSurvive) << c.marker;
@@ -142,7 +145,7 @@ TEST_F(GameVersionTest, AFailedClearingIsRetriedByTheNextLaunch) {
     EXPECT_TRUE(log_.contains("CleanHotUpdateRes could not")) << c.name;
     EXPECT_TRUE(log_.contains("the next launch clears the old package's files again")) << c.name;
     EXPECT_EQ(readDoc("transfered_version.txt"), "1.2.0") << c.name;
-    EXPECT_EQ(GameVersion::InAppVersion, Version(kPackedVersion)) << c.name;
+    EXPECT_EQ(GameVersion::state().InAppVersion, Version(kPackedVersion)) << c.name;
     const bool keptAside = docExists("dynamicres/hero/a");
     EXPECT_TRUE(docExists(kDynamicFile) || keptAside) << c.name;
 
@@ -158,22 +161,22 @@ TEST_F(GameVersionTest, AFailedClearingIsRetriedByTheNextLaunch) {
 
 TEST_F(GameVersionTest, InitVarsReadsBothVersionsAndResetsTheCheckState) {
   writeDoc("version.txt", "1.2.1711009999");
-  GameVersion::RemoteVersion = Version("1.3.0");
-  GameVersion::IsWhiteDevice = true;
-  GameVersion::UpdateType = UpdateType::HotUpdate;
+  GameVersion::state().RemoteVersion = Version("1.3.0");
+  GameVersion::state().IsWhiteDevice = true;
+  GameVersion::state().UpdateType = UpdateType::HotUpdate;
 
   GameVersion::initVars();
-  EXPECT_EQ(GameVersion::LocalVersion, Version("1.2.1711009999"));
-  EXPECT_EQ(GameVersion::InAppVersion, Version(kPackedVersion));
-  EXPECT_EQ(GameVersion::RemoteVersion, std::nullopt);
-  EXPECT_FALSE(GameVersion::IsWhiteDevice);
-  EXPECT_EQ(GameVersion::UpdateType, UpdateType::NoUpdate);
+  EXPECT_EQ(GameVersion::state().LocalVersion, Version("1.2.1711009999"));
+  EXPECT_EQ(GameVersion::state().InAppVersion, Version(kPackedVersion));
+  EXPECT_EQ(GameVersion::state().RemoteVersion, std::nullopt);
+  EXPECT_FALSE(GameVersion::state().IsWhiteDevice);
+  EXPECT_EQ(GameVersion::state().UpdateType, UpdateType::NoUpdate);
   EXPECT_EQ(GameVersion::DynamicResVersion(), "1.2.1711009999");
 }
 
 TEST_F(GameVersionTest, ACompletedUpdateIsRecordedInThreeFiles) {
   writeDoc("Bundles/Android/dynamicres_version_list", "dyn list");
-  GameVersion::RemoteVersion = Version("1.2.1711009999");
+  GameVersion::state().RemoteVersion = Version("1.2.1711009999");
 
   ASSERT_TRUE(GameVersion::saveVersionInfo("ui/main|0123|10\n"));
   const std::string list = readDoc("Bundles/Android/version_list");
@@ -181,7 +184,7 @@ TEST_F(GameVersionTest, ACompletedUpdateIsRecordedInThreeFiles) {
   EXPECT_EQ(readDoc("version.txt"), "1.2.1711009999");
   EXPECT_EQ(readDoc("dynamicres_version_list"), "dyn list");
 
-  GameVersion::RemoteVersion.reset();
+  GameVersion::state().RemoteVersion.reset();
   std::filesystem::remove_all(root_ / "data");
   EXPECT_FALSE(GameVersion::saveVersionInfo("ui/main|0123|10\n"));
   EXPECT_FALSE(docExists("version.txt"));

@@ -153,9 +153,9 @@ TEST_F(GateConfigTest, TheDevelopStageNeverRotates) {
 TEST_F(GateConfigTest, CleaningTheCountryKeepsTheStoredOne) {
   EXPECT_EQ(GateConfig::GetCountry(), "");
   GateConfig::SetCountry("JP");
-  GameVersion::Country = "JP";
+  GameVersion::state().Country = "JP";
   GateConfig::CleanCountryInfo();
-  EXPECT_EQ(GameVersion::Country, "");
+  EXPECT_EQ(GameVersion::state().Country, "");
   EXPECT_EQ(GateConfig::GetCountry(), "JP");
   EXPECT_EQ(store::PlayerPrefs::GetString(GateConfig::countryKey), "JP");
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/client_state.h"
 #include "hotupdate/file_version_list.h"
 #include "hotupdate/hot_update_view.h"
 #include "platform/engine/engine.h"
@@ -118,6 +119,7 @@ class HotUpdateTest : public ContentTest {
   static constexpr double kFrame = 1.0 / 30;
 
   // The server outlives the engine, whose web client closes its connections first.
+  ClientState client;  // each test starts on a fresh client's state
   std::optional<tools::FileServer> server;
   engine::Engine engine;
   std::shared_ptr<engine::GameObject> object;

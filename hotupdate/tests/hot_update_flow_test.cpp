@@ -12,6 +12,7 @@
 #include "app/ks_game.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
+#include "hotupdate/loading_tip.h"
 #include "hotupdate/tests/loading_screen_fixture.h"
 #include "platform/engine/engine.h"
 #include "platform/store/player_prefs.h"
@@ -36,8 +37,6 @@ class HotUpdateFlowTest : public testing::ContentTest {
     ASSERT_TRUE(server->Start());
     store::PlayerPrefs::SetString(LoadingTip::LanguageCacheKey, "en");
     testing::ResetLoadingScreen();
-    GameVersion::retryCount = 0;
-    GameVersion::IsFirstCheck = true;
     HotUpdateFlow::Install();
   }
 

@@ -52,9 +52,6 @@ class HotUpdateLuaTest : public testing::HotUpdateTest {
     lua().DisposeEnv();
     EXPECT_FALSE(lua().HasEnv()) << "a Lua function is still referenced from C++";
     Main::SetInstance(nullptr);
-    GameVersion::RemoteVersion.reset();
-    GameVersion::UpdateType = UpdateType::NoUpdate;
-    FileVersionList::IsDynChanged = false;
     HotUpdateTest::TearDown();
   }
 
@@ -106,9 +103,9 @@ TEST_F(HotUpdateLuaTest, ScriptsWriteTheUpdateStateAsNumbersAndVersions) {
     Client.GameVersion.UpdateType = Client.UpdateType.HotUpdate
     Client.GameVersion.RemoteVersion = Client.Version.New("1.3.1712000000")
   )");
-  EXPECT_EQ(GameVersion::UpdateType, UpdateType::HotUpdate);
-  ASSERT_TRUE(GameVersion::RemoteVersion);
-  EXPECT_EQ(GameVersion::RemoteVersion->Fix, 1712000000);
+  EXPECT_EQ(GameVersion::state().UpdateType, UpdateType::HotUpdate);
+  ASSERT_TRUE(GameVersion::state().RemoteVersion);
+  EXPECT_EQ(GameVersion::state().RemoteVersion->Fix, 1712000000);
   EXPECT_TRUE(eval<bool>("Client.GameVersion.UpdateType == 3 and Client.GameVersion.RemoteVersion.Sub == 3"));
   EXPECT_FALSE(eval<bool>("pcall(function() Client.UpdateType.HotUpdate = 4 end)"));
 }
@@ -179,7 +176,7 @@ TEST_F(HotUpdateLuaTest, ThePackageChangeCheckFromLuaClearsTheRealFolders) {
   lua().DoString("Client.GameVersion.initVars() Client.GameVersion.checkDelOldRes()");
   EXPECT_FALSE(docExists("Bundles/Android/ui/main"));
   EXPECT_EQ(readDoc("transfered_version.txt"), "1.2.1711008000");
-  EXPECT_TRUE(FileVersionList::IsDynChanged);
+  EXPECT_TRUE(FileVersionList::shared().IsDynChanged);
   EXPECT_TRUE(eval<bool>("Client.GameVersion.IsDynChanged and Client.GameVersion.LocalVersion.Fix == 1711008000"));
 }
 

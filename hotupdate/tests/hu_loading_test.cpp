@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/client_state.h"
 #include "app/game_scene.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/tests/loading_screen_fixture.h"
@@ -22,16 +23,15 @@ class HULoadingTest : public testing::ContentTest {
     writeDoc("version.txt", "1.2.1712000000");
     store::PlayerPrefs::SetString(LoadingTip::LanguageCacheKey, "en");
     testing::ResetLoadingScreen();
-    GameVersion::IsWhiteDevice = false;
   }
   void TearDown() override {
     testing::ResetLoadingScreen();
-    GameVersion::IsWhiteDevice = false;
     ContentTest::TearDown();
   }
 
-  static ui::GProgressBar& bar() { return *HULoading::ins->m_bar; }
+  static ui::GProgressBar& bar() { return *HULoading::state().ins->m_bar; }
 
+  ClientState client;  // each test starts on a fresh client's state
   engine::Engine engine;
 };
 
@@ -39,17 +39,17 @@ TEST_F(HULoadingTest, OpeningShowsOneScreenWithTheVersionsAndNoBar) {
   HULoading::Open();
   HULoading::Open();
   EXPECT_EQ(testing::ShownScreens(), 1);
-  ASSERT_TRUE(HULoading::ins);
-  EXPECT_TRUE(HULoading::packageAdded);
-  EXPECT_EQ(HULoading::ins->m_appVersion->text(), "AppVersion: 1.2.1711008000");
-  EXPECT_EQ(HULoading::ins->m_docVersion->text(), "DocVersion: 1.2.1712000000");
-  EXPECT_EQ(HULoading::ins->m_agreementTxt->text(), "User Agreement and Privacy Policy");
-  EXPECT_EQ(HULoading::ins->m_i18nCtr->selectedIndex(), 0);
+  ASSERT_TRUE(HULoading::state().ins);
+  EXPECT_TRUE(HULoading::state().packageAdded);
+  EXPECT_EQ(HULoading::state().ins->m_appVersion->text(), "AppVersion: 1.2.1711008000");
+  EXPECT_EQ(HULoading::state().ins->m_docVersion->text(), "DocVersion: 1.2.1712000000");
+  EXPECT_EQ(HULoading::state().ins->m_agreementTxt->text(), "User Agreement and Privacy Policy");
+  EXPECT_EQ(HULoading::state().ins->m_i18nCtr->selectedIndex(), 0);
   EXPECT_FALSE(bar().visible());
 
   HULoading::Close();
   EXPECT_EQ(testing::ShownScreens(), 0);
-  EXPECT_FALSE(HULoading::packageAdded);
+  EXPECT_FALSE(HULoading::state().packageAdded);
   EXPECT_TRUE(log_.contains("HUDLoading 被关闭了"));
   HULoading::Open();
   EXPECT_EQ(testing::ShownScreens(), 1) << "the screen opens again after a close";
@@ -71,7 +71,7 @@ TEST_F(HULoadingTest, DownloadProgressShowsPercentOrSizes) {
       {true, 0.25f, 1024, 4096, "Downloading: 1024.00B/4096.00B"},  // 1 KiB done is not more than 1 KiB
   };
   for (const Case& c : cases) {
-    GameVersion::IsWhiteDevice = c.white;
+    GameVersion::state().IsWhiteDevice = c.white;
     HULoading::SetLoadingPercent(c.percent, c.finished, c.total);
     EXPECT_EQ(testing::TipLine(), c.tip);
   }
@@ -166,7 +166,7 @@ TEST_F(HULoadingTest, TheRetryRoutineRunsOnceThePlayerPresses) {
 
 TEST_F(HULoadingTest, RepairAlertCancelsAndGoesWithTheScreen) {
   HULoading::Open();
-  HULoading::ins->m_repair->FireClick();
+  HULoading::state().ins->m_repair->FireClick();
   UI_Alert* alert = testing::ShownAlert();
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->m_content->text(), HULoading::RepairQuestion);
@@ -175,7 +175,7 @@ TEST_F(HULoadingTest, RepairAlertCancelsAndGoesWithTheScreen) {
   EXPECT_EQ(testing::ShownAlert(), nullptr);
 
   HULoading::AlertRepair("again");
-  std::weak_ptr<UI_Alert> held = HULoading::alert;
+  std::weak_ptr<UI_Alert> held = HULoading::state().alert;
   HULoading::Close();
   EXPECT_TRUE(ui::UIRoot::Instance().children().empty()) << "closing removes the repair alert";
   EXPECT_TRUE(held.expired() || held.lock()->isDisposed());

@@ -7,26 +7,24 @@
 #include <string>
 
 #include "hotupdate/hu_loading.h"
-#include "hotupdate/loading_tip.h"
 #include "platform/ui/ui_object_factory.h"
 #include "platform/ui/ui_package.h"
 #include "platform/ui/ui_root.h"
 
 namespace ashen::testing {
 
+// The hot-update state itself is the test's own (a ClientState it holds, or its Main's).
 inline void ResetLoadingScreen() {
   HULoading::Close();
   ui::UIRoot::Instance().DisposeStage();
   ui::UIRoot::Instance().CreateStage();
   ui::UIPackage::RemoveAllPackages();
   ui::UIObjectFactory::Clear();
-  HULoading::packageAdded = false;
-  LoadingTip::Reset();
 }
 
-inline std::string TipLine() { return HULoading::ins && HULoading::ins->m_tip ? HULoading::ins->m_tip->text() : ""; }
+inline std::string TipLine() { return HULoading::state().ins && HULoading::state().ins->m_tip ? HULoading::state().ins->m_tip->text() : ""; }
 inline std::string StatusLine() {
-  return HULoading::ins && HULoading::ins->m_upText ? HULoading::ins->m_upText->text() : "";
+  return HULoading::state().ins && HULoading::state().ins->m_upText ? HULoading::state().ins->m_upText->text() : "";
 }
 
 // The topmost alert shown, if any.

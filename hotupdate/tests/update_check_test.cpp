@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "app/client_state.h"
 #include "app/game_scene.h"
 #include "base/log.h"
 #include "app/ks_game.h"
@@ -49,9 +50,6 @@ class UpdateCheckTest : public testing::ContentTest {
     ASSERT_TRUE(gate.Start());
     store::PlayerPrefs::SetString(LoadingTip::LanguageCacheKey, "en");
     testing::ResetLoadingScreen();
-    GameVersion::retryCount = 0;
-    GameVersion::IsFirstCheck = true;
-    GameVersion::BackgroundPreVersion = Version();
     GameVersion::Routines() = recordingRoutines();
   }
 
@@ -112,6 +110,7 @@ class UpdateCheckTest : public testing::ContentTest {
   }
 
   tools::GateServer gate;
+  ClientState client;  // a launch brings its Main's own; the tests without one use this
   engine::Engine engine;
   std::vector<std::string> started;
   GameVersion::HotUpdateRoutines savedRoutines = GameVersion::Routines();
@@ -122,16 +121,16 @@ TEST_F(UpdateCheckTest, NoUpdateEntersTheGameWithTheAnswerApplied) {
   gate.Script({{200, answer(0, R"(,"race":7,"serverId":"s1","country":"DE","preDownload":"1.3.1713000000")")}});
   launch();
   ASSERT_TRUE(stepUntil([] { return KSGame::Instance() != nullptr; }));
-  EXPECT_EQ(HULoading::ins, nullptr) << "KSGame closed the loading screen";
-  EXPECT_EQ(GameVersion::RemoteVersion, Version("1.2.1712000000"));
-  EXPECT_EQ(GameVersion::FormalServer, "formal");
-  EXPECT_EQ(GameVersion::RaceId, 7);
-  EXPECT_EQ(GameVersion::ServerId, "s1");
-  EXPECT_EQ(GameVersion::Country, "DE");
+  EXPECT_EQ(HULoading::state().ins, nullptr) << "KSGame closed the loading screen";
+  EXPECT_EQ(GameVersion::state().RemoteVersion, Version("1.2.1712000000"));
+  EXPECT_EQ(GameVersion::state().FormalServer, "formal");
+  EXPECT_EQ(GameVersion::state().RaceId, 7);
+  EXPECT_EQ(GameVersion::state().ServerId, "s1");
+  EXPECT_EQ(GameVersion::state().Country, "DE");
   EXPECT_EQ(GateConfig::GetCountry(), "DE");
-  EXPECT_EQ(GameVersion::PreReleaseVersion, Version("1.3.1713000000"));
-  EXPECT_FALSE(GameVersion::IsWhiteDevice);
-  EXPECT_FALSE(GameVersion::IsFirstCheck);
+  EXPECT_EQ(GameVersion::state().PreReleaseVersion, Version("1.3.1713000000"));
+  EXPECT_FALSE(GameVersion::state().IsWhiteDevice);
+  EXPECT_FALSE(GameVersion::state().IsFirstCheck);
   EXPECT_THAT(started, ElementsAre("processPreReleaseUpdateCheck"));
   EXPECT_TRUE(log_.contains("GateUrl: " + gate.url() + "/auth/checkupdate"));
   EXPECT_TRUE(log_.contains("不需要更新"));
@@ -170,12 +169,12 @@ TEST_F(UpdateCheckTest, TheAnswerIsReadAsText) {
     std::string body = answer(0);
     body.insert(body.size() - 1, c.extra);
     gate.Script({{200, body}});
-    GameVersion::FormalServer.clear();
+    GameVersion::state().FormalServer.clear();
     const auto before = gate.checkUpdateRequests().size();
     GameVersion::BackCheckVersion();
-    ASSERT_TRUE(stepUntil([&] { return gate.checkUpdateRequests().size() > before && !GameVersion::FormalServer.empty(); }));
-    EXPECT_EQ(GameVersion::IsWhiteDevice, c.white) << c.extra;
-    EXPECT_EQ(GameVersion::FormalServer, c.server) << c.extra;
+    ASSERT_TRUE(stepUntil([&] { return gate.checkUpdateRequests().size() > before && !GameVersion::state().FormalServer.empty(); }));
+    EXPECT_EQ(GameVersion::state().IsWhiteDevice, c.white) << c.extra;
+    EXPECT_EQ(GameVersion::state().FormalServer, c.server) << c.extra;
   }
 }
 
@@ -188,14 +187,14 @@ TEST_F(UpdateCheckTest, ADeadGateCountsTenRetriesASecondApartThenAsks) {
       EXPECT_NEAR(now() - failedAt, 1.0, kFrame + 1e-9) << "failure " << count;
     }
     failedAt = now();
-    EXPECT_EQ(GameVersion::retryCount, count);
+    EXPECT_EQ(GameVersion::state().retryCount, count);
     // The next request goes out one second after the failure, not before.
     ASSERT_TRUE(stepUntil([] { return testing::TipLine() == tip("check_version_txt"); }, kFrame));
     EXPECT_NEAR(now() - failedAt, 1.0, kFrame + 1e-9);
     EXPECT_EQ(testing::StatusLine(), tip("check_version"));
   }
   ASSERT_TRUE(stepUntil([] { return testing::ShownAlert() != nullptr; }));
-  EXPECT_EQ(GameVersion::retryCount, 0);
+  EXPECT_EQ(GameVersion::state().retryCount, 0);
   const std::string reason = testing::TipLine();
   EXPECT_THAT(reason, ::testing::StartsWith(tip("request_update_fail") + ": "));
   UI_Alert* alert = testing::ShownAlert();
@@ -242,7 +241,7 @@ TEST_F(UpdateCheckTest, AnAnswerWithoutTheRequiredMembersIsAFailedCheck) {
   launch();
   for (const std::string& body : bodies) {
     gate.Script({{200, body}});
-    GameVersion::retryCount = 0;
+    GameVersion::state().retryCount = 0;
     Main::Instance()->StopAllCoroutines();
     GameVersion::CheckUpdate();
     ASSERT_TRUE(stepUntil([&] { return failedTimes(1); })) << body;
@@ -314,7 +313,7 @@ TEST_F(UpdateCheckTest, ABackgroundPreHotUpdatePreDownloadsEachNewVersionOnce) {
   ASSERT_TRUE(stepUntil([&] { return !started.empty(); }));
   EXPECT_THAT(started, ElementsAre("SilenceUpdate(background)"));
 
-  GameVersion::BackgroundPreVersion = Version("1.2.1712000000");
+  GameVersion::state().BackgroundPreVersion = Version("1.2.1712000000");
   started.clear();
   GameVersion::BackCheckVersion();
   ASSERT_TRUE(stepUntil([&] { return gate.checkUpdateRequests().size() == 3; }));
@@ -328,15 +327,14 @@ TEST_F(UpdateCheckTest, AFailedCheckMovesOnToTheNextBackupGate) {
   launch(deadGateUrl(), "Product", backup);
   ASSERT_TRUE(stepUntil([] { return KSGame::Instance() != nullptr; }, kFrame));
   EXPECT_EQ(gate.checkUpdateRequests().size(), 1u) << "the first request failed at the default gate";
-  EXPECT_EQ(GameVersion::retryCount, 0);
+  EXPECT_EQ(GameVersion::state().retryCount, 0);
 }
 
 TEST_F(UpdateCheckTest, TheHotUpdateAddressesFollowTheStageAndTheRemoteVersion) {
   UsePackage({{"stage", "Develop"},
               {"config.json", R"({"WindowsHotupdateUrl": "http://win", "Develop": {"Hotupdate": "http://hot"}})"}});
   GateConfig::Reset();
-  GameVersion::RemoteVersion = Version("1.2.1712000000");
-  GameVersion::_isWindowsOrEditor = false;
+  GameVersion::state().RemoteVersion = Version("1.2.1712000000");
   EXPECT_FALSE(GameVersion::IsWindows());
   EXPECT_EQ(GameVersion::VersionHost(), "http://hot");
   EXPECT_EQ(GameVersion::VersionHostUrl(), "http://hot/1.2");
@@ -348,13 +346,12 @@ TEST_F(UpdateCheckTest, TheHotUpdateAddressesFollowTheStageAndTheRemoteVersion) 
   EXPECT_EQ(GameVersion::VersionHost(), "http://win/develop");
   UsePackage({});
   EXPECT_TRUE(GameVersion::IsWindows()) << "once found, the flag stays";
-  GameVersion::_isWindowsOrEditor = false;
 }
 
 TEST_F(UpdateCheckTest, ResetTrackStateMakesTheNextCheckTheFirst) {
-  GameVersion::IsFirstCheck = false;
+  GameVersion::state().IsFirstCheck = false;
   GameVersion::ResetTrackState();
-  EXPECT_TRUE(GameVersion::IsFirstCheck);
+  EXPECT_TRUE(GameVersion::state().IsFirstCheck);
 }
 
 }  // namespace

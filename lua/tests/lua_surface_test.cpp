@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/client_state.h"
 #include "app/main.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/hot_update_flow.h"
@@ -183,7 +184,8 @@ TEST_F(LuaSurfaceTest, ScriptsDriveTheFrameworkThroughClient) {
 
 // Scripts read the flow's downloader for the announced pre-release; its state stays the flow's.
 TEST_F(LuaSurfaceTest, ScriptsReadThePreReleaseDownloaderOfTheFlow) {
-  GameVersion::PreReleaseVersion = Version("1.3.5");
+  ClientState client;  // the flow's state, this test's alone
+  GameVersion::state().PreReleaseVersion = Version("1.3.5");
   lua().DoString(R"(
     downloader = Client.GameVersion.PreDownloader
     remote = downloader.RemoteVersion.String
@@ -196,7 +198,6 @@ TEST_F(LuaSurfaceTest, ScriptsReadThePreReleaseDownloaderOfTheFlow) {
   EXPECT_EQ(eval<std::string>("remote"), "1.3.5");
   EXPECT_TRUE(eval<bool>("needed and not neededWhenAhead and not writable"));
   lua().DoString("downloader = nil");
-  GameVersion::PreReleaseVersion = Version();
 }
 
 TEST_F(LuaSurfaceTest, UtilCallMethodReachesNestedFunctionsOfAModule) {

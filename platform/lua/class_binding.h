@@ -7,6 +7,7 @@
 //         lua::Property<&Unit::hp>("Hp"),                  // unit.Hp, unit.Hp = 3
 //         lua::Property<&Unit::Name, &Unit::SetName>("Name"),
 //         lua::StaticProperty<&Unit::Count>("Count"),      // Client.Unit.Count
+//         lua::StaticField<&Unit::state, &Unit::State::Wave>("Wave"),  // Client.Unit.Wave
 //     };
 //     static constexpr lua::ClassInfo kClass{"Unit", kMembers};
 //     return kClass;
@@ -267,6 +268,19 @@ int SetStatic(lua_State* state) {
   return 0;
 }
 
+// A data member of the object that `Of()` returns, reached anew on every access.
+template <auto Of, auto M>
+int GetStaticField(lua_State* state) {
+  Push(state, Of().*M);
+  return 1;
+}
+
+template <auto Of, auto M>
+int SetStaticField(lua_State* state) {
+  Of().*M = Check<std::remove_cv_t<typename FieldOf<decltype(M)>::Type>>(state, kSetValue);
+  return 0;
+}
+
 // A setter function: a member taking the value, or a static function taking it.
 template <auto F>
 int CallSetter(lua_State* state) {
@@ -365,6 +379,19 @@ template <auto Get, auto Set>
 constexpr Member StaticProperty(const char* name) {
   return {name, MemberKind::StaticProperty, &detail::Guarded<&detail::Dispatch<Get>>,
           &detail::Guarded<&detail::CallSetter<Set>>};
+}
+
+// Client.Class.name: a data member of the object that `Of()` returns, as a static property
+// (writable unless const). Statics whose storage is an object made anew at times (the state of
+// one run of the client) are bound this way, so Lua always reaches the object in force.
+template <auto Of, auto M>
+constexpr Member StaticField(const char* name) {
+  if constexpr (std::is_const_v<typename detail::FieldOf<decltype(M)>::Type>) {
+    return {name, MemberKind::StaticProperty, &detail::Guarded<&detail::GetStaticField<Of, M>>, nullptr};
+  } else {
+    return {name, MemberKind::StaticProperty, &detail::Guarded<&detail::GetStaticField<Of, M>>,
+            &detail::Guarded<&detail::SetStaticField<Of, M>>};
+  }
 }
 
 }  // namespace ashen::lua

@@ -309,7 +309,7 @@ TEST_F(AssetBundleManagerTest, TheConfigurationIsReadOnFirstUseAndAgainAfterDisp
   EXPECT_EQ(ResMgr::GetBundleName("UI/Shop/Icon.png"), "ui/shop");  // cached until disposed
 
   ResMgr::DisposeAll();
-  EXPECT_FALSE(ResMgr::assetBundleManager);
+  EXPECT_FALSE(ResMgr::assetBundleManager());
   EXPECT_FALSE(LoadedSAssets::Contains<TextAsset>("UI/Shop/Icon.png"));
   ResMgr::Init();
   EXPECT_EQ(ResMgr::GetBundleName("UI/Shop/Icon.png"), "ui");

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/run_state.h"
 #include "platform/log/engine_log.h"
 #include "resource/bundle_data_config.h"
 #include "resource/bundle_editor.h"
 #include "resource/bundle_naming.h"
+#include "resource/resource_state.h"
 
 namespace ashen {
 namespace {
@@ -18,7 +20,6 @@ class BundleConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
     token_ = log::EngineLog::Subscribe([this](const log::LogRecord& record) { lines_.emplace_back(record.text); });
-    BundleNaming::Reset();
     BundleDataConfig::SetConfigSource([this](std::string_view name) -> std::optional<std::string> {
       ++reads_[std::string(name)];
       const auto found = texts_.find(std::string(name));
@@ -27,11 +28,7 @@ class BundleConfigTest : public ::testing::Test {
     });
   }
 
-  void TearDown() override {
-    BundleNaming::Reset();
-    BundleDataConfig::SetConfigSource(nullptr);
-    log::EngineLog::Unsubscribe(token_);
-  }
+  void TearDown() override { log::EngineLog::Unsubscribe(token_); }
 
   std::size_t linesContaining(const std::string& text) const {
     return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& line) {
@@ -39,6 +36,8 @@ class BundleConfigTest : public ::testing::Test {
     }));
   }
 
+  // Each test starts on fresh resources: no rules read, no configuration source.
+  RunStateOwner<ResourceState> resources_;
   std::map<std::string, std::string> texts_;
   std::map<std::string, int> reads_;
   std::vector<std::string> lines_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/run_state.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/bundle/scene_object_template.h"
 #include "platform/bundle/text_asset.h"
@@ -23,6 +24,7 @@
 #include "platform/render/texture.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/res_mgr.h"
+#include "resource/resource_state.h"
 #include "resource/tests/content_fixture.h"
 
 namespace ashen::testing {
@@ -60,7 +62,7 @@ class BundleManagerTest : public ContentTest {
     ResMgr::Init();
   }
 
-  AssetBundleManager& manager() { return *ResMgr::assetBundleManager; }
+  AssetBundleManager& manager() { return *ResMgr::assetBundleManager(); }
 
   // One frame of `seconds`, with the manager's frame work, as the game's update runs it.
   void frame(double seconds = kFrame) {
@@ -84,6 +86,8 @@ class BundleManagerTest : public ContentTest {
     for (const auto& path : assetPaths) EXPECT_FALSE(cached(path)) << path;
   }
 
+  // Each test starts on the resources of a client that has just launched.
+  RunStateOwner<ResourceState> resources_;
   engine::Engine engine_;
 
  private:

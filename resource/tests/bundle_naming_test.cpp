@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "base/run_state.h"
 #include "resource/bundle_data_config.h"
+#include "resource/resource_state.h"
 
 namespace ashen {
 namespace {
@@ -78,19 +80,16 @@ const NamingCase kNamingCases[] = {
 
 class BundleNamingTest : public ::testing::Test {
  protected:
-  void TearDown() override { useRules(nullptr); }
-
   static void useRules(const char* rules) {
     BundleNaming::Reset();
-    if (rules == nullptr) {
-      BundleDataConfig::SetConfigSource(nullptr);
-      return;
-    }
     BundleDataConfig::SetConfigSource([text = std::string(rules)](std::string_view name) -> std::optional<std::string> {
       if (name == "bundle") return text;
       return std::nullopt;
     });
   }
+
+  // Each test starts on fresh resources: no rules read, no configuration source.
+  RunStateOwner<ResourceState> resources_;
 };
 
 TEST_F(BundleNamingTest, NamesEveryCaseOfTheTable) {

@@ -47,7 +47,6 @@ class LuaSourcesTest : public testing::BundleManagerTest {
 
   void TearDown() override {
     lua().DisposeEnv();
-    ResMgr::pbFile.reset();
     BundleManagerTest::TearDown();
   }
 

@@ -15,11 +15,6 @@ class ResMgrTypedLoadsTest : public testing::BundleManagerTest {
     start("Windows", testing::PackedFiles(ASHEN_PACKED_CONTENT, "Windows"));
   }
 
-  void TearDown() override {
-    ResMgr::NeedDisposeLua = true;
-    BundleManagerTest::TearDown();
-  }
-
   // Runs the routine's frames until it ends.
   void run(engine::Routine routine) {
     const auto handle = engine_.routines().Start(nullptr, std::move(routine));
@@ -159,7 +154,7 @@ TEST_F(ResMgrTypedLoadsTest, GameDataReleasedForLuaLetsItsBundleCloseWhenIdle) {
     bool openAfterIdle;
   };
   for (const Case& c : {Case{true, 0u, false}, Case{false, 1u, true}}) {
-    ResMgr::NeedDisposeLua = c.needDisposeLua;
+    ResMgr::state().NeedDisposeLua = c.needDisposeLua;
     const auto bytes = ResMgr::LoadGameData("Units.bytes");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "units: 3\n");
     const auto* entry = LoadedSAssets::Find<bundle::TextAsset>(kUnits);

@@ -71,6 +71,19 @@ TEST_F(ClassBinding, StaticFunctionsAndStaticProperties) {
   EXPECT_THAT(ErrorOf("Client.Unit.Unknown = 1"), HasSubstr("Unit has no property 'Unknown'"));
 }
 
+TEST_F(ClassBinding, StaticFieldsReachTheObjectInForceOnEveryAccess) {
+  Unit::Wave first;
+  Unit::Wave second;
+  Unit::currentWave = &first;
+  env_.DoString("Client.Unit.Wave = 4");
+  EXPECT_EQ(first.number, 4);
+  Unit::currentWave = &second;
+  EXPECT_EQ(Eval<int>("Client.Unit.Wave"), 1) << "the replacing object, not the one reached first";
+  EXPECT_EQ(Eval<int>("Client.Unit.WaveLimit"), 5);
+  EXPECT_THAT(ErrorOf("Client.Unit.WaveLimit = 1"), HasSubstr("property 'WaveLimit' of Unit is read-only"));
+  Unit::currentWave = nullptr;
+}
+
 TEST_F(ClassBinding, InstanceMethodsAndProperties) {
   env_.DoString("u = Client.Unit.Spawn('scout', 10); u:Heal(5); u.Name = 'rider'; u.hp = u.hp + 1");
   const auto unit = env_.Globals().Get<std::shared_ptr<Unit>>("u");

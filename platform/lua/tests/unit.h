@@ -18,6 +18,13 @@ class Unit : public std::enable_shared_from_this<Unit> {
   static const int kLimit;
   static int Total() { return count * 10; }
   static void SetTotal(int total) { count = total / 10; }
+  // Static state kept in an object that the tests replace.
+  struct Wave {
+    int number = 1;
+    const int limit = 5;
+  };
+  static Wave* currentWave;
+  static Wave& wave() { return *currentWave; }
 
   int hp = 0;
   const int id = 7;

@@ -7,6 +7,7 @@ namespace ashen::lua::testing {
 
 int Unit::count = 0;
 const int Unit::kLimit = 99;
+Unit::Wave* Unit::currentWave = nullptr;
 
 std::shared_ptr<Unit> Unit::Spawn(std::string name, int hp) {
   auto unit = std::make_shared<Unit>();
@@ -48,6 +49,8 @@ const ClassInfo& LuaClassOf(const Unit*) {
       StaticProperty<&Unit::count>("Count"),
       StaticProperty<&Unit::kLimit>("Limit"),
       StaticProperty<&Unit::Total, &Unit::SetTotal>("Total"),
+      StaticField<&Unit::wave, &Unit::Wave::number>("Wave"),
+      StaticField<&Unit::wave, &Unit::Wave::limit>("WaveLimit"),
       Property<&Unit::hp>("hp"),
       Property<&Unit::id>("id"),
       Property<&Unit::Name, &Unit::SetName>("Name"),

@@ -1,0 +1,17 @@
+// ClientState: the per-run state of every subsystem, owned by the running client. Main holds
+// one, so a new Main (the restart to login) starts on fresh state; the in-place restart renews
+// each part once its subsystem has let go of the old one. A test holds one to start fresh.
+#pragma once
+
+#include "base/run_state.h"
+#include "hotupdate/hot_update_state.h"
+#include "resource/resource_state.h"
+
+namespace ashen {
+
+struct ClientState {
+  RunStateOwner<HotUpdateState> hotUpdate;
+  RunStateOwner<ResourceState> resource;
+};
+
+}  // namespace ashen
