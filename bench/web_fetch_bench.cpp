@@ -36,6 +36,10 @@ constexpr std::size_t kMinFileBytes = 4 * 1024;
 constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 constexpr std::size_t kInFlight = 5;
 constexpr std::uint64_t kLargeBodyBytes = 512ULL * 1024 * 1024;
+// Bounds that a local transfer of the largest body never meets, so that they cost nothing to
+// the figures yet a hung server ends the run.
+constexpr ashen::web::WebLimits kBenchLimits{
+    .timeout = std::chrono::minutes(5), .maxBytes = kLargeBodyBytes, .stallLimit = std::chrono::seconds(30)};
 
 // The served folder: 2,000 files with sizes spread evenly on a log scale from 4 KiB to 1 MiB,
 // as a hot update mixes many small scripts with fewer large bundles.
@@ -100,7 +104,7 @@ bool FetchAll(WebClient& client, const ServedFiles& files, Bodies bodies) {
   bool allSucceeded = true;
   while (next < files.names().size() || !inFlight.empty()) {
     while (inFlight.size() < kInFlight && next < files.names().size()) {
-      auto request = std::make_unique<WebRequest>(WebMethod::Get, files.Url(files.names()[next++]));
+      auto request = std::make_unique<WebRequest>(WebMethod::Get, files.Url(files.names()[next++]), kBenchLimits);
       if (bodies == Bodies::Discarded) {
         request->SetDownloadHandler(std::make_unique<ashen::web::DownloadHandlerStream>(
             std::span<std::byte>(), [](std::span<const std::byte>) { return true; }));
@@ -180,7 +184,7 @@ void BM_LargeBodyToFile(benchmark::State& state) {
   WebClient client;
   const long peakBefore = PeakResidentKiB();
   for (auto _ : state) {
-    WebRequest request(WebMethod::Get, server.url() + "/large.bin");
+    WebRequest request(WebMethod::Get, server.url() + "/large.bin", kBenchLimits);
     request.SetDownloadHandler(std::make_unique<ashen::web::DownloadHandlerFile>(folder / "out" / "large.bin"));
     client.Send(request);
     while (!request.isDone()) {

@@ -37,6 +37,14 @@ bool Exists(const fs::path& path) {
   return fs::is_regular_file(path, error);
 }
 
+// A body longer than listed cannot be the listed file. A bundle may be hundreds of megabytes on
+// a slow link, so no total time fits every file: the stall limit ends a dead transfer.
+web::WebLimits transferLimits(const FileVersion& file, const HotUpdateSettings& settings) {
+  return {.timeout = web::TimeLimit::Unlimited(),
+          .maxBytes = static_cast<std::uint64_t>(std::max<std::int64_t>(file.Size, 0)),
+          .stallLimit = settings.stallLimit};
+}
+
 }  // namespace
 
 DownloadTask::DownloadTask(FileVersion remoteFile, std::string writeTo, const HotUpdateSettings& settings)
@@ -56,11 +64,7 @@ engine::Routine DownloadTask::Start(std::function<void(std::int64_t)> progress) 
   // A staging file left by an earlier attempt must not be hashed as this one's.
   settings_.files->Remove(staging);
   StagedFileDigest digest(staging);
-  web::WebRequest request(web::WebMethod::Get, RemoteFile.Url);
-  // A body longer than listed cannot be the listed file; one byte is allowed for an empty
-  // file so that a cap of zero does not mean "no cap".
-  request.SetMaxBytes(static_cast<std::uint64_t>(std::max<std::int64_t>(RemoteFile.Size, 1)));
-  request.SetStallLimit(settings_.stallLimit);
+  web::WebRequest request(web::WebMethod::Get, RemoteFile.Url, transferLimits(RemoteFile, settings_));
   auto handler = std::make_unique<StagedFileHandler>(*settings_.files, staging, settings_.flushBeforeInstall);
   const StagedFileHandler& body = *handler;
   request.SetDownloadHandler(std::move(handler));

@@ -18,9 +18,9 @@ constexpr std::chrono::seconds kListTimeout{10};
 engine::Routine RemoteVersionList::Fetch(std::string url, const HotUpdateSettings& settings) {
   text.reset();
   error.clear();
-  web::WebRequest request(web::WebMethod::Get, std::move(url));
-  request.SetTimeout(kListTimeout);
-  request.SetMaxBytes(settings.maxVersionListBytes);
+  web::WebRequest request(
+      web::WebMethod::Get, std::move(url),
+      {.timeout = kListTimeout, .maxBytes = settings.maxVersionListBytes, .stallLimit = settings.stallLimit});
   engine::Engine::Current().web().Send(request);
   co_await engine::WaitForRequest(request);
   if (request.result() != web::WebRequestResult::Success) {

@@ -30,13 +30,22 @@ std::weak_ptr<NetworkManager> gInstance;
 // Answers of the gate, telemetry and Lua's own calls are small; a body past this is refused
 // rather than held in memory.
 constexpr std::uint64_t kMaxResponseBytes = 16u * 1024u * 1024u;
+// A server that sends nothing for this long has gone: no answer of the gate or of a game
+// service takes that long to start.
+constexpr std::chrono::seconds kStallLimit{60};
 constexpr std::string_view kJsonContentType = "application/json;charset=utf-8";
 
+// A time-out of 0 or less is how Lua asks for none: such a request waits as long as the server
+// keeps sending, and the stall limit and the byte cap still end a dead or runaway answer.
+web::TimeLimit timeoutOf(std::int32_t timeoutSeconds) {
+  if (timeoutSeconds <= 0) return web::TimeLimit::Unlimited();
+  return std::chrono::seconds(timeoutSeconds);
+}
+
 std::unique_ptr<WebRequest> makeRequest(WebMethod method, const std::string& url, std::int32_t timeoutSeconds) {
-  auto request = std::make_unique<WebRequest>(method, url);
-  request->SetMaxBytes(kMaxResponseBytes);
-  if (timeoutSeconds > 0) request->SetTimeout(std::chrono::seconds(timeoutSeconds));
-  return request;
+  return std::make_unique<WebRequest>(
+      method, url,
+      web::WebLimits{.timeout = timeoutOf(timeoutSeconds), .maxBytes = kMaxResponseBytes, .stallLimit = kStallLimit});
 }
 
 std::unique_ptr<WebRequest> makeJsonPost(const std::string& url, const std::string& json, std::int32_t timeoutSeconds) {

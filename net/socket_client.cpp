@@ -32,7 +32,7 @@ SocketClient::SocketClient(NetEventSink& sink, SocketClientSettings settings)
     : sink_(sink), splitter_(settings.maxFrameLength) {}
 
 SocketClient::~SocketClient() {
-  CloseSocket(false);
+  Close(false);
   io_.Stop();
 }
 
@@ -41,9 +41,19 @@ std::shared_ptr<StateObject> SocketClient::currentState() const {
   return current_;
 }
 
-void SocketClient::setCurrentState(std::shared_ptr<StateObject> state) {
+bool SocketClient::setCurrentStateFor(std::uint64_t closesAtStart, std::shared_ptr<StateObject> state) {
   std::lock_guard guard(currentLock_);
+  if (closesAtStart != closeCount_) return false;
   current_ = std::move(state);
+  return true;
+}
+
+void SocketClient::Close(bool dispatchEvent) {
+  {
+    std::lock_guard guard(currentLock_);
+    ++closeCount_;
+  }
+  CloseSocket(dispatchEvent);
 }
 
 void SocketClient::ConnectServer(std::string_view host, std::int32_t port) {
@@ -54,26 +64,54 @@ void SocketClient::ConnectServer(std::string_view host, std::int32_t port) {
   serverPort_ = port;
   sink_.CleanNetEvents();
   try {
-    const socket::Endpoint first = socket::Resolve(host, checkedPort(port)).front();
-    if (currentState()) CloseSocket(false);
-    const std::shared_ptr<StateObject> state = openConnection(first);
-    state->WorkSocket().AsyncConnect(first,
-                                     [this, state](const std::error_code& error) { ConnectCallback(state, error); });
+    // Only this thread writes the count, so reading it needs no lock.
+    const std::uint64_t closesAtStart = closeCount_;
+    socket::AsyncResolve(io_, host, checkedPort(port),
+                         [this, closesAtStart](const std::error_code& error, std::vector<socket::Endpoint> endpoints) {
+                           ResolveCallback(closesAtStart, error, endpoints);
+                         });
   } catch (const std::exception& failure) {
-    Log::Warning("ConnectServer Err: {0}, StackTrace: {1}", failure.what(), traceOf());
-    tryConnecting_ = false;
-    CloseSocket(false);
+    failConnectServer(failure.what(), traceOf());
   }
 }
 
-// A fresh state object, made current, whose socket follows the family of `endpoint`.
-std::shared_ptr<StateObject> SocketClient::openConnection(const socket::Endpoint& endpoint) {
+// The rest of an attempt, on the I/O thread once its host name has resolved; given up when Close
+// came in between.
+void SocketClient::ResolveCallback(std::uint64_t closesAtStart, const std::error_code& resolveError,
+                                   const std::vector<socket::Endpoint>& endpoints) {
+  try {
+    if (resolveError) throw std::system_error(resolveError, "resolve");
+    const socket::Endpoint& first = endpoints.front();
+    if (currentState()) CloseSocket(false);
+    const std::shared_ptr<StateObject> state = openConnection(first, closesAtStart);
+    if (!state) {
+      tryConnecting_ = false;
+      return;
+    }
+    state->WorkSocket().AsyncConnect(first,
+                                     [this, state](const std::error_code& error) { ConnectCallback(state, error); });
+  } catch (const std::exception& failure) {
+    failConnectServer(failure.what(), traceOf());
+  }
+}
+
+// A failure before the connect starts ends the attempt without an event.
+void SocketClient::failConnectServer(std::string_view what, const std::string& trace) {
+  Log::Warning("ConnectServer Err: {0}, StackTrace: {1}", what, trace);
+  tryConnecting_ = false;
+  CloseSocket(false);
+}
+
+// A fresh state object, made current, whose socket follows the family of `endpoint`; none when
+// the attempt was closed while its name resolved.
+std::shared_ptr<StateObject> SocketClient::openConnection(const socket::Endpoint& endpoint,
+                                                          std::uint64_t closesAtStart) {
   auto tcp = std::make_unique<socket::TcpSocket>(io_, endpoint.family);
   tcp->SetSendTimeout(kSendTimeout);
   tcp->SetReceiveTimeout(kReceiveTimeout);
   tcp->SetNoDelay(true);
   auto state = std::make_shared<StateObject>(std::move(tcp));
-  setCurrentState(state);
+  if (!setCurrentStateFor(closesAtStart, state)) return nullptr;
   state->Reader().ResetPosition();
   state->WorkSocket().SetLinger(true, 0);
   state->WorkSocket().SetReceiveHandler(

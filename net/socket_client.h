@@ -47,13 +47,15 @@ class SocketClient {
 
   void SetPayloadTransform(PayloadTransform transform) { payloadTransform_ = std::move(transform); }
 
-  // Starts connecting and returns at once; ignored while an attempt is in progress.
+  // Starts connecting and returns at once: the host name is resolved off the calling thread.
+  // Ignored while an attempt is in progress.
   void ConnectServer(std::string_view host, std::int32_t port);
   void Reconnect();
   bool IsConnected() const;
   // True from the start of a connection attempt until its connect completes or fails.
   bool IsConnecting() const { return tryConnecting_; }
-  void Close(bool dispatchEvent) { CloseSocket(dispatchEvent); }
+  // Also gives up an attempt whose host name is still resolving.
+  void Close(bool dispatchEvent);
   void WriteMessage(std::span<const std::uint8_t> payload, std::uint32_t msgId, std::int32_t reqId,
                     std::uint8_t msgType);
   // The payload is read before the call returns; its message type is always 0.
@@ -61,8 +63,12 @@ class SocketClient {
 
  private:
   std::shared_ptr<StateObject> currentState() const;
-  void setCurrentState(std::shared_ptr<StateObject> state);
-  std::shared_ptr<StateObject> openConnection(const socket::Endpoint& endpoint);
+  // Makes `state` current unless a Close has come since the attempt began.
+  bool setCurrentStateFor(std::uint64_t closesAtStart, std::shared_ptr<StateObject> state);
+  void ResolveCallback(std::uint64_t closesAtStart, const std::error_code& resolveError,
+                       const std::vector<socket::Endpoint>& endpoints);
+  void failConnectServer(std::string_view what, const std::string& trace);
+  std::shared_ptr<StateObject> openConnection(const socket::Endpoint& endpoint, std::uint64_t closesAtStart);
   void ConnectCallback(const std::shared_ptr<StateObject>& state, const std::error_code& error);
   void ReceiveCallback(const std::weak_ptr<StateObject>& weakState, const std::error_code& error, std::size_t count);
   void onReceive(StateObject& state, std::size_t count);
@@ -78,6 +84,9 @@ class SocketClient {
   socket::IoThread io_;
   mutable std::mutex currentLock_;
   std::shared_ptr<StateObject> current_;
+  // Counts the Close calls; written on the main thread under currentLock_. An attempt that began
+  // before the latest Close is given up once its host name has resolved.
+  std::uint64_t closeCount_ = 0;
   std::atomic<bool> tryConnecting_{false};
   std::string serverHost_;
   std::int32_t serverPort_ = 0;

@@ -2,6 +2,7 @@
 // are grouped by concern, each group in its own source file.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include "platform/codec/bytes.h"
 #include "platform/engine/routine.h"
 #include "platform/lua/class_info.h"
+#include "platform/web/web_request_options.h"
 #include "resource/bundle_data_setting.h"
 #include "resource/resource_load_method.h"
 
@@ -262,10 +264,18 @@ class ResMgr {
 
   // ---- Pictures from the web (res_mgr_pictures.cpp) ----
 
-  // A routine that fetches the picture at the URL and keeps it under the key for the UI; ends
-  // at once when the key is taken. A body that is not a picture (whatever the status) is logged
-  // and nothing is kept, so the key can be downloaded again.
+  // An avatar or a banner is far below the cap, and a full-size picture arrives within the
+  // time-out over a slow mobile link; a picture server silent for the stall limit has gone.
+  static constexpr web::WebLimits kPictureLimits{
+      .timeout = std::chrono::minutes(2), .maxBytes = 16u * 1024u * 1024u, .stallLimit = std::chrono::seconds(30)};
+
+  // A routine that fetches the picture at the URL within kPictureLimits and keeps it under the
+  // key for the UI; ends at once when the key is taken. A body that is not a picture (whatever
+  // the status, or none when a limit ended the request) is logged and nothing is kept, so the
+  // key can be downloaded again.
   static engine::Routine DownloadImage(std::string key, std::string url);
+  // DownloadImage within other limits, for a caller that cannot wait out the picture limits.
+  static engine::Routine DownloadImageWithin(std::string key, std::string url, web::WebLimits limits);
   // The picture downloaded under the key; none when there is none.
   static std::shared_ptr<ui::NTexture> GetImage(std::string_view key);
 

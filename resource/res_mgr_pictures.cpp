@@ -45,8 +45,12 @@ std::shared_ptr<render::Texture> ResMgr::GetTexture2DByFullPath(const std::strin
 }
 
 engine::Routine ResMgr::DownloadImage(std::string key, std::string url) {
+  return DownloadImageWithin(std::move(key), std::move(url), kPictureLimits);
+}
+
+engine::Routine ResMgr::DownloadImageWithin(std::string key, std::string url, web::WebLimits limits) {
   if (state().urlTextureList.contains(key)) co_return;
-  web::WebRequest request(web::WebMethod::Get, std::move(url));
+  web::WebRequest request(web::WebMethod::Get, std::move(url), limits);
   engine::Engine::Current().web().Send(request);
   co_await engine::WaitForRequest(request);
   const std::string_view body = request.body();

@@ -229,12 +229,40 @@ TEST_F(SocketClientTest, AFailedConnectQueuesDisconnected) {
   EXPECT_TRUE(log_.contains("ConnectCallback Err: "));
 }
 
+// A name with a label of 64 characters, longer than any label may be: the resolver refuses it on
+// this machine, without asking a name server.
+const std::string kUnresolvableHost = std::string(64, 'x') + ".invalid";
+
+// Failures before the connect starts, whether on the calling thread (the port) or on the I/O
+// thread (the name), end the attempt with a warning and no event, and close any connection.
 TEST_F(SocketClientTest, AConnectThatCannotStartQueuesNothing) {
-  client_.ConnectServer("127.0.0.1", 70000);
-  EXPECT_TRUE(log_.contains("ConnectServer Err: port 70000 is out of range"));
-  // The attempt is over, so the next one runs.
-  connect(server_);
-  EXPECT_FALSE(queues_.TryDequeueConnEvent());
+  struct Case {
+    std::string host;
+    std::int32_t port;
+    std::string warning;
+  };
+  for (const Case& failing : {Case{"127.0.0.1", 70000, "ConnectServer Err: port 70000 is out of range"},
+                              Case{kUnresolvableHost, server_.Port(), "ConnectServer Err: resolve: "}}) {
+    log_.clear();
+    client_.ConnectServer(failing.host, failing.port);
+    EXPECT_TRUE(waitFor([&] { return !client_.IsConnecting(); })) << failing.host;
+    EXPECT_TRUE(log_.contains(failing.warning)) << failing.host;
+    EXPECT_FALSE(client_.IsConnected()) << failing.host;
+    // The attempt is over, so the next one runs.
+    connect(server_);
+    EXPECT_FALSE(queues_.TryDequeueConnEvent()) << failing.host;
+  }
+}
+
+// "localhost" resolves to ::1 or to 127.0.0.1 first, as this machine's resolver orders them.
+TEST_F(SocketClientTest, ConnectsByHostName) {
+  asio::io_context context;
+  const auto first = asio::ip::tcp::resolver(context).resolve("localhost", "0").begin()->endpoint();
+  gs::GameServer server(first.address().is_v6());
+  connect(server, "localhost");
+  EXPECT_TRUE(log_.contains(Format("ConnectServer host: localhost, port: {0}", server.Port())));
+  client_.WriteMessage(bytesOf("by name"), 5, 6, SocketClient::kPlainMessage);
+  expectMessage(nextMessage(), 0, 5, 6, bytesOf("by name"));
 }
 
 // A listener whose backlog is full: a connect to it stays pending until it is closed.

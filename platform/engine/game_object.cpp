@@ -5,6 +5,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/guarded_call.h"
 #include "platform/engine/scene.h"
+#include "platform/log/engine_log.h"
 
 namespace ashen::engine {
 namespace {
@@ -99,8 +100,22 @@ GameObject* GameObject::FindChild(std::string_view name) const {
   return nullptr;
 }
 
+bool GameObject::isSelfOrAncestorOf(const GameObject* object) const {
+  for (; object != nullptr; object = object->parent_) {
+    if (object == this) return true;
+  }
+  return false;
+}
+
 void GameObject::SetParent(GameObject* parent) {
-  if (parent == parent_ || parent == this) return;
+  if (parent == parent_) return;
+  // Under itself or one of its descendants the object would leave every scene's tree and own
+  // itself through its children.
+  if (isSelfOrAncestorOf(parent)) {
+    log::EngineLog::Write(log::LogKind::Error, "Cannot set the parent of '" + name_ + "' to '" + parent->name_ +
+                                                   "': it is the object itself or one of its descendants");
+    return;
+  }
   auto self = shared_from_this();
   if (parent_ != nullptr) {
     std::erase(parent_->children_, self);

@@ -106,6 +106,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   void onActivationChanged(bool active);
   void destroyNow();
   void detachComponent(Component* component);
+  // True when `object` is this object or lies below it.
+  bool isSelfOrAncestorOf(const GameObject* object) const;
 
   std::string name_;
   std::string tag_ = "Untagged";

@@ -27,16 +27,21 @@ void setTimeout(asio::ip::tcp::socket& socket, int option, std::chrono::millisec
 
 }  // namespace
 
-std::vector<Endpoint> Resolve(std::string_view host, std::uint16_t port) {
-  asio::io_context context;
-  asio::ip::tcp::resolver resolver(context);
-  std::vector<Endpoint> endpoints;
-  for (const auto& entry : resolver.resolve(host, std::to_string(port), asio::ip::resolver_base::numeric_service)) {
-    const auto address = entry.endpoint().address();
-    endpoints.push_back({address.to_string(), port, address.is_v6() ? AddressFamily::IPv6 : AddressFamily::IPv4});
-  }
-  if (endpoints.empty()) throw std::system_error(asio::error::host_not_found, "resolve");
-  return endpoints;
+void AsyncResolve(IoThread& io, std::string_view host, std::uint16_t port, ResolveHandler handler) {
+  // The resolver lives until its answer has been handed on.
+  auto resolver = std::make_shared<asio::ip::tcp::resolver>(io.Context());
+  resolver->async_resolve(
+      host, std::to_string(port), asio::ip::resolver_base::numeric_service,
+      [resolver, port, handler = std::move(handler)](const std::error_code& error,
+                                                    const asio::ip::tcp::resolver::results_type& results) {
+        std::vector<Endpoint> endpoints;
+        for (const auto& entry : results) {
+          const auto address = entry.endpoint().address();
+          endpoints.push_back({address.to_string(), port, address.is_v6() ? AddressFamily::IPv6 : AddressFamily::IPv4});
+        }
+        const std::error_code outcome = !error && endpoints.empty() ? asio::error::host_not_found : error;
+        handler(outcome, std::move(endpoints));
+      });
 }
 
 struct TcpSocket::Impl : std::enable_shared_from_this<Impl> {

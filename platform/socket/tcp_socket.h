@@ -25,8 +25,13 @@ struct Endpoint {
   AddressFamily family = AddressFamily::IPv4;
 };
 
-// Every address of `host`, in the resolver's order. Throws std::system_error when none resolves.
-std::vector<Endpoint> Resolve(std::string_view host, std::uint16_t port);
+// Every address of the host in the resolver's order, or the failure; an answer without an
+// address is a failure (host_not_found).
+using ResolveHandler = std::function<void(const std::error_code&, std::vector<Endpoint>)>;
+
+// Resolves `host` without blocking the caller (the lookup runs on the resolver's own thread);
+// `handler` runs on the I/O thread, unless the thread stops first.
+void AsyncResolve(IoThread& io, std::string_view host, std::uint16_t port, ResolveHandler handler);
 
 class TcpSocket {
  public:

@@ -8,8 +8,9 @@
 
 namespace ashen::web {
 
-WebRequest::WebRequest(WebMethod method, std::string url)
-    : transfer_(std::make_unique<WebTransfer>(WebRequestOptions{.method = method, .url = std::move(url)})) {}
+WebRequest::WebRequest(WebMethod method, std::string url, WebLimits limits)
+    : transfer_(std::make_unique<WebTransfer>(
+          WebRequestOptions{.method = method, .url = std::move(url), .limits = limits})) {}
 
 WebRequest::~WebRequest() {
   if (state_ == State::InFlight && client_ != nullptr) {
@@ -27,24 +28,6 @@ void WebRequest::SetBody(std::string bytes, std::string_view contentType) {
   if (state_ == State::Unsent) {
     transfer_->options().body = std::move(bytes);
     SetRequestHeader("Content-Type", std::string(contentType));
-  }
-}
-
-void WebRequest::SetTimeout(std::chrono::milliseconds timeout) {
-  if (state_ == State::Unsent) {
-    transfer_->options().timeout = timeout;
-  }
-}
-
-void WebRequest::SetMaxBytes(std::uint64_t maxBytes) {
-  if (state_ == State::Unsent) {
-    transfer_->options().maxBytes = maxBytes;
-  }
-}
-
-void WebRequest::SetStallLimit(std::chrono::milliseconds stallLimit) {
-  if (state_ == State::Unsent) {
-    transfer_->options().stallLimit = stallLimit;
   }
 }
 

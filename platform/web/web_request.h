@@ -4,7 +4,6 @@
 // predicate. Destroying a request in flight aborts it.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,7 +21,8 @@ struct TransferProgress;
 
 class WebRequest {
  public:
-  WebRequest(WebMethod method, std::string url);
+  // A request is built with its limits; there is no request without them.
+  WebRequest(WebMethod method, std::string url, WebLimits limits);
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
   ~WebRequest();
@@ -31,9 +31,6 @@ class WebRequest {
   void SetRequestHeader(std::string name, std::string value);
   // The body of a POST, sent as it is, with its Content-Type header.
   void SetBody(std::string bytes, std::string_view contentType);
-  void SetTimeout(std::chrono::milliseconds timeout);
-  void SetMaxBytes(std::uint64_t maxBytes);
-  void SetStallLimit(std::chrono::milliseconds stallLimit);
   // Replaces the default in-memory body.
   void SetDownloadHandler(std::unique_ptr<DownloadHandler> handler);
 

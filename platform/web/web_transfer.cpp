@@ -75,13 +75,13 @@ bool WebTransfer::Configure(const ExtraCertificates& extraTrust) {
     set(CURLOPT_SSL_CTX_FUNCTION, &WebTransfer::OnTlsContext);
     set(CURLOPT_SSL_CTX_DATA, const_cast<void*>(static_cast<const void*>(&extraTrust)));
   }
-  if (options_.timeout.count() > 0) {
-    set(CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeout.count()));
+  if (const auto timeout = options_.limits.timeout.bound()) {
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(timeout->count()));
   }
-  if (options_.maxBytes > 0) {
-    // Refuses a declared length over the cap at once; the body callback enforces the cap for
-    // bodies of unknown or false length.
-    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxBytes));
+  // Refuses a declared length over the cap at once; the body callback enforces the cap for
+  // bodies of unknown or false length (and for a cap of zero, which curl reads as none).
+  if (const auto cap = options_.limits.maxBytes.cap(); cap && *cap > 0) {
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*cap));
   }
   if (options_.method == WebMethod::Post) {
     set(CURLOPT_POST, 1L);
@@ -131,9 +131,9 @@ std::size_t WebTransfer::ReceiveBody(const char* data, std::size_t size) {
   }
   receivedBytes_ += size;
   progress_->receivedBytes.store(receivedBytes_, std::memory_order_relaxed);
-  if (options_.maxBytes > 0 && receivedBytes_ > options_.maxBytes) {
-    Fail(WebRequestResult::ConnectionError, "response body exceeds the limit of " +
-                                                std::to_string(options_.maxBytes) + " bytes");
+  if (const auto cap = options_.limits.maxBytes.cap(); cap && receivedBytes_ > *cap) {
+    Fail(WebRequestResult::ConnectionError,
+         "response body exceeds the limit of " + std::to_string(*cap) + " bytes");
     return CURL_WRITEFUNC_ERROR;
   }
   const auto* bytes = reinterpret_cast<const std::byte*>(data);
@@ -145,15 +145,16 @@ std::size_t WebTransfer::ReceiveBody(const char* data, std::size_t size) {
 }
 
 std::optional<WebTransfer::Clock::time_point> WebTransfer::stallDeadline() const {
-  if (options_.stallLimit.count() <= 0) {
+  const auto stallLimit = options_.limits.stallLimit.bound();
+  if (!stallLimit) {
     return std::nullopt;
   }
-  return lastByteTime_ + options_.stallLimit;
+  return lastByteTime_ + *stallLimit;
 }
 
 void WebTransfer::FailStalled() {
   Fail(WebRequestResult::ConnectionError,
-       "no data received for " + std::to_string(options_.stallLimit.count()) + " ms");
+       "no data received for " + std::to_string(options_.limits.stallLimit.bound()->count()) + " ms");
 }
 
 void WebTransfer::Fail(WebRequestResult result, std::string error) {

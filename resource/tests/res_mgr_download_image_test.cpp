@@ -50,7 +50,14 @@ class ResMgrDownloadImageTest : public ::testing::Test {
     std::ofstream(folder_ / "avatar.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     std::ofstream(folder_ / "page.html", std::ios::binary) << "<html>not a picture</html>";
+    // Decoders stop at a picture's end, so each of these decodes as the avatar if it arrives.
+    writePaddedPicture(png, "oversized.png", ResMgr::kPictureLimits.maxBytes.cap().value() + 1);
+    writePaddedPicture(png, "late.png", png.size());
+    writePaddedPicture(png, "stalling.png", 4 * kStallPiece);
     server_ = std::make_unique<tools::FileServer>(folder_);
+    server_->SetFault("/late.png", tools::FileFault{.firstByteDelay = std::chrono::seconds(10)});
+    server_->SetFault("/stalling.png", tools::FileFault{.trickleBytes = kStallPiece,
+                                                        .trickleInterval = std::chrono::seconds(10)});
     ASSERT_TRUE(server_->Start());
   }
 
@@ -60,6 +67,13 @@ class ResMgrDownloadImageTest : public ::testing::Test {
   }
 
   static std::string url(const std::string& path) { return server_->url() + path; }
+
+  // The avatar's file followed by filler bytes up to `size`.
+  static void writePaddedPicture(const std::vector<std::uint8_t>& png, const char* name, std::uint64_t size) {
+    std::ofstream file(folder_ / name, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    file << std::string(size - png.size(), '\0');
+  }
 
   // Runs the routine's frames until it ends; waits on the web client between frames, so
   // nothing sleeps.
@@ -72,6 +86,7 @@ class ResMgrDownloadImageTest : public ::testing::Test {
     EXPECT_TRUE(handle.isDone());
   }
 
+  static constexpr std::size_t kStallPiece = 1024;
   static constexpr int kWidth = 3;
   static constexpr int kHeight = 2;
   static inline const std::vector<std::uint8_t> kPixels = {
@@ -113,6 +128,23 @@ TEST_F(ResMgrDownloadImageTest, ABodyThatIsNoPictureKeepsNothing) {
   EXPECT_TRUE(log_.contains("DownloadImage: what arrived for avatar-3 is not a picture"));
   run(ResMgr::DownloadImage("avatar-3", url("/avatar.png")));
   EXPECT_NE(ResMgr::GetImage("avatar-3"), nullptr);
+}
+
+// A picture over the cap, and servers that go silent before or during the body, end the download
+// as any failed one does: a warning, no picture, and the key free for another try.
+TEST_F(ResMgrDownloadImageTest, APictureOverTheLimitsEndsAsAFailedDownload) {
+  // The picture limits, but a stall limit the test need not wait out.
+  constexpr web::WebLimits kLimits{.timeout = ResMgr::kPictureLimits.timeout,
+                                   .maxBytes = ResMgr::kPictureLimits.maxBytes,
+                                   .stallLimit = std::chrono::milliseconds(150)};
+  for (const char* path : {"/oversized.png", "/late.png", "/stalling.png"}) {
+    log_.clear();
+    run(ResMgr::DownloadImageWithin("limited", url(path), kLimits));
+    EXPECT_EQ(ResMgr::GetImage("limited"), nullptr) << path;
+    EXPECT_TRUE(log_.contains("DownloadImage: what arrived for limited is not a picture")) << path;
+  }
+  run(ResMgr::DownloadImageWithin("limited", url("/avatar.png"), kLimits));
+  EXPECT_NE(ResMgr::GetImage("limited"), nullptr);
 }
 
 TEST_F(ResMgrDownloadImageTest, AKeyNeverDownloadedHasNoPicture) {

@@ -17,6 +17,7 @@ namespace ashen::web {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::kAmpleLimits;
 using testing::ReadFile;
 using testing::RunUntilDone;
 using testing::ScratchFolder;
@@ -44,7 +45,7 @@ class WebRequestTest : public ::testing::Test {
 
 TEST_F(WebRequestTest, GetKeepsTheBodyInMemory) {
   const std::string bytes = content_.WriteFile("a.bin", 300 * 1024);
-  WebRequest request(WebMethod::Get, FileUrl("a.bin"));
+  WebRequest request(WebMethod::Get, FileUrl("a.bin"), kAmpleLimits);
   client_.Send(request);
   EXPECT_FALSE(request.isDone());
   RunUntilDone(client_, request);
@@ -65,7 +66,7 @@ TEST_F(WebRequestTest, UnreachableServerIsAConnectionError) {
     ASSERT_TRUE(gone.Start());
     closedPort = gone.port();
   }
-  WebRequest request(WebMethod::Get, "http://127.0.0.1:" + std::to_string(closedPort) + "/x");
+  WebRequest request(WebMethod::Get, "http://127.0.0.1:" + std::to_string(closedPort) + "/x", kAmpleLimits);
   client_.Send(request);
   RunUntilDone(client_, request);
 
@@ -78,7 +79,7 @@ TEST_F(WebRequestTest, UnreachableServerIsAConnectionError) {
 // Only http and https are spoken: an address from outside cannot reach local files.
 TEST_F(WebRequestTest, OtherSchemesAndMalformedAddressesAreConnectionErrors) {
   for (const char* url : {"file:///etc/hostname", "ftp://127.0.0.1/x", "not a url", ""}) {
-    WebRequest request(WebMethod::Get, url);
+    WebRequest request(WebMethod::Get, url, kAmpleLimits);
     client_.Send(request);
     RunUntilDone(client_, request);
 
@@ -90,7 +91,7 @@ TEST_F(WebRequestTest, OtherSchemesAndMalformedAddressesAreConnectionErrors) {
 
 TEST_F(WebRequestTest, ErrorStatusIsAProtocolErrorThatKeepsTheServersText) {
   files_.SetFault("/broken", FileFault{.status = 500});
-  WebRequest request(WebMethod::Get, FileUrl("broken"));
+  WebRequest request(WebMethod::Get, FileUrl("broken"), kAmpleLimits);
   client_.Send(request);
   RunUntilDone(client_, request);
 
@@ -105,7 +106,7 @@ TEST_F(WebRequestTest, FormFieldsArriveAsSent) {
   form.AddField("a", "1");
   form.AddField("b", "2");
   form.AddField("text", "x y&z=é/+");
-  WebRequest request(WebMethod::Post, gate_.url() + GateServer::kDotLogPath);
+  WebRequest request(WebMethod::Post, gate_.url() + GateServer::kDotLogPath, kAmpleLimits);
   request.SetBody(form.Encode(), WebForm::kContentType);
   client_.Send(request);
   RunUntilDone(client_, request);
@@ -122,7 +123,7 @@ TEST_F(WebRequestTest, FormFieldsArriveAsSent) {
 TEST_F(WebRequestTest, JsonBodyAndHeadersArriveAsSentAndTheScriptedAnswerComesBack) {
   gate_.Script({GateAnswer{.status = 200, .body = R"({"update":0})"}});
   const std::string json = R"({"name":"灰烬","version":"1.2.3"})";
-  WebRequest request(WebMethod::Post, gate_.url() + GateServer::kCheckUpdatePath);
+  WebRequest request(WebMethod::Post, gate_.url() + GateServer::kCheckUpdatePath, kAmpleLimits);
   request.SetBody(json, "application/json;charset=utf-8");
   request.SetRequestHeader("X-Token", "abc");
   client_.Send(request);
@@ -139,8 +140,8 @@ TEST_F(WebRequestTest, JsonBodyAndHeadersArriveAsSentAndTheScriptedAnswerComesBa
 
 TEST_F(WebRequestTest, TimeOutFailsWithTheRequestsErrorText) {
   gate_.Script({GateAnswer{.hold = true}});
-  WebRequest request(WebMethod::Post, gate_.url() + GateServer::kCheckUpdatePath);
-  request.SetTimeout(100ms);
+  WebRequest request(WebMethod::Post, gate_.url() + GateServer::kCheckUpdatePath,
+                     {.timeout = 100ms, .maxBytes = kAmpleLimits.maxBytes, .stallLimit = kAmpleLimits.stallLimit});
   client_.Send(request);
   RunUntilDone(client_, request);
 
@@ -152,7 +153,7 @@ TEST_F(WebRequestTest, TimeOutFailsWithTheRequestsErrorText) {
 TEST_F(WebRequestTest, AbortedRequestGetsNoCompletion) {
   content_.WriteFile("held.bin", 1000);
   files_.SetFault("/held.bin", FileFault{.hold = true});
-  WebRequest request(WebMethod::Get, FileUrl("held.bin"));
+  WebRequest request(WebMethod::Get, FileUrl("held.bin"), kAmpleLimits);
   client_.Send(request);
   client_.Update();
   request.Abort();
@@ -162,7 +163,7 @@ TEST_F(WebRequestTest, AbortedRequestGetsNoCompletion) {
   EXPECT_EQ(request.error(), "Request aborted");
   files_.ReleaseHeld();
   // A later request to the same server runs to its end; the aborted one stays as it was.
-  WebRequest later(WebMethod::Get, FileUrl("held.bin"));
+  WebRequest later(WebMethod::Get, FileUrl("held.bin"), kAmpleLimits);
   client_.Send(later);
   RunUntilDone(client_, later);
   EXPECT_EQ(later.result(), WebRequestResult::Success);
@@ -175,7 +176,7 @@ TEST_F(WebRequestTest, ClientShutdownAbortsTheRequestsInFlight) {
   files_.SetFault("/held.bin", FileFault{.hold = true});
   const auto target = downloads_.path() / "held.bin";
   auto client = std::make_unique<WebClient>();
-  WebRequest request(WebMethod::Get, FileUrl("held.bin"));
+  WebRequest request(WebMethod::Get, FileUrl("held.bin"), kAmpleLimits);
   request.SetDownloadHandler(std::make_unique<DownloadHandlerFile>(target));
   client->Send(request);
   client.reset();
@@ -190,7 +191,7 @@ TEST_F(WebRequestTest, DestroyingARequestInFlightAbortsIt) {
   content_.WriteFile("held.bin", 1000);
   files_.SetFault("/held.bin", FileFault{.hold = true});
   {
-    WebRequest request(WebMethod::Get, FileUrl("held.bin"));
+    WebRequest request(WebMethod::Get, FileUrl("held.bin"), kAmpleLimits);
     client_.Send(request);
   }
   EXPECT_EQ(client_.inFlightCount(), 0U);
@@ -202,8 +203,8 @@ TEST_F(WebRequestTest, DestroyingARequestInFlightAbortsIt) {
 struct RunawayCase {
   const char* name;
   FileFault fault;
-  std::uint64_t maxBytes;
-  std::chrono::milliseconds stallLimit;
+  ByteLimit maxBytes;
+  TimeLimit stallLimit;
   const char* errorPart;
 };
 
@@ -216,31 +217,32 @@ TEST_P(RunawayBodyTest, IsStoppedAndKeepsNothing) {
   const RunawayCase& runaway = GetParam();
   content_.WriteFile("big.bin", 1024 * 1024);
   files_.SetFault("/big.bin", runaway.fault);
-  WebRequest request(WebMethod::Get, FileUrl("big.bin"));
-  request.SetMaxBytes(runaway.maxBytes);
-  request.SetStallLimit(runaway.stallLimit);
+  WebRequest request(WebMethod::Get, FileUrl("big.bin"),
+                     {.timeout = kAmpleLimits.timeout, .maxBytes = runaway.maxBytes, .stallLimit = runaway.stallLimit});
   client_.Send(request);
   RunUntilDone(client_, request);
 
   EXPECT_EQ(request.result(), WebRequestResult::ConnectionError);
   EXPECT_NE(request.error().find(runaway.errorPart), std::string::npos) << request.error();
   EXPECT_EQ(request.body(), "");
-  EXPECT_LE(request.downloadedBytes(), runaway.maxBytes + CURL_MAX_WRITE_SIZE);
+  // Without a cap only a stall ends the body, and the stalled servers send at most one piece.
+  EXPECT_LE(request.downloadedBytes(), runaway.maxBytes.cap().value_or(0) + CURL_MAX_WRITE_SIZE);
 }
 
 constexpr std::uint64_t kCap = 64 * 1024;
-constexpr std::uint64_t kNoCap = 0;
+constexpr ByteLimit kNoCap = ByteLimit::Unlimited();
+constexpr TimeLimit kNoStallLimit = TimeLimit::Unlimited();
 
 INSTANTIATE_TEST_SUITE_P(
     Caps, RunawayBodyTest,
     ::testing::Values(
-        RunawayCase{"EndlessChunkedBody", FileFault{.endless = true}, kCap, 0ms, "exceeds the limit"},
-        RunawayCase{"FileLargerThanCap", FileFault{.times = 0}, kCap, 0ms, "Maximum file size"},
+        RunawayCase{"EndlessChunkedBody", FileFault{.endless = true}, kCap, kNoStallLimit, "exceeds the limit"},
+        RunawayCase{"FileLargerThanCap", FileFault{.times = 0}, kCap, kNoStallLimit, "Maximum file size"},
         RunawayCase{"SmallDeclaredLengthEndlessBody",
-                    FileFault{.endless = true, .declaredLength = 1000}, kCap, 0ms,
+                    FileFault{.endless = true, .declaredLength = 1000}, kCap, kNoStallLimit,
                     "exceeds the limit"},
         RunawayCase{"HugeDeclaredLength",
-                    FileFault{.endless = true, .declaredLength = 1ULL << 40}, kCap, 0ms,
+                    FileFault{.endless = true, .declaredLength = 1ULL << 40}, kCap, kNoStallLimit,
                     "exceeds the limit"},
         RunawayCase{"FirstByteLaterThanStallLimit", FileFault{.firstByteDelay = 10s}, kNoCap,
                     150ms, "no data received for 150 ms"},
@@ -252,10 +254,40 @@ INSTANTIATE_TEST_SUITE_P(
                     150ms, "no data received"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// curl reads a time-out or size limit of zero as none; here zero is the tightest limit.
+TEST_F(WebRequestTest, ZeroLimitsAreTheTightestNotNone) {
+  struct ZeroCase {
+    const char* name;
+    FileFault fault;
+    WebLimits limits;
+    const char* errorPart;
+  };
+  content_.WriteFile("z.bin", 1000);
+  const ZeroCase cases[] = {
+      {"ZeroTimeOut", FileFault{.firstByteDelay = 10s}, {.timeout = 0ms, .maxBytes = kAmpleLimits.maxBytes,
+                                                         .stallLimit = kAmpleLimits.stallLimit}, "timed out"},
+      {"ZeroStallLimit", FileFault{.firstByteDelay = 10s}, {.timeout = kAmpleLimits.timeout,
+                                                            .maxBytes = kAmpleLimits.maxBytes, .stallLimit = 0ms},
+       "no data received for 1 ms"},
+      {"ZeroByteCap", FileFault{}, {.timeout = kAmpleLimits.timeout, .maxBytes = 0,
+                                    .stallLimit = kAmpleLimits.stallLimit}, "exceeds the limit of 0 bytes"},
+  };
+  for (const ZeroCase& zero : cases) {
+    files_.SetFault("/z.bin", zero.fault);
+    WebRequest request(WebMethod::Get, FileUrl("z.bin"), zero.limits);
+    client_.Send(request);
+    RunUntilDone(client_, request);
+
+    EXPECT_EQ(request.result(), WebRequestResult::ConnectionError) << zero.name;
+    EXPECT_NE(request.error().find(zero.errorPart), std::string::npos) << zero.name << ": " << request.error();
+    EXPECT_EQ(request.body(), "") << zero.name;
+  }
+}
+
 TEST_F(WebRequestTest, FileTargetGetsTheWholeBodyAndNoLeftovers) {
   const std::string bytes = content_.WriteFile("f.bin", 700 * 1024);
   const auto target = downloads_.path() / "sub" / "f.bin";
-  WebRequest request(WebMethod::Get, FileUrl("f.bin"));
+  WebRequest request(WebMethod::Get, FileUrl("f.bin"), kAmpleLimits);
   request.SetDownloadHandler(std::make_unique<DownloadHandlerFile>(target));
   client_.Send(request);
   RunUntilDone(client_, request);
@@ -271,15 +303,15 @@ TEST_F(WebRequestTest, FailedFileDownloadsLeaveTheOldFileAlone) {
   content_.WriteFile("f.bin", 700 * 1024);
   const auto target = downloads_.path() / "f.bin";
   std::ofstream(target) << "old copy";
-  const std::vector<std::pair<FileFault, std::uint64_t>> failures{
-      {FileFault{.dropAfterBytes = 300 * 1024}, 0},  // connection dropped mid-body
-      {FileFault{.status = 404}, 0},                 // error page
-      {FileFault{.endless = true}, kCap},            // over the cap
+  const std::vector<std::pair<FileFault, ByteLimit>> failures{
+      {FileFault{.dropAfterBytes = 300 * 1024}, kAmpleLimits.maxBytes},  // connection dropped mid-body
+      {FileFault{.status = 404}, kAmpleLimits.maxBytes},                 // error page
+      {FileFault{.endless = true}, kCap},                                // over the cap
   };
   for (const auto& [fault, cap] : failures) {
     files_.SetFault("/f.bin", fault);
-    WebRequest request(WebMethod::Get, FileUrl("f.bin"));
-    request.SetMaxBytes(cap);
+    WebRequest request(WebMethod::Get, FileUrl("f.bin"),
+                       {.timeout = kAmpleLimits.timeout, .maxBytes = cap, .stallLimit = kAmpleLimits.stallLimit});
     request.SetDownloadHandler(std::make_unique<DownloadHandlerFile>(target));
     client_.Send(request);
     RunUntilDone(client_, request);
@@ -295,7 +327,7 @@ TEST_F(WebRequestTest, StreamHandlerGetsFullBuffersThenTheRest) {
   std::vector<std::byte> buffer(4096);
   std::string received;
   std::vector<std::size_t> pieceSizes;
-  WebRequest request(WebMethod::Get, FileUrl("s.bin"));
+  WebRequest request(WebMethod::Get, FileUrl("s.bin"), kAmpleLimits);
   request.SetDownloadHandler(std::make_unique<DownloadHandlerStream>(
       buffer, [&](std::span<const std::byte> piece) {
         received.append(reinterpret_cast<const char*>(piece.data()), piece.size());
@@ -313,7 +345,7 @@ TEST_F(WebRequestTest, StreamHandlerGetsFullBuffersThenTheRest) {
 
 TEST_F(WebRequestTest, HandlerThatRefusesDataIsADataProcessingError) {
   content_.WriteFile("s.bin", 10000);
-  WebRequest request(WebMethod::Get, FileUrl("s.bin"));
+  WebRequest request(WebMethod::Get, FileUrl("s.bin"), kAmpleLimits);
   request.SetDownloadHandler(std::make_unique<DownloadHandlerStream>(
       std::span<std::byte>(), [](std::span<const std::byte>) { return false; }));
   client_.Send(request);
@@ -326,7 +358,7 @@ TEST_F(WebRequestTest, HandlerThatRefusesDataIsADataProcessingError) {
 TEST_F(WebRequestTest, ProgressShowsTheFractionReceivedWhileInFlight) {
   content_.WriteFile("slow.bin", 64 * 1024);
   files_.SetFault("/slow.bin", FileFault{.trickleBytes = 16 * 1024, .trickleInterval = 10s});
-  WebRequest request(WebMethod::Get, FileUrl("slow.bin"));
+  WebRequest request(WebMethod::Get, FileUrl("slow.bin"), kAmpleLimits);
   client_.Send(request);
   const auto giveUp = std::chrono::steady_clock::now() + 5s;
   while (request.downloadedBytes() < 16 * 1024 && std::chrono::steady_clock::now() < giveUp) {

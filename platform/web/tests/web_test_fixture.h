@@ -55,6 +55,11 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return error ? std::string() : bytes;
 }
 
+// Limits no local test transfer comes near, so that only a test's own limits end a request.
+inline constexpr WebLimits kAmpleLimits{.timeout = std::chrono::seconds(30),
+                                        .maxBytes = 64 * 1024 * 1024,
+                                        .stallLimit = std::chrono::seconds(30)};
+
 // Runs frames until the request is done; fails the test after a generous bound.
 inline void RunUntilDone(WebClient& client, const WebRequest& request) {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -12,6 +12,7 @@
 namespace ashen::web {
 namespace {
 
+using testing::kAmpleLimits;
 using testing::RunUntilDone;
 using testing::ScratchFolder;
 using tools::CertificateKind;
@@ -52,7 +53,7 @@ TEST_P(TlsGridTest, OnlyAValidCertificateForTheHostIsAccepted) {
   }
   WebClient client(settings);
 
-  WebRequest request(WebMethod::Get, server.url() + "/f.bin");
+  WebRequest request(WebMethod::Get, server.url() + "/f.bin", kAmpleLimits);
   client.Send(request);
   RunUntilDone(client, request);
 
@@ -92,7 +93,7 @@ TEST(TlsTest, RedirectFromHttpsToPlainHttpIsRefused) {
   secure.SetFault("/f.bin", FileFault{.redirectTo = plain.url() + "/f.bin"});
   WebClient client(WebClientSettings{.extraCaFile = caFile});
 
-  WebRequest request(WebMethod::Get, secure.url() + "/f.bin");
+  WebRequest request(WebMethod::Get, secure.url() + "/f.bin", kAmpleLimits);
   client.Send(request);
   RunUntilDone(client, request);
 
@@ -109,7 +110,7 @@ TEST(TlsTest, MissingCaFileLeavesOnlyTheSystemStore) {
   ASSERT_TRUE(secure.Start());
   WebClient client(WebClientSettings{.extraCaFile = folder.path() / "missing.pem"});
 
-  WebRequest request(WebMethod::Get, secure.url() + "/f.bin");
+  WebRequest request(WebMethod::Get, secure.url() + "/f.bin", kAmpleLimits);
   client.Send(request);
   RunUntilDone(client, request);
 
