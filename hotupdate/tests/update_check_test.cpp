@@ -20,8 +20,9 @@
 #include "platform/engine/engine.h"
 #include "platform/store/player_prefs.h"
 #include "resource/res_mgr.h"
-#include "resource/tests/content_fixture.h"
 #include "resource/util.h"
+#include "tests/support/content_fixture.h"
+#include "tests/support/local_ports.h"
 #include "tools/servers/gate_server.h"
 
 namespace ashen {
@@ -104,13 +105,6 @@ class UpdateCheckTest : public testing::ContentTest {
     co_return;
   }
 
-  // A closed port: connections to it are refused at once, as a gate that never answers.
-  static std::string deadGateUrl() {
-    tools::GateServer closed;
-    if (!closed.Start()) return "http://127.0.0.1:1";
-    return closed.url();
-  }
-
   tools::GateServer gate;
   engine::Engine engine;
   std::vector<std::string> started;
@@ -180,7 +174,7 @@ TEST_F(UpdateCheckTest, TheAnswerIsReadAsText) {
 }
 
 TEST_F(UpdateCheckTest, ADeadGateCountsTenRetriesASecondApartThenAsks) {
-  launch(deadGateUrl());
+  launch(testing::ClosedLocalUrl());
   double failedAt = 0;
   for (int count = 1; count <= GameVersion::AutomaticRetries; ++count) {
     ASSERT_TRUE(stepUntil([&] { return failedTimes(count); })) << "failure " << count << ": " << testing::TipLine();
@@ -325,7 +319,7 @@ TEST_F(UpdateCheckTest, ABackgroundPreHotUpdatePreDownloadsEachNewVersionOnce) {
 TEST_F(UpdateCheckTest, AFailedCheckMovesOnToTheNextBackupGate) {
   const std::string backup = "\"127.0.0.1:" + std::to_string(gate.port()) + ":0\"";
   gate.Script({{200, answer(0)}});
-  launch(deadGateUrl(), "Product", backup);
+  launch(testing::ClosedLocalUrl(), "Product", backup);
   ASSERT_TRUE(stepUntil([] { return KSGame::Instance() != nullptr; }, kFrame));
   EXPECT_EQ(gate.checkUpdateRequests().size(), 1u) << "the first request failed at the default gate";
   EXPECT_EQ(GameVersion::retryCount, 0);

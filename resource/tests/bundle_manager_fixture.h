@@ -23,7 +23,7 @@
 #include "platform/engine/engine.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/res_mgr.h"
-#include "resource/tests/content_fixture.h"
+#include "tests/support/content_fixture.h"
 
 namespace ashen::testing {
 

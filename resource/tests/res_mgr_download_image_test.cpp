@@ -1,12 +1,9 @@
 // ResMgr's pictures from the web, fetched from a local file server with the engine's frames
 // run by the test.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +19,7 @@
 #include "platform/web/web_client.h"
 #include "resource/res_mgr.h"
 #include "tests/support/log_capture.h"
-#include "tools/servers/file_server.h"
+#include "tests/support/served_files.h"
 
 namespace ashen {
 namespace {
@@ -44,20 +41,14 @@ class ResMgrDownloadImageTest : public ::testing::Test {
   // One server for the suite: it outlives every test's engine, whose web client closes its
   // kept-alive connections before the server stops.
   static void SetUpTestSuite() {
-    folder_ = std::filesystem::temp_directory_path() / ("ashen-images-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
     const auto png = encodePng(kWidth, kHeight, kPixels);
-    std::ofstream(folder_ / "avatar.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    std::ofstream(folder_ / "page.html", std::ios::binary) << "<html>not a picture</html>";
-    server_ = std::make_unique<tools::FileServer>(folder_);
+    server_ = std::make_unique<testing::ServedFiles>(
+        "images", testing::ServedFiles::Files{{"avatar.png", std::string(png.begin(), png.end())},
+                                              {"page.html", "<html>not a picture</html>"}});
     ASSERT_TRUE(server_->Start());
   }
 
-  static void TearDownTestSuite() {
-    server_.reset();
-    std::filesystem::remove_all(folder_);
-  }
+  static void TearDownTestSuite() { server_.reset(); }
 
   static std::string url(const std::string& path) { return server_->url() + path; }
 
@@ -77,8 +68,7 @@ class ResMgrDownloadImageTest : public ::testing::Test {
   static inline const std::vector<std::uint8_t> kPixels = {
       255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 128, 1, 2, 3, 4, 200, 100, 50, 255};
 
-  static inline std::filesystem::path folder_;
-  static inline std::unique_ptr<tools::FileServer> server_;
+  static inline std::unique_ptr<testing::ServedFiles> server_;
 
   testing::LogCapture log_;
   engine::Engine engine_;

@@ -15,11 +15,12 @@
 #include "platform/bundle/tests/bundle_test_support.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/bundle/texture.h"
+#include "tests/support/log_capture.h"
 
 namespace ashen::bundle {
 namespace {
 
-using testing::LogCapture;
+using ashen::testing::LogCapture;
 
 std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 

@@ -9,11 +9,12 @@
 #include "platform/bundle/tests/bundle_test_support.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/bundle/texture.h"
+#include "tests/support/log_capture.h"
 
 namespace ashen::bundle {
 namespace {
 
-using testing::LogCapture;
+using ashen::testing::LogCapture;
 
 BundleWriter TwoTextsAndASprite() {
   BundleWriter writer;
