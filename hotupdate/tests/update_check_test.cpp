@@ -112,7 +112,6 @@ class UpdateCheckTest : public testing::ContentTest {
 };
 
 TEST_F(UpdateCheckTest, NoUpdateEntersTheGameWithTheAnswerApplied) {
-  Log::SetLogLevel(LogLevel::Debug);
   gate.Script({{200, answer(0, R"(,"race":7,"serverId":"s1","country":"DE","preDownload":"1.3.1713000000")")}});
   launch();
   ASSERT_TRUE(stepUntil([] { return KSGame::Instance() != nullptr; }));
@@ -129,7 +128,8 @@ TEST_F(UpdateCheckTest, NoUpdateEntersTheGameWithTheAnswerApplied) {
   EXPECT_THAT(started, ElementsAre("processPreReleaseUpdateCheck"));
   EXPECT_TRUE(log_.contains("GateUrl: " + gate.url() + "/auth/checkupdate"));
   EXPECT_TRUE(log_.contains("不需要更新"));
-  EXPECT_TRUE(log_.contains("HULoadingClose"));
+  // The launch sets the log level by build type; the screen's own close line is written at every level.
+  EXPECT_TRUE(log_.contains("HUDLoading 被关闭了"));
   Log::SetLogLevel(LogLevel::Info);
 
   const auto requests = gate.checkUpdateRequests();
