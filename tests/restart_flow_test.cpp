@@ -41,7 +41,7 @@
 #include "resource/loaded_s_assets.h"
 #include "resource/res_mgr.h"
 #include "resource/tests/bundle_manager_fixture.h"
-#include "resource/tests/content_fixture.h"
+#include "tests/support/content_fixture.h"
 #include "tools/gameserver/game_server.h"
 #include "tools/packer/bundle_packer.h"
 #include "tools/servers/gate_server.h"

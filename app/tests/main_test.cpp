@@ -34,9 +34,9 @@
 #include "platform/render/camera.h"
 #include "platform/store/player_prefs.h"
 #include "platform/ui/ui_root.h"
-#include "resource/tests/content_fixture.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/res_mgr.h"
+#include "tests/support/content_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tools/gameserver/game_server.h"
 

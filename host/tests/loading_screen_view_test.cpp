@@ -9,7 +9,7 @@
 #include "hotupdate/tests/loading_screen_fixture.h"
 #include "platform/engine/engine.h"
 #include "platform/store/player_prefs.h"
-#include "resource/tests/content_fixture.h"
+#include "tests/support/content_fixture.h"
 
 namespace ashen {
 namespace {

@@ -6,7 +6,7 @@
 #include "hotupdate/file_version_list.h"
 #include "hotupdate/tests/forwarding_update_files.h"
 #include "platform/codec/gzip.h"
-#include "resource/tests/content_fixture.h"
+#include "tests/support/content_fixture.h"
 
 namespace ashen {
 namespace {

@@ -5,7 +5,7 @@
 #include "hotupdate/game_version.h"
 #include "platform/host/url_opener.h"
 #include "platform/store/player_prefs.h"
-#include "resource/tests/content_fixture.h"
+#include "tests/support/content_fixture.h"
 
 namespace ashen {
 namespace {

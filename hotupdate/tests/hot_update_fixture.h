@@ -18,8 +18,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/web/web_client.h"
-#include "resource/tests/content_fixture.h"
 #include "resource/util.h"
+#include "tests/support/content_fixture.h"
 #include "tools/content/content_builder.h"
 #include "tools/servers/file_server.h"
 

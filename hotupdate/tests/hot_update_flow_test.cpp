@@ -16,7 +16,7 @@
 #include "hotupdate/tests/loading_screen_fixture.h"
 #include "platform/engine/engine.h"
 #include "platform/store/player_prefs.h"
-#include "resource/tests/content_fixture.h"
+#include "tests/support/content_fixture.h"
 #include "tools/content/content_builder.h"
 #include "tools/servers/file_server.h"
 #include "tools/servers/gate_server.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "resource/tests/content_fixture.h"
 #include "resource/util.h"
+#include "tests/support/content_fixture.h"
 
 namespace ashen {
 namespace {

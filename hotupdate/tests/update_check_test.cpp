@@ -21,8 +21,9 @@
 #include "platform/engine/engine.h"
 #include "platform/store/player_prefs.h"
 #include "resource/res_mgr.h"
-#include "resource/tests/content_fixture.h"
 #include "resource/util.h"
+#include "tests/support/content_fixture.h"
+#include "tests/support/local_ports.h"
 #include "tools/servers/gate_server.h"
 
 namespace ashen {
@@ -102,13 +103,6 @@ class UpdateCheckTest : public testing::ContentTest {
     co_return;
   }
 
-  // A closed port: connections to it are refused at once, as a gate that never answers.
-  static std::string deadGateUrl() {
-    tools::GateServer closed;
-    if (!closed.Start()) return "http://127.0.0.1:1";
-    return closed.url();
-  }
-
   tools::GateServer gate;
   ClientState client;  // a launch brings its Main's own; the tests without one use this
   engine::Engine engine;
@@ -117,7 +111,6 @@ class UpdateCheckTest : public testing::ContentTest {
 };
 
 TEST_F(UpdateCheckTest, NoUpdateEntersTheGameWithTheAnswerApplied) {
-  Log::SetLogLevel(LogLevel::Debug);
   gate.Script({{200, answer(0, R"(,"race":7,"serverId":"s1","country":"DE","preDownload":"1.3.1713000000")")}});
   launch();
   ASSERT_TRUE(stepUntil([] { return KSGame::Instance() != nullptr; }));
@@ -134,7 +127,8 @@ TEST_F(UpdateCheckTest, NoUpdateEntersTheGameWithTheAnswerApplied) {
   EXPECT_THAT(started, ElementsAre("processPreReleaseUpdateCheck"));
   EXPECT_TRUE(log_.contains("GateUrl: " + gate.url() + "/auth/checkupdate"));
   EXPECT_TRUE(log_.contains("不需要更新"));
-  EXPECT_TRUE(log_.contains("HULoadingClose"));
+  // The launch sets the log level by build type; the screen's own close line is written at every level.
+  EXPECT_TRUE(log_.contains("HUDLoading 被关闭了"));
   Log::SetLogLevel(LogLevel::Info);
 
   const auto requests = gate.checkUpdateRequests();
@@ -179,7 +173,7 @@ TEST_F(UpdateCheckTest, TheAnswerIsReadAsText) {
 }
 
 TEST_F(UpdateCheckTest, ADeadGateCountsTenRetriesASecondApartThenAsks) {
-  launch(deadGateUrl());
+  launch(testing::ClosedLocalUrl());
   double failedAt = 0;
   for (int count = 1; count <= GameVersion::AutomaticRetries; ++count) {
     ASSERT_TRUE(stepUntil([&] { return failedTimes(count); })) << "failure " << count << ": " << testing::TipLine();
@@ -324,7 +318,7 @@ TEST_F(UpdateCheckTest, ABackgroundPreHotUpdatePreDownloadsEachNewVersionOnce) {
 TEST_F(UpdateCheckTest, AFailedCheckMovesOnToTheNextBackupGate) {
   const std::string backup = "\"127.0.0.1:" + std::to_string(gate.port()) + ":0\"";
   gate.Script({{200, answer(0)}});
-  launch(deadGateUrl(), "Product", backup);
+  launch(testing::ClosedLocalUrl(), "Product", backup);
   ASSERT_TRUE(stepUntil([] { return KSGame::Instance() != nullptr; }, kFrame));
   EXPECT_EQ(gate.checkUpdateRequests().size(), 1u) << "the first request failed at the default gate";
   EXPECT_EQ(GameVersion::state().retryCount, 0);

@@ -2,16 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "base/log.h"
 #include "net/network_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/web/web_client.h"
+#include "tests/support/local_ports.h"
 #include "tests/support/log_capture.h"
-#include "tools/servers/file_server.h"
+#include "tests/support/served_files.h"
 #include "tools/servers/gate_server.h"
 
 namespace ashen {
@@ -49,21 +48,15 @@ struct NetworkManagerHttpTest : ::testing::Test {
   // before a server stops.
   testing::LogCapture capture;
   tools::GateServer gate;
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ashen-nm-" + std::to_string(::getpid()));
-  std::optional<tools::FileServer> files;
+  std::optional<testing::ServedFiles> files;
   engine::Engine engine;
   NetworkManager* manager = nullptr;
 };
 
 TEST_F(NetworkManagerHttpTest, PostJsonToAnUnreachableServerReportsAConnectionError) {
-  std::string deadUrl;
-  {
-    tools::GateServer dead;
-    dead.Start();
-    deadUrl = dead.url();
-  }
   std::optional<Answer> answer;
-  manager->PostJson(deadUrl + "/x", "{}", [&](auto& e, auto& t, std::int32_t c) { answer = Answer{e, t, c}; }, 4);
+  manager->PostJson(testing::ClosedLocalUrl() + "/x", "{}",
+                    [&](auto& e, auto& t, std::int32_t c) { answer = Answer{e, t, c}; }, 4);
   runUntil([&] { return answer.has_value(); });
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->code, 2);
@@ -117,9 +110,7 @@ TEST_F(NetworkManagerHttpTest, PostSendsTheDataAsFormFields) {
 }
 
 TEST_F(NetworkManagerHttpTest, GetReturnsTheBodyText) {
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder / "hello.txt") << "hello";
-  files.emplace(folder);
+  files.emplace("nm", testing::ServedFiles::Files{{"hello.txt", "hello"}});
   files->Start();
   std::optional<Answer> ok;
   std::optional<Answer> missing;
@@ -130,7 +121,6 @@ TEST_F(NetworkManagerHttpTest, GetReturnsTheBodyText) {
   EXPECT_EQ(ok->error, "");
   EXPECT_EQ(ok->text, "hello");
   EXPECT_FALSE(missing->error.empty());
-  std::filesystem::remove_all(folder);
 }
 
 TEST_F(NetworkManagerHttpTest, StoppedTasksNeverCallBack) {

@@ -17,6 +17,7 @@
 #include "base/composite_format.h"
 #include "net/message_pool.h"
 #include "net/net_event_queues.h"
+#include "tests/support/local_ports.h"
 #include "tests/support/log_capture.h"
 #include "platform/socket/asio.h"
 #include "tools/gameserver/game_server.h"
@@ -220,11 +221,7 @@ TEST_F(SocketClientTest, TheServerClosingEndsInDisconnected) {
 }
 
 TEST_F(SocketClientTest, AFailedConnectQueuesDisconnected) {
-  asio::io_context context;
-  asio::ip::tcp::acceptor closedPort(context, asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0));
-  const auto port = closedPort.local_endpoint().port();
-  closedPort.close();
-  client_.ConnectServer("127.0.0.1", port);
+  client_.ConnectServer("127.0.0.1", testing::ClosedLocalPort());
   EXPECT_EQ(nextConnEvent(), ConnEvent::Disconnected);
   EXPECT_TRUE(log_.contains("ConnectCallback Err: "));
 }

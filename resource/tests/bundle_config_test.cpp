@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "base/run_state.h"
-#include "platform/log/engine_log.h"
 #include "resource/bundle_data_config.h"
 #include "resource/bundle_editor.h"
 #include "resource/bundle_naming.h"
 #include "resource/resource_state.h"
+#include "tests/support/log_capture.h"
 
 namespace ashen {
 namespace {
@@ -19,7 +18,6 @@ namespace {
 class BundleConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    token_ = log::EngineLog::Subscribe([this](const log::LogRecord& record) { lines_.emplace_back(record.text); });
     BundleDataConfig::SetConfigSource([this](std::string_view name) -> std::optional<std::string> {
       ++reads_[std::string(name)];
       const auto found = texts_.find(std::string(name));
@@ -28,22 +26,13 @@ class BundleConfigTest : public ::testing::Test {
     });
   }
 
-  void TearDown() override { log::EngineLog::Unsubscribe(token_); }
-
-  std::size_t linesContaining(const std::string& text) const {
-    return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& line) {
-      return line.find(text) != std::string::npos;
-    }));
-  }
+  std::size_t linesContaining(const std::string& text) const { return log_.count(text); }
 
   // Each test starts on fresh resources: no rules read, no configuration source.
   RunStateOwner<ResourceState> resources_;
   std::map<std::string, std::string> texts_;
   std::map<std::string, int> reads_;
-  std::vector<std::string> lines_;
-
- private:
-  log::EngineLog::Token token_ = 0;
+  testing::LogCapture log_;
 };
 
 TEST_F(BundleConfigTest, ReadsEveryMemberAndDefaultsTheOptionalOnes) {
@@ -63,7 +52,7 @@ TEST_F(BundleConfigTest, ReadsEveryMemberAndDefaultsTheOptionalOnes) {
   expected[1].SingleNameStrip = "(fire)_\\d+";
   expected[2].Strategy = BundlePackStrategy::SingleFile;
   EXPECT_EQ(*rules, expected);
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(log_.texts().empty());
 }
 
 TEST_F(BundleConfigTest, SkipsAndLogsEachMalformedRuleAndKeepsTheOthers) {

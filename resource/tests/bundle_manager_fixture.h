@@ -25,7 +25,7 @@
 #include "resource/asset_bundle_manager.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_state.h"
-#include "resource/tests/content_fixture.h"
+#include "tests/support/content_fixture.h"
 
 namespace ashen::testing {
 

@@ -70,7 +70,7 @@ TEST_F(FileToolTest, Base64ToImgSavesUnderTheAvatarFolder) {
 TEST_F(FileToolTest, Base64ToImgRefusesNamesThatLeaveTheFolder) {
   const std::string text = codec::Base64Encode(codec::AsBytes("picture"));
   for (const std::string_view name : std::vector<std::string_view>{"../escape", "a/b", "..", "a\\b", std::string_view("a\0b", 3)}) {
-    lines_.clear();
+    log_.clear();
     EXPECT_FALSE(FileTool::Base64ToImg(text, name).has_value()) << name;
     EXPECT_EQ(linesContaining("Base64ToImg"), 1u) << name;
   }

@@ -1,12 +1,9 @@
 // ResMgr's pictures from the web, fetched from a local file server with the engine's frames
 // run by the test.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +19,7 @@
 #include "platform/web/web_client.h"
 #include "resource/res_mgr.h"
 #include "tests/support/log_capture.h"
-#include "tools/servers/file_server.h"
+#include "tests/support/served_files.h"
 
 namespace ashen {
 namespace {
@@ -44,36 +41,26 @@ class ResMgrDownloadImageTest : public ::testing::Test {
   // One server for the suite: it outlives every test's engine, whose web client closes its
   // kept-alive connections before the server stops.
   static void SetUpTestSuite() {
-    folder_ = std::filesystem::temp_directory_path() / ("ashen-images-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
     const auto png = encodePng(kWidth, kHeight, kPixels);
-    std::ofstream(folder_ / "avatar.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    std::ofstream(folder_ / "page.html", std::ios::binary) << "<html>not a picture</html>";
+    const std::string avatar(png.begin(), png.end());
     // Decoders stop at a picture's end, so each of these decodes as the avatar if it arrives.
-    writePaddedPicture(png, "oversized.png", ResMgr::kPictureLimits.maxBytes.cap().value() + 1);
-    writePaddedPicture(png, "late.png", png.size());
-    writePaddedPicture(png, "stalling.png", 4 * kStallPiece);
-    server_ = std::make_unique<tools::FileServer>(folder_);
+    const auto padded = [&](std::uint64_t size) { return avatar + std::string(size - avatar.size(), '\0'); };
+    server_ = std::make_unique<testing::ServedFiles>(
+        "images", testing::ServedFiles::Files{
+                      {"avatar.png", avatar},
+                      {"page.html", "<html>not a picture</html>"},
+                      {"oversized.png", padded(ResMgr::kPictureLimits.maxBytes.cap().value() + 1)},
+                      {"late.png", avatar},
+                      {"stalling.png", padded(4 * kStallPiece)}});
     server_->SetFault("/late.png", tools::FileFault{.firstByteDelay = std::chrono::seconds(10)});
     server_->SetFault("/stalling.png", tools::FileFault{.trickleBytes = kStallPiece,
                                                         .trickleInterval = std::chrono::seconds(10)});
     ASSERT_TRUE(server_->Start());
   }
 
-  static void TearDownTestSuite() {
-    server_.reset();
-    std::filesystem::remove_all(folder_);
-  }
+  static void TearDownTestSuite() { server_.reset(); }
 
   static std::string url(const std::string& path) { return server_->url() + path; }
-
-  // The avatar's file followed by filler bytes up to `size`.
-  static void writePaddedPicture(const std::vector<std::uint8_t>& png, const char* name, std::uint64_t size) {
-    std::ofstream file(folder_ / name, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    file << std::string(size - png.size(), '\0');
-  }
 
   // Runs the routine's frames until it ends; waits on the web client between frames, so
   // nothing sleeps.
@@ -92,8 +79,7 @@ class ResMgrDownloadImageTest : public ::testing::Test {
   static inline const std::vector<std::uint8_t> kPixels = {
       255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 128, 1, 2, 3, 4, 200, 100, 50, 255};
 
-  static inline std::filesystem::path folder_;
-  static inline std::unique_ptr<tools::FileServer> server_;
+  static inline std::unique_ptr<testing::ServedFiles> server_;
 
   testing::LogCapture log_;
   engine::Engine engine_;

@@ -1,13 +1,10 @@
 // Scripts loading and releasing assets through Client.ResMgr and the bundle manager over the
 // packed test content, and starting the loading routines on a component.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -20,7 +17,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/web/web_client.h"
 #include "resource/tests/bundle_manager_fixture.h"
-#include "tools/servers/file_server.h"
+#include "tests/support/served_files.h"
 
 namespace ashen {
 namespace {
@@ -204,17 +201,12 @@ class ResMgrLuaDownloadTest : public ResMgrLuaTest {
   // One server for the suite: it outlives every test's engine, whose web client closes its
   // kept-alive connections before the server stops.
   static void SetUpTestSuite() {
-    folder_ = std::filesystem::temp_directory_path() / ("ashen-lua-images-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    std::ofstream(folder_ / "flag.png", std::ios::binary) << onePixelPng();
-    server_ = std::make_unique<tools::FileServer>(folder_);
+    server_ =
+        std::make_unique<testing::ServedFiles>("lua-images", testing::ServedFiles::Files{{"flag.png", onePixelPng()}});
     ASSERT_TRUE(server_->Start());
   }
 
-  static void TearDownTestSuite() {
-    server_.reset();
-    std::filesystem::remove_all(folder_);
-  }
+  static void TearDownTestSuite() { server_.reset(); }
 
   static std::string onePixelPng() {
     const std::uint8_t pixel[4] = {10, 20, 30, 255};
@@ -236,8 +228,7 @@ class ResMgrLuaDownloadTest : public ResMgrLuaTest {
     EXPECT_TRUE(eval<bool>(condition)) << condition;
   }
 
-  static inline std::filesystem::path folder_;
-  static inline std::unique_ptr<tools::FileServer> server_;
+  static inline std::unique_ptr<testing::ServedFiles> server_;
 };
 
 TEST_F(ResMgrLuaDownloadTest, AScriptStartsADownloadAndFindsThePictureUnderItsKey) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/codec/gzip.h"
-#include "resource/tests/content_fixture.h"
+#include "tests/support/content_fixture.h"
 
 namespace ashen {
 namespace {

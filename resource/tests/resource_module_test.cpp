@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "resource/tests/content_fixture.h"
+#include "tests/support/content_fixture.h"
 
 namespace ashen {
 namespace {

@@ -4,15 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "platform/engine/application.h"
-#include "platform/log/engine_log.h"
+#include "tests/support/log_capture.h"
 
 namespace ashen::testing {
 
@@ -26,11 +24,9 @@ class FolderTest : public ::testing::Test {
     std::filesystem::create_directories(root_);
     savedDataPath_ = engine::Application::persistentDataPath();
     engine::Application::SetPersistentDataPath(root_ / "data");
-    token_ = log::EngineLog::Subscribe([this](const log::LogRecord& record) { lines_.emplace_back(record.text); });
   }
 
   void TearDown() override {
-    log::EngineLog::Unsubscribe(token_);
     engine::Application::SetPersistentDataPath(savedDataPath_);
     std::filesystem::remove_all(root_);
   }
@@ -52,18 +48,13 @@ class FolderTest : public ::testing::Test {
 
   bool exists(const std::string& relative) const { return std::filesystem::exists(root_ / relative); }
 
-  std::size_t linesContaining(const std::string& text) const {
-    return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& line) {
-      return line.find(text) != std::string::npos;
-    }));
-  }
+  std::size_t linesContaining(const std::string& text) const { return log_.count(text); }
 
   std::filesystem::path root_;
-  std::vector<std::string> lines_;
+  LogCapture log_;
 
  private:
   std::filesystem::path savedDataPath_;
-  log::EngineLog::Token token_ = 0;
 };
 
 }  // namespace ashen::testing

@@ -10,13 +10,14 @@
 #include "platform/bundle/memory_byte_source.h"
 #include "platform/bundle/tests/bundle_test_support.h"
 #include "platform/bundle/text_asset.h"
+#include "tests/support/log_capture.h"
 
 namespace ashen::bundle {
 namespace {
 
 using audio::SampleFormat;
 using render::TextureFormat;
-using testing::LogCapture;
+using ashen::testing::LogCapture;
 using Bytes = std::vector<std::uint8_t>;
 
 // Field positions of a bundle whose first table entry is the object "obj".
@@ -51,7 +52,7 @@ TEST(BundleCorrupt, EveryTruncationIsRefused) {
   const Bytes whole = ValidBundle();
   for (std::size_t length = 0; length < whole.size(); length += 3) {
     SCOPED_TRACE(length);
-    log.Clear();
+    log.clear();
     EXPECT_FALSE(system.OpenFromMemory(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length))));
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_NE(log.errors()[0].find("Bundle open failed: memory: truncated"), std::string::npos) << log.errors()[0];
@@ -90,7 +91,7 @@ TEST(BundleCorrupt, DamagedHeadersAndTablesAreRefused) {
   BundleSystem system;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    log.Clear();
+    log.clear();
     EXPECT_FALSE(system.OpenFromMemory(c.bytes));
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_NE(log.errors()[0].find(c.reason), std::string::npos) << log.errors()[0];
@@ -152,7 +153,7 @@ TEST(BundleCorrupt, DamagedPayloadsFailOnlyTheirObject) {
   ASSERT_TRUE(bundle);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].reason);
-    log.Clear();
+    log.clear();
     const std::string name = "bad" + std::to_string(i);
     EXPECT_FALSE(bundle->LoadObject(name, cases[i].type));
     ASSERT_EQ(log.errors().size(), 1u);
@@ -160,7 +161,7 @@ TEST(BundleCorrupt, DamagedPayloadsFailOnlyTheirObject) {
     EXPECT_NE(log.errors()[0].find(cases[i].reason), std::string::npos) << log.errors()[0];
   }
   EXPECT_EQ(bundle->LoadObject<TextAsset>("fine")->text(), "ok");
-  log.Clear();
+  log.clear();
   EXPECT_EQ(bundle->LoadAllObjects().size(), 2u);
   EXPECT_EQ(log.errors().size(), std::size(cases));
 }
@@ -205,7 +206,7 @@ TEST(BundleCorrupt, AReadFailureAnywhereGivesAnErrorAndLosesNothingElse) {
   LogCapture log;
   for (int failingRead = 1;; ++failingRead) {
     SCOPED_TRACE(failingRead);
-    log.Clear();
+    log.clear();
     BundleSystem system;
     system.SetReadBudgetPerUpdate(8);
     auto source = std::make_unique<FailingSource>(bytes, failingRead);

@@ -15,6 +15,7 @@
 #include "platform/bundle/tests/bundle_test_support.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/render/font.h"
+#include "tests/support/log_capture.h"
 
 namespace ashen::bundle {
 namespace {
@@ -34,7 +35,7 @@ using render::SpriteAtlas;
 using render::SpriteDefinition;
 using render::Texture;
 using render::TextureFormat;
-using testing::LogCapture;
+using ashen::testing::LogCapture;
 
 std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 

@@ -9,6 +9,7 @@
 #include "platform/bundle/codecs/texture_codec.h"
 #include "platform/bundle/tests/bundle_test_support.h"
 #include "platform/bundle/text_asset.h"
+#include "tests/support/log_capture.h"
 
 namespace ashen::bundle {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 using render::Sprite;
 using render::Texture;
 using render::TextureFormat;
-using testing::LogCapture;
+using ashen::testing::LogCapture;
 
 BundleWriter TwoTextsAndASprite() {
   BundleWriter writer;

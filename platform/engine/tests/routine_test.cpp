@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
-#include "platform/log/engine_log.h"
 #include "platform/engine/game_object.h"
+#include "tests/support/log_capture.h"
 
 namespace ashen::engine {
 namespace {
@@ -158,20 +158,14 @@ Routine Catching(std::vector<std::string>& log) {
 
 TEST_F(RoutineTest, AnExceptionEndsTheRoutineAndReachesTheAwaitingParent) {
   host->StartCoroutine(Catching(log));
-  std::vector<std::string> errors;
-  const auto token = log::EngineLog::Subscribe([&](const log::LogRecord& r) {
-    if (r.kind == log::LogKind::Error) errors.emplace_back(r.text);
-  });
-  log::EngineLog::SetConsoleEnabled(false);
+  ashen::testing::LogCapture capture;
   engine.Step(0.1);
   EXPECT_THAT(log, ElementsAre("boom"));
-  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(capture.errors().empty());
 
   host->StartCoroutine(Failing());
   engine.Step(0.1);
-  log::EngineLog::Unsubscribe(token);
-  log::EngineLog::SetConsoleEnabled(true);
-  EXPECT_THAT(errors, ElementsAre("Frame routine ended by an exception: boom"));
+  EXPECT_THAT(capture.errors(), ElementsAre("Frame routine ended by an exception: boom"));
 }
 
 struct Probe {

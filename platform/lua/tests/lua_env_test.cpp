@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/log/engine_log.h"
 #include "platform/lua/call_boundary.h"
 #include "platform/lua/modules/bundled_modules.h"
+#include "tests/support/log_capture.h"
 
 namespace ashen::lua::testing {
 namespace {
@@ -25,20 +25,6 @@ std::vector<std::uint8_t> BytesOf(std::string_view text) { return {text.begin(),
 struct DestructionProbe {
   static inline int destroyed = 0;
   ~DestructionProbe() { ++destroyed; }
-};
-
-class EngineLogCapture {
- public:
-  EngineLogCapture()
-      : token_(log::EngineLog::Subscribe([this](const log::LogRecord& record) {
-          lines_.emplace_back(record.text);
-        })) {}
-  ~EngineLogCapture() { log::EngineLog::Unsubscribe(token_); }
-  const std::vector<std::string>& Lines() const { return lines_; }
-
- private:
-  log::EngineLog::Token token_;
-  std::vector<std::string> lines_;
 };
 
 TEST(LuaEnvChunks, ReturnsEveryResultOfTextAndBytes) {
@@ -224,7 +210,7 @@ TEST(LuaEnvReferences, OutlivingTheEnvironmentMakesThemInert) {
 }
 
 TEST(LuaEnvDispose, RefusedWhileLuaFunctionsAreReferencedAndNamesThem) {
-  EngineLogCapture log;
+  ashen::testing::LogCapture log;
   auto env = std::make_unique<LuaEnv>();
   env->DoString("function OnUpdate() end\nUI = {}\nfunction UI.Open() end\nlocal anon = function() end\nreturn anon",
                 "@main.lua");
@@ -240,9 +226,9 @@ TEST(LuaEnvDispose, RefusedWhileLuaFunctionsAreReferencedAndNamesThem) {
                                                              "function 'UI.Open' (main.lua:3)",
                                                              "function 'OnUpdate' (main.lua:1)"}));
   env->LogLiveCallables();
-  ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_THAT(log.Lines()[0], StartsWith("LuaEnv cannot be disposed: 3 Lua function(s) still referenced from C++"));
-  EXPECT_THAT(log.Lines()[0], HasSubstr("\n\tfunction 'UI.Open' (main.lua:3)"));
+  ASSERT_EQ(log.texts().size(), 1u);
+  EXPECT_THAT(log.texts()[0], StartsWith("LuaEnv cannot be disposed: 3 Lua function(s) still referenced from C++"));
+  EXPECT_THAT(log.texts()[0], HasSubstr("\n\tfunction 'UI.Open' (main.lua:3)"));
 
   onUpdate.Reset();
   open.Reset();

@@ -6,10 +6,10 @@
 
 #include "platform/codec/crc32.h"
 #include "platform/codec/hex.h"
-#include "platform/log/engine_log.h"
 #include "platform/transform/byte_transform.h"
 #include "platform/transform/transform_key.h"
 #include "platform/transform/wrapped_format.h"
+#include "tests/support/log_capture.h"
 
 namespace ashen::transform {
 namespace {
@@ -41,16 +41,9 @@ Bytes randomBytes(std::size_t size, unsigned seed) {
 
 class TransformTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    token_ = log::EngineLog::Subscribe([this](const log::LogRecord& record) { lines_.emplace_back(record.text); });
-  }
-  void TearDown() override {
-    log::EngineLog::Unsubscribe(token_);
-    TransformKey::RestoreDefault();
-  }
+  void TearDown() override { TransformKey::RestoreDefault(); }
 
-  std::vector<std::string> lines_;
-  log::EngineLog::Token token_ = 0;
+  ashen::testing::LogCapture log_;
 };
 
 TEST_F(TransformTest, StripUndoesWrapForManySizes) {
@@ -64,7 +57,7 @@ TEST_F(TransformTest, StripUndoesWrapForManySizes) {
     EXPECT_FALSE(out.unchanged);
     EXPECT_EQ(out.bytes, payload) << size;
   }
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(log_.texts().empty());
 }
 
 TEST_F(TransformTest, TheFormatIsPinned) {
@@ -84,7 +77,7 @@ TEST_F(TransformTest, InputWithoutTheMagicPassesThroughSilently) {
   std::int32_t length = -1;
   EXPECT_EQ(strip(nullptr, 5, &length), nullptr);
   EXPECT_EQ(length, 0);
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(log_.texts().empty());
 }
 
 TEST_F(TransformTest, CorruptWrappedInputPassesThroughWithOneWarningEach) {
@@ -111,10 +104,10 @@ TEST_F(TransformTest, CorruptWrappedInputPassesThroughWithOneWarningEach) {
       {"checksum mismatch", edited(300, 0x10, true)},
   };
   for (const Case& c : cases) {
-    lines_.clear();
+    log_.clear();
     EXPECT_TRUE(run(strip, c.input).unchanged) << c.problem;
-    ASSERT_EQ(lines_.size(), 1u) << c.problem;
-    EXPECT_NE(lines_[0].find(c.problem), std::string::npos) << lines_[0];
+    ASSERT_EQ(log_.texts().size(), 1u) << c.problem;
+    EXPECT_NE(log_.texts()[0].find(c.problem), std::string::npos) << log_.texts()[0];
   }
 }
 
@@ -123,8 +116,8 @@ TEST_F(TransformTest, AClientWithAnotherKeyRefusesTheFileWithoutNamingAnyKey) {
   const Bytes wrapped = *Wrap(randomBytes(100, 2));
   TransformKey::Set("client key");
   EXPECT_TRUE(run(strip, wrapped).unchanged);
-  ASSERT_EQ(lines_.size(), 1u);
-  EXPECT_EQ(lines_[0].find("key"), std::string::npos);
+  ASSERT_EQ(log_.texts().size(), 1u);
+  EXPECT_EQ(log_.texts()[0].find("key"), std::string::npos);
 }
 
 TEST_F(TransformTest, UnescapeUndoesEscapeAndKeepsTheLength) {

@@ -10,6 +10,7 @@
 #include "platform/web/download_handler_stream.h"
 #include "platform/web/tests/web_test_fixture.h"
 #include "platform/web/web_form.h"
+#include "tests/support/local_ports.h"
 #include "tools/servers/file_server.h"
 #include "tools/servers/gate_server.h"
 
@@ -60,13 +61,7 @@ TEST_F(WebRequestTest, GetKeepsTheBodyInMemory) {
 }
 
 TEST_F(WebRequestTest, UnreachableServerIsAConnectionError) {
-  int closedPort = 0;
-  {
-    GateServer gone;
-    ASSERT_TRUE(gone.Start());
-    closedPort = gone.port();
-  }
-  WebRequest request(WebMethod::Get, "http://127.0.0.1:" + std::to_string(closedPort) + "/x", kAmpleLimits);
+  WebRequest request(WebMethod::Get, ashen::testing::ClosedLocalUrl() + "/x", kAmpleLimits);
   client_.Send(request);
   RunUntilDone(client_, request);
 
