@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "lua/client_util_module.h"
-#include "lua/framework_classes.h"
 #include "platform/engine/engine.h"
 #include "platform/lua/modules/bundled_modules.h"
 #include "platform/lua/modules/pb/pb_module.h"
@@ -62,10 +61,12 @@ void XLuaMgr::InitEnv() {
   SetMaxCheckPerTick(kMaxCheckPerTick);
   _luaEnv->AddLoader(&XLuaMgr::CustomLoader);
   RegisterModules();
-  for (const auto classOf : FrameworkClasses()) {
+  for (const auto classOf : _classes) {
     _luaEnv->RegisterClass(classOf());
   }
 }
+
+void XLuaMgr::SetClasses(lua::ClassList classes) { _classes.assign(classes.begin(), classes.end()); }
 
 void XLuaMgr::RegisterModules() {
   _luaEnv->RegisterBuiltin("sqlite", luaopen_lsqlite3);

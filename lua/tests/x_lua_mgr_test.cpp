@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/client_lua_classes.h"
+#include "lua/lua_host_lua_classes.h"
 #include "lua/tests/lua_host_fixture.h"
 #include "platform/lua/lua_exception.h"
 
@@ -202,6 +204,16 @@ TEST_F(XLuaMgrTest, DisposingIsRefusedWhileLuaFunctionsAreHeldOrLuaRuns) {
   lua().DoString("marker = true");
   XLuaMgr::ReCreate();
   EXPECT_FALSE(eval<bool>("marker ~= nil")) << "a fresh environment";
+}
+
+TEST_F(XLuaMgrTest, AnEnvironmentRegistersTheClassesItWasGiven) {
+  EXPECT_TRUE(eval<bool>("Client.ResMgr ~= nil"));
+  lua().SetClasses(LuaHostLuaClasses());
+  EXPECT_TRUE(eval<bool>("Client.ResMgr ~= nil")) << "the running environment keeps its classes";
+  XLuaMgr::ReCreate();
+  EXPECT_TRUE(eval<bool>("Client.XLuaMgr ~= nil and Client.XLuaEvent ~= nil"));
+  EXPECT_TRUE(eval<bool>("rawget(Client, 'ResMgr') == nil"));
+  lua().SetClasses(ClientLuaClasses());
 }
 
 TEST_F(XLuaMgrTest, OnlyTheThreadThatCreatedTheEnvironmentIsMain) {

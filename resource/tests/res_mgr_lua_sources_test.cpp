@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/client_lua_classes.h"
 #include "lua/x_lua_mgr.h"
 #include "platform/codec/base64.h"
 #include "platform/codec/zip_writer.h"
@@ -42,6 +43,7 @@ class LuaSourcesTest : public testing::BundleManagerTest {
     BundleManagerTest::SetUp();
     start("Windows", testing::PackedFiles(ASHEN_LUA_SOURCES_CONTENT, "Windows"));
     XLuaMgr::SetLuaSource({});  // the game's own: ResMgr::GetLuaFile
+    lua().SetClasses(ClientLuaClasses());
     lua().InitEnv();
   }
 
