@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
+#include "hotupdate/hot_update_flow.h"
 #include "hotupdate/staged_update.h"
 #include "lua/lua_animation_event.h"
 #include "lua/lua_behaviour.h"
@@ -59,8 +60,9 @@ render::Camera* Main::baseCamera() { return gBaseCamera.lock().get(); }
 bool Main::Restarted() { return gIsRestarted; }
 
 std::span<const Main::Step> Main::LaunchOrder() {
-  static constexpr std::array<Step, 5> kSteps{{
+  static constexpr std::array<Step, 6> kSteps{{
       {"SetInstance", &Main::becomeInstance},
+      {"InstallHotUpdateFlow", &Main::installHotUpdateFlow},
       {"SetFrameRate", &Main::setFrameRate},
       {"setScreenMatch", &Main::matchScreen},
       {"InitMain", &Main::InitMain},
@@ -144,6 +146,9 @@ void Main::runSteps(std::span<const Step> steps) {
 void Main::Start() { runSteps(LaunchOrder()); }
 
 void Main::becomeInstance() { SetInstance(this); }
+
+// The update check hands its hot update, pre-download and transfer outcomes to these routines.
+void Main::installHotUpdateFlow() { HotUpdateFlow::Install(); }
 
 void Main::setFrameRate() {
   engine::Application::SetTargetFrameRate(kTargetFrameRate);

@@ -83,6 +83,7 @@ class Main : public engine::Component {
 
   // Launch steps.
   void becomeInstance();
+  void installHotUpdateFlow();
   void setFrameRate();
   void matchScreen();
   void useInvariantCulture();
