@@ -3,6 +3,7 @@
 #include <array>
 #include <locale>
 
+#include "app/game_client_services.h"
 #include "app/ks_game.h"
 #include "base/log.h"
 #include "hotupdate/game_version.h"
@@ -27,11 +28,11 @@
 #include "platform/ui/ui_object_factory.h"
 #include "platform/ui/ui_package.h"
 #include "platform/ui/ui_root.h"
+#include "ui/fui_utils.h"
 
 namespace ashen {
 namespace {
 
-std::weak_ptr<Main> gInstance;
 std::weak_ptr<render::Camera> gBaseCamera;
 bool gIsRestarted = false;
 
@@ -54,15 +55,16 @@ engine::Routine EnterGame(Main& main) {
 std::string Main::SavaAccount;
 engine::Rect Main::sArea;
 
-Main* Main::Instance() { return gInstance.lock().get(); }
-void Main::SetInstance(Main* main) { gInstance = main != nullptr ? main->weak<Main>() : std::weak_ptr<Main>(); }
+Main* Main::Instance() { return dynamic_cast<Main*>(UpdateHost::Current()); }
+void Main::SetInstance(Main* main) { UpdateHost::SetCurrent(main); }
 render::Camera* Main::baseCamera() { return gBaseCamera.lock().get(); }
 bool Main::Restarted() { return gIsRestarted; }
 
 std::span<const Main::Step> Main::LaunchOrder() {
-  static constexpr std::array<Step, 6> kSteps{{
+  static constexpr std::array<Step, 7> kSteps{{
       {"SetInstance", &Main::becomeInstance},
       {"InstallHotUpdateFlow", &Main::installHotUpdateFlow},
+      {"InstallQuitPath", &Main::installQuitPath},
       {"SetFrameRate", &Main::setFrameRate},
       {"setScreenMatch", &Main::matchScreen},
       {"InitMain", &Main::InitMain},
@@ -149,6 +151,9 @@ void Main::becomeInstance() { SetInstance(this); }
 
 // The update check hands its hot update, pre-download and transfer outcomes to these routines.
 void Main::installHotUpdateFlow() { HotUpdateFlow::Install(); }
+
+// The scripts and the loading screen quit through the game service's stop.
+void Main::installQuitPath() { FUIUtils::SetQuitPath(GameClientServices::Quit); }
 
 void Main::setFrameRate() {
   engine::Application::SetTargetFrameRate(kTargetFrameRate);

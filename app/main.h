@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/component.h"
+#include "hotupdate/update_host.h"
 #include "platform/engine/screen.h"
 #include "platform/lua/class_info.h"
 
@@ -23,7 +23,7 @@ namespace ashen {
 
 class LuaBehaviour;
 
-class Main : public engine::Component {
+class Main : public UpdateHost {
  public:
   struct Step {
     std::string_view name;
@@ -46,9 +46,9 @@ class Main : public engine::Component {
 
   void InitMain();
   void StartCheckUpdate();
-  void GotoGame();
-  void doEnterGame();
-  void FinishHotUpdate();
+  void GotoGame() override;
+  void doEnterGame() override;
+  void FinishHotUpdate() override;
   void PreRestart();
   // Schedules executeRestart on the next frame: never runs inside the caller.
   void Restart();
@@ -84,6 +84,7 @@ class Main : public engine::Component {
   // Launch steps.
   void becomeInstance();
   void installHotUpdateFlow();
+  void installQuitPath();
   void setFrameRate();
   void matchScreen();
   void useInvariantCulture();

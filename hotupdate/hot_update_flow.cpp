@@ -4,13 +4,13 @@
 #include <filesystem>
 
 #include "base/log.h"
-#include "app/main.h"
 #include "hotupdate/downloader.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/hu_loading.h"
 #include "hotupdate/hu_loading_view.h"
 #include "hotupdate/main_routines.h"
 #include "hotupdate/staged_update.h"
+#include "hotupdate/update_host.h"
 #include "platform/log/engine_log.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
@@ -116,7 +116,7 @@ void HotUpdateFlow::finishUpdate() {
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   EngineLog(Format("更新完成：{0}ms", elapsed.count()));
   FileVersionList::CleanDynDic();
-  if (Main* main = Main::Instance()) main->FinishHotUpdate();
+  if (UpdateHost* main = UpdateHost::Current()) main->FinishHotUpdate();
 }
 
 engine::Routine HotUpdateFlow::SilenceUpdate(bool background) {
@@ -137,7 +137,7 @@ engine::Routine HotUpdateFlow::SilenceUpdate(bool background) {
   StartOnMain(DownloadDetached(list), "HotUpdateFlow");
   if (background) co_return;
   processPreReleaseUpdateCheck();
-  if (Main* main = Main::Instance()) main->doEnterGame();
+  if (UpdateHost* main = UpdateHost::Current()) main->doEnterGame();
 }
 
 engine::Routine HotUpdateFlow::transferPreHotUpdateFiles(std::string versionList, std::vector<FileVersion> files) {

@@ -3,20 +3,20 @@
 #include <cmath>
 
 #include "base/composite_format.h"
-#include "app/game_client_services.h"
 #include "base/log.h"
-#include "app/main.h"
 #include "hotupdate/builtin_resources.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
 #include "hotupdate/hot_update_binder.h"
 #include "hotupdate/loading_tip.h"
 #include "hotupdate/package_identifier.h"
+#include "hotupdate/update_host.h"
 #include "hotupdate/version.h"
 #include "platform/log/engine_log.h"
 #include "platform/ui/ui_package.h"
 #include "platform/ui/ui_root.h"
 #include "resource/res_mgr.h"
+#include "ui/fui_utils.h"
 
 namespace ashen {
 namespace {
@@ -108,12 +108,12 @@ void HULoading::Open() {
   if (screen->m_bar != nullptr) screen->m_bar->SetVisible(false);
   setText(screen->m_appVersion, "AppVersion: " + Version::GetInAppVersion().String);
   setText(screen->m_docVersion, "DocVersion: " + Version::GetLocalVersion().String);
-  if (Main* main = Main::Instance()) loadCoroutine = main->StartCoroutine(PlayLoadEffect());
+  if (UpdateHost* main = UpdateHost::Current()) loadCoroutine = main->StartCoroutine(PlayLoadEffect());
 }
 
 void HULoading::Close() {
   if (!ins) return;
-  if (Main* main = Main::Instance()) main->StopCoroutine(loadCoroutine);
+  if (UpdateHost* main = UpdateHost::Current()) main->StopCoroutine(loadCoroutine);
   loadCoroutine = {};
   log::EngineLog::Write(log::LogKind::Message, "HUDLoading 被关闭了");
   ins->RemoveFromParent();
@@ -239,7 +239,7 @@ void HULoading::AlertRepair(std::string_view tips) {
     // flow checks the digest of every file.
     ResMgr::DeleteDocFile(Version::VersionFileName);
     removeAlert(weak);
-    GameClientServices::Quit();
+    FUIUtils::QuitGame();
   });
   setButton(made->m_btnRight, "Cancel", [weak] { removeAlert(weak); });
   if (alert) alert->Dispose();

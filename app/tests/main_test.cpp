@@ -230,6 +230,7 @@ TEST_F(MainTest, LaunchRunsItsOrder) {
   EXPECT_THAT(record, ElementsAre(
       "SetInstance | Instance: set",
       "InstallHotUpdateFlow | hot update flow: installed",
+      "InstallQuitPath",
       "SetFrameRate | frame rate: 30, never sleeps",
       // The LAUNCH_GAME milestone: telemetry.
       "setScreenMatch" + screen,
