@@ -44,6 +44,13 @@ constexpr double kDesignAspect = 0.5622188905547226;
 constexpr glm::vec4 kEnteredBackground{0.5f, 0.5f, 0.5f, 1.0f};
 constexpr glm::vec4 kStoppedBackground{0.0f, 0.0f, 0.0f, 1.0f};
 
+// Lua behaviours make their templates' objects through the resources, and a prefab that fails
+// to load shows the Lua call stack that asked for it.
+void ConnectResourcesToLua() {
+  LuaBehaviour::SetTemplateInstantiator([](const std::string& path) { return ResMgr::InstantiatePrefab(path); });
+  ResMgr::SetScriptStackReporter([](std::string_view path) { XLuaMgr::Instance().PrintTraceback(path); });
+}
+
 engine::Routine EnterGame(Main& main) {
   co_await engine::NextFrame(2);
   Log::Debug("gotoGame!!!!!!");
@@ -187,6 +194,7 @@ void Main::initResourcePaths() {
   StagedUpdate::CompleteAtLaunch(ResourceModule::DocumentPath());
   ResMgr::SetFileSearchStrategy();
   ResMgr::Init();
+  ConnectResourcesToLua();
 }
 
 void Main::openLoading() { HULoading::Open(); }

@@ -18,6 +18,7 @@ constexpr std::string_view kRequireChunk = "return require(...)";
 // DoFile's module expression is evaluated alone, with no globals to reach.
 constexpr std::string_view kEvaluateExpression =
     "local expression = ... return assert(load('return ' .. expression, 'chunk', 't', {}))()";
+constexpr std::string_view kPrintTraceback = "print(debug.traceback(...))";
 
 // The game's modules are the text assets of its Lua bundles.
 std::optional<codec::Bytes> ReadGameModule(const std::string& moduleName) { return ResMgr::GetLuaFile(moduleName); }
@@ -138,6 +139,17 @@ void XLuaMgr::DoString(std::string_view source) {
   }
   try {
     Env().DoString(source, "chunk");
+  } catch (const std::exception& error) {
+    Log::LogException(error);
+  }
+}
+
+void XLuaMgr::PrintTraceback(std::string_view message) {
+  if (!_luaEnv) {
+    return;
+  }
+  try {
+    LoadFixedChunk(*_luaEnv, kPrintTraceback).Call(message);
   } catch (const std::exception& error) {
     Log::LogException(error);
   }

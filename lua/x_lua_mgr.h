@@ -67,6 +67,9 @@ class XLuaMgr : public std::enable_shared_from_this<XLuaMgr> {
 
   // Runs Lua source; an error is logged, never raised.
   void DoString(std::string_view source);
+  // Prints message and the Lua call stack under it through Lua's print; nothing without an
+  // environment. An error is logged, never raised.
+  void PrintTraceback(std::string_view message);
   // Requires the module that the Lua expression moduleExpression names (e.g. "'Init'"). The
   // expression is evaluated on its own, without access to any global, so it can only compute
   // the name. Errors propagate.

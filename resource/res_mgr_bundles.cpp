@@ -1,7 +1,6 @@
 #include <memory>
 
 #include "base/log.h"
-#include "lua/lua_behaviour.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/engine/engine.h"
 #include "resource/asset_bundle_manager.h"
@@ -37,7 +36,6 @@ void ResMgr::Init() {
   assetBundleManager = std::make_unique<AssetBundleManager>();
   assetBundleManager->Init();
   LoaderManager::Instance().init();
-  LuaBehaviour::SetTemplateInstantiator([](const std::string& path) { return InstantiatePrefab(path); });
 }
 
 void ResMgr::DisposeAll() {

@@ -17,6 +17,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
+using ::testing::StartsWith;
 
 using XLuaMgrTest = LuaHostTest;
 
@@ -214,6 +215,17 @@ TEST_F(XLuaMgrTest, AnEnvironmentRegistersTheClassesItWasGiven) {
   EXPECT_TRUE(eval<bool>("Client.XLuaMgr ~= nil and Client.XLuaEvent ~= nil"));
   EXPECT_TRUE(eval<bool>("rawget(Client, 'ResMgr') == nil"));
   lua().SetClasses(ClientLuaClasses());
+}
+
+// The message is data: text that would end a string literal stays text.
+TEST_F(XLuaMgrTest, PrintTracebackPrintsItsMessageAndTheLuaStack) {
+  lua().DoString("function print(text) printed = text end");
+  lua().PrintTraceback("Prefabs/Shop')) injected = true --");
+  EXPECT_THAT(eval<std::string>("printed"), StartsWith("Prefabs/Shop')) injected = true --\nstack traceback:"));
+  EXPECT_TRUE(eval<bool>("injected == nil"));
+  lua().DisposeEnv();
+  lua().PrintTraceback("no environment");
+  EXPECT_THAT(errors(), IsEmpty());
 }
 
 TEST_F(XLuaMgrTest, OnlyTheThreadThatCreatedTheEnvironmentIsMain) {
