@@ -4,7 +4,7 @@
 #include <optional>
 #include <unistd.h>
 
-#include "app/debuger.h"
+#include "base/debuger.h"
 #include "base/log.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"

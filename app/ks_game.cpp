@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/client_lua_classes.h"
 #include "lua/x_lua_event.h"
 #include "lua/x_lua_mgr.h"
 #include "base/log.h"
@@ -27,6 +28,7 @@ void KSGame::Awake() {
   // Each boot starts from a fresh Lua environment.
   XLuaMgr& lua = XLuaMgr::Instance();
   lua.DisposeEnv();
+  lua.SetClasses(ClientLuaClasses());
   lua.InitEnv();
   // From here the Lua side runs the game.
   lua.CallScript("Init");

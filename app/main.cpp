@@ -3,10 +3,12 @@
 #include <array>
 #include <locale>
 
+#include "app/game_client_services.h"
 #include "app/ks_game.h"
 #include "base/log.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
+#include "hotupdate/hot_update_flow.h"
 #include "hotupdate/staged_update.h"
 #include "lua/lua_animation_event.h"
 #include "lua/lua_behaviour.h"
@@ -26,11 +28,11 @@
 #include "platform/ui/ui_object_factory.h"
 #include "platform/ui/ui_package.h"
 #include "platform/ui/ui_root.h"
+#include "ui/fui_utils.h"
 
 namespace ashen {
 namespace {
 
-std::weak_ptr<Main> gInstance;
 std::weak_ptr<render::Camera> gBaseCamera;
 bool gIsRestarted = false;
 
@@ -41,6 +43,13 @@ constexpr int kDesignHeight = 1334;
 constexpr double kDesignAspect = 0.5622188905547226;
 constexpr glm::vec4 kEnteredBackground{0.5f, 0.5f, 0.5f, 1.0f};
 constexpr glm::vec4 kStoppedBackground{0.0f, 0.0f, 0.0f, 1.0f};
+
+// Lua behaviours make their templates' objects through the resources, and a prefab that fails
+// to load shows the Lua call stack that asked for it.
+void ConnectResourcesToLua() {
+  LuaBehaviour::SetTemplateInstantiator([](const std::string& path) { return ResMgr::InstantiatePrefab(path); });
+  ResMgr::SetScriptStackReporter([](std::string_view path) { XLuaMgr::Instance().PrintTraceback(path); });
+}
 
 engine::Routine EnterGame(Main& main) {
   co_await engine::NextFrame(2);
@@ -53,14 +62,16 @@ engine::Routine EnterGame(Main& main) {
 std::string Main::SavaAccount;
 engine::Rect Main::sArea;
 
-Main* Main::Instance() { return gInstance.lock().get(); }
-void Main::SetInstance(Main* main) { gInstance = main != nullptr ? main->weak<Main>() : std::weak_ptr<Main>(); }
+Main* Main::Instance() { return dynamic_cast<Main*>(UpdateHost::Current()); }
+void Main::SetInstance(Main* main) { UpdateHost::SetCurrent(main); }
 render::Camera* Main::baseCamera() { return gBaseCamera.lock().get(); }
 bool Main::Restarted() { return gIsRestarted; }
 
 std::span<const Main::Step> Main::LaunchOrder() {
-  static constexpr std::array<Step, 5> kSteps{{
+  static constexpr std::array<Step, 7> kSteps{{
       {"SetInstance", &Main::becomeInstance},
+      {"InstallHotUpdateFlow", &Main::installHotUpdateFlow},
+      {"InstallQuitPath", &Main::installQuitPath},
       {"SetFrameRate", &Main::setFrameRate},
       {"setScreenMatch", &Main::matchScreen},
       {"InitMain", &Main::InitMain},
@@ -147,6 +158,12 @@ void Main::Start() { runSteps(LaunchOrder()); }
 
 void Main::becomeInstance() { SetInstance(this); }
 
+// The update check hands its hot update, pre-download and transfer outcomes to these routines.
+void Main::installHotUpdateFlow() { HotUpdateFlow::Install(); }
+
+// The scripts and the loading screen quit through the game service's stop.
+void Main::installQuitPath() { FUIUtils::SetQuitPath(GameClientServices::Quit); }
+
 void Main::setFrameRate() {
   engine::Application::SetTargetFrameRate(kTargetFrameRate);
   engine::Application::SetNeverSleep(true);
@@ -179,6 +196,7 @@ void Main::initResourcePaths() {
   StagedUpdate::CompleteAtLaunch(ResourceModule::DocumentPath());
   ResMgr::SetFileSearchStrategy();
   ResMgr::Init();
+  ConnectResourcesToLua();
 }
 
 void Main::openLoading() { HULoading::Open(); }

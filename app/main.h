@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "app/client_state.h"
-#include "platform/engine/component.h"
+#include "hotupdate/update_host.h"
 #include "platform/engine/screen.h"
 #include "platform/lua/class_info.h"
 
@@ -25,7 +25,7 @@ namespace ashen {
 
 class LuaBehaviour;
 
-class Main : public engine::Component {
+class Main : public UpdateHost {
  public:
   struct Step {
     std::string_view name;
@@ -48,9 +48,9 @@ class Main : public engine::Component {
 
   void InitMain();
   void StartCheckUpdate();
-  void GotoGame();
-  void doEnterGame();
-  void FinishHotUpdate();
+  void GotoGame() override;
+  void doEnterGame() override;
+  void FinishHotUpdate() override;
   void PreRestart();
   // Schedules executeRestart on the next frame: never runs inside the caller.
   void Restart();
@@ -85,6 +85,8 @@ class Main : public engine::Component {
 
   // Launch steps.
   void becomeInstance();
+  void installHotUpdateFlow();
+  void installQuitPath();
   void setFrameRate();
   void matchScreen();
   void useInvariantCulture();

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/client_lua_classes.h"
 #include "lua/x_lua_mgr.h"
 #include "net/message_pool.h"
 #include "net/net_event_queues.h"
@@ -312,6 +313,7 @@ void BM_NetworkManagerToLua(benchmark::State& state) {
     if (name != ashen::NetworkManager::kNetworkModule) return std::nullopt;
     return ashen::codec::ToBytes(kCountingModule);
   });
+  lua.SetClasses(ashen::ClientLuaClasses());
   lua.InitEnv();
   const ashen::lua::LuaTable globals = lua.Env().Globals();
   ashen::NetworkManager* manager = ashen::NetworkManager::EnsureCreated();

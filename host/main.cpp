@@ -14,7 +14,6 @@
 #include "app/game_scene.h"
 #include "base/log.h"
 #include "host/player_options.h"
-#include "hotupdate/hot_update_flow.h"
 #include "host/terminal/terminal_keyboard.h"
 #include "host/terminal/terminal_log_console.h"
 #include "host/terminal/terminal_view.h"
@@ -66,8 +65,6 @@ int run(const host::PlayerOptions& options) {
   std::optional<int> exitStatus;
   engine::Application::SetQuitHook([&exitStatus](int status) { exitStatus = status; });
   RegisterGameScene();
-  // The update check hands its hot update, pre-download and transfer outcomes to these routines.
-  HotUpdateFlow::Install();
 
   Log::Info("Player starting: in-app {0}, documents {1}, platform {2}", engine::Application::streamingAssetsPath().string(),
             engine::Application::persistentDataPath().string(), options.platform);

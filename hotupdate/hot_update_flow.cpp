@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "base/log.h"
-#include "app/main.h"
 #include "base/run_state.h"
 #include "hotupdate/downloader.h"
 #include "hotupdate/game_version.h"
@@ -13,6 +12,7 @@
 #include "hotupdate/hu_loading_view.h"
 #include "hotupdate/main_routines.h"
 #include "hotupdate/staged_update.h"
+#include "hotupdate/update_host.h"
 #include "platform/log/engine_log.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
@@ -125,7 +125,7 @@ void HotUpdateFlow::finishUpdate() {
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   EngineLog(Format("更新完成：{0}ms", elapsed.count()));
   FileVersionList::CleanDynDic();
-  if (Main* main = Main::Instance()) main->FinishHotUpdate();
+  if (UpdateHost* main = UpdateHost::Current()) main->FinishHotUpdate();
 }
 
 engine::Routine HotUpdateFlow::SilenceUpdate(bool background) {
@@ -147,7 +147,7 @@ engine::Routine HotUpdateFlow::SilenceUpdate(bool background) {
   StartOnMain(DownloadDetached(list), "HotUpdateFlow");
   if (background) co_return;
   processPreReleaseUpdateCheck();
-  if (Main* main = Main::Instance()) main->doEnterGame();
+  if (UpdateHost* main = UpdateHost::Current()) main->doEnterGame();
 }
 
 engine::Routine HotUpdateFlow::transferPreHotUpdateFiles(std::string versionList, std::vector<FileVersion> files) {

@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "base/composite_format.h"
-#include "app/game_client_services.h"
 #include "base/log.h"
-#include "app/main.h"
 #include "base/run_state.h"
 #include "hotupdate/builtin_resources.h"
 #include "hotupdate/game_version.h"
@@ -14,11 +12,13 @@
 #include "hotupdate/hot_update_state.h"
 #include "hotupdate/loading_tip.h"
 #include "hotupdate/package_identifier.h"
+#include "hotupdate/update_host.h"
 #include "hotupdate/version.h"
 #include "platform/log/engine_log.h"
 #include "platform/ui/ui_package.h"
 #include "platform/ui/ui_root.h"
 #include "resource/res_mgr.h"
+#include "ui/fui_utils.h"
 
 namespace ashen {
 namespace {
@@ -116,13 +116,13 @@ void HULoading::Open() {
   if (screen->m_bar != nullptr) screen->m_bar->SetVisible(false);
   setText(screen->m_appVersion, "AppVersion: " + Version::GetInAppVersion().String);
   setText(screen->m_docVersion, "DocVersion: " + Version::GetLocalVersion().String);
-  if (Main* main = Main::Instance()) fields.loadCoroutine = main->StartCoroutine(PlayLoadEffect());
+  if (UpdateHost* main = UpdateHost::Current()) fields.loadCoroutine = main->StartCoroutine(PlayLoadEffect());
 }
 
 void HULoading::Close() {
   State& fields = state();
   if (!fields.ins) return;
-  if (Main* main = Main::Instance()) main->StopCoroutine(fields.loadCoroutine);
+  if (UpdateHost* main = UpdateHost::Current()) main->StopCoroutine(fields.loadCoroutine);
   fields.loadCoroutine = {};
   log::EngineLog::Write(log::LogKind::Message, "HUDLoading 被关闭了");
   fields.ins->RemoveFromParent();
@@ -251,7 +251,7 @@ void HULoading::AlertRepair(std::string_view tips) {
     // flow checks the digest of every file.
     ResMgr::DeleteDocFile(Version::VersionFileName);
     removeAlert(weak);
-    GameClientServices::Quit();
+    FUIUtils::QuitGame();
   });
   setButton(made->m_btnRight, "Cancel", [weak] { removeAlert(weak); });
   std::shared_ptr<UI_Alert>& shown = state().alert;

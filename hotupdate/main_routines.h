@@ -1,5 +1,6 @@
-// The hot-update routines run on Main, so that stopping Main's routines (a restart) stops them
-// all. Without a Main there is nowhere to run: the routine is dropped and `caller` logged.
+// The hot-update routines run on Main (the current UpdateHost), so that stopping Main's routines
+// (a restart) stops them all. Without a Main there is nowhere to run: the routine is dropped and
+// `caller` logged.
 #pragma once
 
 #include <string_view>

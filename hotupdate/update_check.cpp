@@ -6,7 +6,6 @@
 
 #include "base/composite_format.h"
 #include "base/log.h"
-#include "app/main.h"
 #include "hotupdate/check_answer.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
@@ -14,6 +13,7 @@
 #include "hotupdate/loading_tip.h"
 #include "hotupdate/main_routines.h"
 #include "hotupdate/package_identifier.h"
+#include "hotupdate/update_host.h"
 #include "net/network_manager.h"
 #include "platform/codec/json.h"
 #include "platform/engine/application.h"
@@ -113,7 +113,7 @@ void onForegroundSuccess() {
       HULoading::SetLoadingTipUp("Enter game");
       fields.IsFirstCheck = false;
       GameVersion::Routines().processPreReleaseUpdateCheck();
-      if (Main* main = Main::Instance()) main->GotoGame();
+      if (UpdateHost* main = UpdateHost::Current()) main->GotoGame();
       return;
     case UpdateType::ForceUpdate:
       Log::Warning("强制更包");
@@ -174,7 +174,7 @@ std::shared_ptr<const GateReply> post(const std::string& address, const std::str
 engine::Routine requestStep(bool background) {
   if (ResMgr::IsReadDirect()) {
     GameVersion::state().retryCount = 0;
-    if (Main* main = Main::Instance()) main->GotoGame();
+    if (UpdateHost* main = UpdateHost::Current()) main->GotoGame();
     co_return;
   }
   if (!background) {

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "lua/client_util_module.h"
-#include "lua/framework_classes.h"
 #include "platform/engine/engine.h"
 #include "platform/lua/modules/bundled_modules.h"
 #include "platform/lua/modules/pb/pb_module.h"
@@ -19,6 +18,7 @@ constexpr std::string_view kRequireChunk = "return require(...)";
 // DoFile's module expression is evaluated alone, with no globals to reach.
 constexpr std::string_view kEvaluateExpression =
     "local expression = ... return assert(load('return ' .. expression, 'chunk', 't', {}))()";
+constexpr std::string_view kPrintTraceback = "print(debug.traceback(...))";
 
 // The game's modules are the text assets of its Lua bundles.
 std::optional<codec::Bytes> ReadGameModule(const std::string& moduleName) { return ResMgr::GetLuaFile(moduleName); }
@@ -62,10 +62,12 @@ void XLuaMgr::InitEnv() {
   SetMaxCheckPerTick(kMaxCheckPerTick);
   _luaEnv->AddLoader(&XLuaMgr::CustomLoader);
   RegisterModules();
-  for (const auto classOf : FrameworkClasses()) {
+  for (const auto classOf : _classes) {
     _luaEnv->RegisterClass(classOf());
   }
 }
+
+void XLuaMgr::SetClasses(lua::ClassList classes) { _classes.assign(classes.begin(), classes.end()); }
 
 void XLuaMgr::RegisterModules() {
   _luaEnv->RegisterBuiltin("sqlite", luaopen_lsqlite3);
@@ -137,6 +139,17 @@ void XLuaMgr::DoString(std::string_view source) {
   }
   try {
     Env().DoString(source, "chunk");
+  } catch (const std::exception& error) {
+    Log::LogException(error);
+  }
+}
+
+void XLuaMgr::PrintTraceback(std::string_view message) {
+  if (!_luaEnv) {
+    return;
+  }
+  try {
+    LoadFixedChunk(*_luaEnv, kPrintTraceback).Call(message);
   } catch (const std::exception& error) {
     Log::LogException(error);
   }

@@ -1,8 +1,8 @@
 // XLuaMgr: owns the one Lua environment of the process. It creates and disposes it, installs
-// the module loader for the game's Lua sources, registers the built-in modules and the
-// framework's classes, runs scripts and modules on request, calls Lua's global "OnUpdate" each
-// frame and runs the environment's periodic housekeeping. Main thread only, except
-// IsMainThread.
+// the module loader for the game's Lua sources, registers the built-in modules and the classes
+// it was given (the client's list, from app/), runs scripts and modules on request, calls Lua's
+// global "OnUpdate" each frame and runs the environment's periodic housekeeping. Main thread
+// only, except IsMainThread.
 #pragma once
 
 #include <atomic>
@@ -44,6 +44,8 @@ class XLuaMgr : public std::enable_shared_from_this<XLuaMgr> {
   XLuaMgr(const XLuaMgr&) = delete;
   XLuaMgr& operator=(const XLuaMgr&) = delete;
 
+  // The classes every environment made from now on registers, in this order; none until given.
+  void SetClasses(lua::ClassList classes);
   void InitEnv();
   // Keeps the environment (and writes what holds it open) while Lua functions are referenced
   // or while Lua code is running, which must never see its environment closed under it.
@@ -65,6 +67,9 @@ class XLuaMgr : public std::enable_shared_from_this<XLuaMgr> {
 
   // Runs Lua source; an error is logged, never raised.
   void DoString(std::string_view source);
+  // Prints message and the Lua call stack under it through Lua's print; nothing without an
+  // environment. An error is logged, never raised.
+  void PrintTraceback(std::string_view message);
   // Requires the module that the Lua expression moduleExpression names (e.g. "'Init'"). The
   // expression is evaluated on its own, without access to any global, so it can only compute
   // the name. Errors propagate.
@@ -129,6 +134,7 @@ class XLuaMgr : public std::enable_shared_from_this<XLuaMgr> {
   double _lastGCTime = 0;
   std::atomic<std::thread::id> mainThreadId{};
   LuaSource _luaSource;
+  std::vector<lua::ClassOfFunction> _classes;
 };
 
 const lua::ClassInfo& LuaClassOf(const XLuaMgr*);

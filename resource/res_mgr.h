@@ -154,16 +154,17 @@ class ResMgr {
   // Module and file names are relative to the Lua folders: a name that is absolute or holds a
   // ".." part is refused (not found), so no name reaches a path outside them.
 
-  // The module's chunk, from the text asset "LDt/<name>.bytes"; empty when it has none, and at
-  // once for the two modules served by loaders of their own.
+  // The module's chunk, from the text asset "LDt/<name>.bytes"; empty when it has none.
   static codec::Bytes GetLuaFile(std::string_view moduleName);
   // The raw file "Lua/<name>.lua", the document copy first.
   static std::optional<codec::Bytes> LoadLuaText(std::string_view name);
+  // Runs one chunk of an archive in the Lua runtime; a Lua error is raised as an exception.
+  using ChunkRunner = std::function<void(codec::ByteView chunk)>;
   // Runs the archive "Lua/<relative path>" (the document copy first) when it exists.
-  static void doPreloadLua(std::string_view prefix, std::string_view relativePath);
+  static void doPreloadLua(std::string_view prefix, std::string_view relativePath, const ChunkRunner& run);
   // Runs every chunk of the wrapped zip archive in archive order and keeps its protocol schema.
   // Any failure ends the run with one warning; the chunks already run keep their effects.
-  static void loadLuaZip(std::string_view prefix, const std::string& fullPath);
+  static void loadLuaZip(std::string_view prefix, const std::string& fullPath, const ChunkRunner& run);
   // Replaces the document's "Lua/clientNet.zip" with the decoded Base64 text; raises on text
   // that is not Base64 and when the file cannot be written.
   static void UpdateNet(std::string_view base64);
@@ -182,6 +183,10 @@ class ResMgr {
 
   template <typename T>
   using Callback = std::function<void(const std::shared_ptr<T>&)>;
+
+  // Shows the Lua call stack that asked for a prefab whose load failed, before the failure is
+  // logged; app/ connects it to the Lua runtime. None shows nothing.
+  static void SetScriptStackReporter(std::function<void(std::string_view path)> reporter);
 
   // Exceptions propagate.
   static std::shared_ptr<bundle::SceneObjectTemplate> GetPrefab(std::string_view path);

@@ -2,7 +2,6 @@
 
 #include "base/log.h"
 #include "base/run_state.h"
-#include "lua/lua_behaviour.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/engine/engine.h"
 #include "resource/asset_bundle_manager.h"
@@ -44,7 +43,6 @@ void ResMgr::Init() {
   manager = std::make_unique<AssetBundleManager>();
   manager->Init();
   LoaderManager::Instance().init();
-  LuaBehaviour::SetTemplateInstantiator([](const std::string& path) { return InstantiatePrefab(path); });
 }
 
 void ResMgr::DisposeAll() {

@@ -12,6 +12,7 @@
 #include "platform/bundle/scene_object_template.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/lua/class_binding.h"
+#include "lua/x_lua_mgr.h"
 #include "platform/render/font.h"
 #include "platform/render/material.h"
 #include "platform/render/shader_variant_collection.h"
@@ -50,6 +51,21 @@ engine::Routine loadPrefabCoAsync(std::string path, const ResMgr::Callback<bundl
   return ResMgr::LoadPrefabCoAsync(std::move(path), {});
 }
 
+// The two modules served by loaders of their own have no chunk among the game's sources.
+codec::Bytes getLuaFile(std::string_view moduleName) {
+  if (moduleName == XLuaMgr::kUtilityModule || moduleName == XLuaMgr::kDebuggerCoreModule) return {};
+  return ResMgr::GetLuaFile(moduleName);
+}
+
+// The chunks of a Lua archive run in the client's Lua environment.
+void runChunk(codec::ByteView chunk) { XLuaMgr::Instance().ExecuteScript("chunk", chunk); }
+
+void doPreloadLua(std::string_view prefix, std::string_view relativePath) {
+  ResMgr::doPreloadLua(prefix, relativePath, runChunk);
+}
+
+void loadLuaZip(std::string_view prefix, const std::string& fullPath) { ResMgr::loadLuaZip(prefix, fullPath, runChunk); }
+
 }  // namespace
 
 const lua::ClassInfo& LuaClassOf(const ResMgr*) {
@@ -79,10 +95,10 @@ const lua::ClassInfo& LuaClassOf(const ResMgr*) {
       // The manager of this run of the resources; a handle kept past a reload reads as destroyed.
       lua::StaticProperty<&ResMgr::assetBundleManager>("assetBundleManager"),
       lua::StaticField<&ResMgr::state, &ResMgr::State::pbFile>("pbFile"),
-      lua::Function<&ResMgr::GetLuaFile>("GetLuaFile"),
+      lua::Function<&getLuaFile>("GetLuaFile"),
       lua::Function<&ResMgr::LoadLuaText>("LoadLuaText"),
-      lua::Function<&ResMgr::doPreloadLua>("doPreloadLua"),
-      lua::Function<&ResMgr::loadLuaZip>("loadLuaZip"),
+      lua::Function<&doPreloadLua>("doPreloadLua"),
+      lua::Function<&loadLuaZip>("loadLuaZip"),
       lua::Function<&ResMgr::UpdateNet>("UpdateNet"),
       lua::Function<&ResMgr::GetPbFile>("GetPbFile"),
       // Typed loads and releases.

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "base/log.h"
-#include "lua/x_lua_mgr.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/codec/zip_reader.h"
 #include "resource/asset_bundle_manager.h"
@@ -50,7 +49,6 @@ codec::ZipReader OpenWrappedArchive(const std::string& fullPath) {
 }  // namespace
 
 codec::Bytes ResMgr::GetLuaFile(std::string_view moduleName) {
-  if (moduleName == XLuaMgr::kUtilityModule || moduleName == XLuaMgr::kDebuggerCoreModule) return {};
   if (!StaysInsideLuaFolders(moduleName)) {
     Log::Warning("refused Lua module name: {0}", moduleName);
     return {};
@@ -66,16 +64,16 @@ std::optional<codec::Bytes> ResMgr::LoadLuaText(std::string_view name) {
   return LoadFileBytes("Lua/" + std::string(name) + ".lua", false);
 }
 
-void ResMgr::doPreloadLua(std::string_view prefix, std::string_view relativePath) {
+void ResMgr::doPreloadLua(std::string_view prefix, std::string_view relativePath, const ChunkRunner& run) {
   if (!StaysInsideLuaFolders(relativePath)) {
     Log::Warning("refused Lua archive name: {0}", relativePath);
     return;
   }
   const std::string fullPath = ResourceModule::GetResourceFullPath("Lua/" + std::string(relativePath));
-  if (!fullPath.empty()) loadLuaZip(prefix, fullPath);
+  if (!fullPath.empty()) loadLuaZip(prefix, fullPath, run);
 }
 
-void ResMgr::loadLuaZip(std::string_view prefix, const std::string& fullPath) {
+void ResMgr::loadLuaZip(std::string_view prefix, const std::string& fullPath, const ChunkRunner& run) {
   try {
     const codec::ZipReader archive = OpenWrappedArchive(fullPath);
     for (const std::string& name : archive.EntryNames()) {
@@ -88,7 +86,7 @@ void ResMgr::loadLuaZip(std::string_view prefix, const std::string& fullPath) {
         state().pbFile = std::move(content);
         continue;
       }
-      XLuaMgr::Instance().ExecuteScript("chunk", *content);
+      run(*content);
     }
   } catch (const std::exception& failure) {
     Log::Warning("load zip fail: {0} {1}", prefix, fullPath);

@@ -2,9 +2,9 @@
 #include <filesystem>
 #include <system_error>
 #include <string>
+#include <utility>
 
 #include "base/log.h"
-#include "lua/x_lua_mgr.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/bundle/scene_object_template.h"
 #include "platform/bundle/text_asset.h"
@@ -48,32 +48,17 @@ std::shared_ptr<T> loadOrError(std::string_view path, std::string_view failure) 
   return loadOrReport<T>(path, [&](std::string_view) { Log::Error("{0}", std::string(failure) + std::string(path)); });
 }
 
-// The text as a Lua string literal: every byte but letters, digits and a few marks is written
-// as a decimal escape, so no path can end the literal and become code.
-std::string luaStringLiteral(std::string_view text) {
-  std::string literal = "'";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool plain = (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                       byte == '/' || byte == '.' || byte == '_' || byte == '-' || byte == ' ';
-    if (plain) {
-      literal += c;
-      continue;
-    }
-    // Always three digits, so a digit that follows is not read as part of the escape.
-    const std::string digits = std::to_string(byte);
-    literal += "\\" + std::string(3 - digits.size(), '0') + digits;
-  }
-  return literal + "'";
-}
-
-// Prints the Lua call stack that asked for the template, when Lua is running at all.
-void printLuaTraceback(std::string_view path) {
-  auto& lua = XLuaMgr::Instance();
-  if (lua.HasEnv()) lua.DoString("print(debug.traceback(" + luaStringLiteral(path) + "))");
+// Shows who asked for a prefab that failed to load (set by app/).
+std::function<void(std::string_view path)>& scriptStackReporter() {
+  static std::function<void(std::string_view path)> reporter;
+  return reporter;
 }
 
 }  // namespace
+
+void ResMgr::SetScriptStackReporter(std::function<void(std::string_view path)> reporter) {
+  scriptStackReporter() = std::move(reporter);
+}
 
 std::shared_ptr<bundle::SceneObjectTemplate> ResMgr::GetPrefab(std::string_view path) {
   AssetBundleManager* manager = assetBundleManager();
@@ -82,7 +67,7 @@ std::shared_ptr<bundle::SceneObjectTemplate> ResMgr::GetPrefab(std::string_view 
 
 std::shared_ptr<bundle::SceneObjectTemplate> ResMgr::LoadPrefabSync(std::string_view path) {
   return loadOrReport<bundle::SceneObjectTemplate>(path, [&](std::string_view) {
-    printLuaTraceback(path);
+    if (const auto& report = scriptStackReporter()) report(path);
     Log::Error("{0}", "load prefab fail: " + std::string(path));
   });
 }

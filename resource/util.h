@@ -19,7 +19,6 @@
 
 #include "platform/codec/bytes.h"
 #include "platform/lua/class_info.h"
-#include "platform/lua/lua_ref.h"
 
 namespace ashen {
 
@@ -81,12 +80,6 @@ class Util {
   static std::int32_t GetGBLength(std::string_view text);
   static std::string GetBaseVersion(std::string_view version);
   static std::optional<std::vector<std::string>> SinglePattern(std::string_view text);
-
-  // Lua. Calls the function at functionPath (dots descend into sub-tables) of the table that the
-  // module returns and gives its results; none when there is no such function. A module that
-  // returns no table fails an assertion.
-  static std::optional<std::vector<lua::LuaRef>> CallMethod(std::string_view modulePath, std::string_view functionPath,
-                                                            std::span<const lua::LuaRef> args);
 
   // Platform. The client is the Android build; the desktop player runs it as such.
   static std::string GetPlayformStr() { return "ANDROID"; }

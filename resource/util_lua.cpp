@@ -3,11 +3,40 @@
 // same thing to Lua, so Zip is bound once.
 #include "resource/util.h"
 
+#include "base/debuger.h"
+#include "lua/x_lua_mgr.h"
 #include "platform/lua/filesystem_path_stack.h"
 #include "platform/lua/class_binding.h"
+#include "platform/lua/lua_function.h"
+#include "platform/lua/lua_table.h"
 
 namespace ashen {
 namespace {
+
+// The function at functionPath (dots descend into sub-tables) of the table that the module
+// returns, called with args; none when there is no such function. A module that returns no
+// table fails an assertion.
+std::optional<std::vector<lua::LuaRef>> CallMethod(std::string_view modulePath, std::string_view functionPath,
+                                                   std::span<const lua::LuaRef> args) {
+  lua::LuaRef found = XLuaMgr::Instance().CallScript(modulePath);
+  Debuger::Assert(found.Type() == LUA_TTABLE, "{0} Script Must Return Lua Table with functions!", modulePath);
+  std::string_view rest = functionPath;
+  for (;;) {
+    const std::size_t dot = rest.find('.');
+    if (found.Type() != LUA_TTABLE) {
+      return std::nullopt;
+    }
+    found = found.As<lua::LuaTable>().Get<lua::LuaRef>(rest.substr(0, dot));
+    if (dot == std::string_view::npos) {
+      break;
+    }
+    rest.remove_prefix(dot + 1);
+  }
+  if (found.Type() != LUA_TFUNCTION) {
+    return std::nullopt;
+  }
+  return found.As<lua::LuaFunction>().CallUnpacked(args);
+}
 
 // Util.CallMethod(modulePath, functionPath, ...): the arguments after the two paths go to the
 // function, and its results come back as they are; nil when there is no such function.
@@ -19,7 +48,7 @@ int CallMethodFromLua(lua_State* state) {
     for (int index = 3; index <= lua_gettop(state); ++index) {
       args.emplace_back(state, index);
     }
-    const std::optional<std::vector<lua::LuaRef>> results = Util::CallMethod(modulePath, functionPath, args);
+    const std::optional<std::vector<lua::LuaRef>> results = CallMethod(modulePath, functionPath, args);
     if (!results) {
       lua_pushnil(state);
       return 1;

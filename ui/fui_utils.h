@@ -2,15 +2,20 @@
 // from a button of its UI; the other utilities join as the UI controllers land.
 #pragma once
 
+#include <functional>
+
 #include "platform/lua/class_info.h"
 
 namespace ashen {
 
 class FUIUtils {
  public:
-  // Stops the game service, makes an empty "quit" scene active and ends the process once the
-  // game's scene is unloaded.
+  // Runs the client's quit path: the game service stops, an empty "quit" scene becomes active
+  // and the process ends once the game's scene is unloaded. Without a quit path the call is
+  // logged as an error and nothing happens.
   static void QuitGame();
+  // app/ gives the quit path (it knows the game service).
+  static void SetQuitPath(std::function<void()> quit);
 };
 
 // The Lua surface of FUIUtils (fui_utils_lua.cpp).

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "app/app_engine.h"
-#include "app/debuger.h"
+#include "base/debuger.h"
 #include "app/game_restart.h"
 #include "app/game_scene.h"
 #include "app/ks_game.h"

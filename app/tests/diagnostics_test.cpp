@@ -13,8 +13,8 @@
 #include <set>
 #include <thread>
 
-#include "app/debuger.h"
 #include "app/fps_watcher.h"
+#include "base/debuger.h"
 #include "base/log.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"

@@ -23,6 +23,7 @@
 #include "lua/x_lua_mgr.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
+#include "hotupdate/hot_update_flow.h"
 #include "hotupdate/hu_loading.h"
 #include "hotupdate/loading_tip.h"
 #include "hotupdate/tests/loading_screen_fixture.h"
@@ -102,6 +103,11 @@ struct MainTest : testing::ContentTest {
   Main* main = nullptr;
 };
 
+bool HotUpdateFlowInstalled() {
+  const auto* hotUpdate = GameVersion::Routines().hotUpdate.target<engine::Routine (*)()>();
+  return hotUpdate != nullptr && *hotUpdate == &HotUpdateFlow::hotUpdate;
+}
+
 // What one service shows of the launch, as text: a step's effect is the change it makes. A probe
 // with a `prime` is put back before each step, so that a step repeated later is seen again.
 struct ServiceProbe {
@@ -134,6 +140,7 @@ class LaunchRecorder {
   LaunchRecorder(Main& main, const testing::LogCapture& capture) : main_(main) {
     probes_ = {
         {"Instance", [this] { return std::string(Main::Instance() == &main_ ? "set" : "unset"); }},
+        {"hot update flow", [] { return std::string(HotUpdateFlowInstalled() ? "installed" : "none"); }},
         {"frame rate",
          [] {
            return std::to_string(engine::Application::targetFrameRate()) +
@@ -211,6 +218,7 @@ TEST_F(MainTest, LaunchRunsItsOrder) {
   testing::ResetLoadingScreen();
   GateConfig::SetCountry("ph");
   GameVersion::state().Country.clear();
+  GameVersion::Routines() = {};
   capture.clear();
   std::locale::global(DeviceLocale());
   const std::string screen = " | screen: safe area 0 48 1080 1824, design 750x1334 by height";
@@ -220,6 +228,8 @@ TEST_F(MainTest, LaunchRunsItsOrder) {
   GateConfig::SetCountry("");
   EXPECT_THAT(record, ElementsAre(
       "SetInstance | Instance: set",
+      "InstallHotUpdateFlow | hot update flow: installed",
+      "InstallQuitPath",
       "SetFrameRate | frame rate: 30, never sleeps",
       // The LAUNCH_GAME milestone: telemetry.
       "setScreenMatch" + screen,

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "app/client_lua_classes.h"
 #include "app/main.h"
 #include "hotupdate/file_version_list.h"
 #include "hotupdate/game_version.h"
@@ -31,6 +32,7 @@ class HotUpdateLuaTest : public testing::HotUpdateTest {
     HotUpdateTest::SetUp();
     main = object->AddComponent<RoutineHostMain>();
     Main::SetInstance(main);
+    lua().SetClasses(ClientLuaClasses());
     lua().InitEnv();
     // Builds listed entries the way the scripts do.
     lua().DoString(R"(

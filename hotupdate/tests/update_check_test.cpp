@@ -72,6 +72,8 @@ class UpdateCheckTest : public testing::ContentTest {
     RegisterGameScene();
     engine.scenes().LoadScene("Game");
     engine.Step(0);
+    // Main's launch installs the hot-update flow; these scenarios record the hand-overs instead.
+    GameVersion::Routines() = recordingRoutines();
   }
 
   // Runs frames of `frameSeconds` until `done` holds; gives up after ten seconds of real time.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/client_lua_classes.h"
 #include "base/log.h"
 #include "lua/lua_animation_event.h"
 #include "lua/lua_behaviour.h"
@@ -29,6 +30,7 @@ class LuaHostTest : public ::testing::Test {
       if (found == sources.end()) return std::nullopt;
       return codec::ToBytes(found->second);
     });
+    lua().SetClasses(ClientLuaClasses());
     lua().InitEnv();
   }
   ~LuaHostTest() override {

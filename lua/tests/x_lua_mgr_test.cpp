@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/client_lua_classes.h"
+#include "lua/lua_host_lua_classes.h"
 #include "lua/tests/lua_host_fixture.h"
 #include "platform/lua/lua_exception.h"
 
@@ -15,6 +17,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
+using ::testing::StartsWith;
 
 using XLuaMgrTest = LuaHostTest;
 
@@ -202,6 +205,27 @@ TEST_F(XLuaMgrTest, DisposingIsRefusedWhileLuaFunctionsAreHeldOrLuaRuns) {
   lua().DoString("marker = true");
   XLuaMgr::ReCreate();
   EXPECT_FALSE(eval<bool>("marker ~= nil")) << "a fresh environment";
+}
+
+TEST_F(XLuaMgrTest, AnEnvironmentRegistersTheClassesItWasGiven) {
+  EXPECT_TRUE(eval<bool>("Client.ResMgr ~= nil"));
+  lua().SetClasses(LuaHostLuaClasses());
+  EXPECT_TRUE(eval<bool>("Client.ResMgr ~= nil")) << "the running environment keeps its classes";
+  XLuaMgr::ReCreate();
+  EXPECT_TRUE(eval<bool>("Client.XLuaMgr ~= nil and Client.XLuaEvent ~= nil"));
+  EXPECT_TRUE(eval<bool>("rawget(Client, 'ResMgr') == nil"));
+  lua().SetClasses(ClientLuaClasses());
+}
+
+// The message is data: text that would end a string literal stays text.
+TEST_F(XLuaMgrTest, PrintTracebackPrintsItsMessageAndTheLuaStack) {
+  lua().DoString("function print(text) printed = text end");
+  lua().PrintTraceback("Prefabs/Shop')) injected = true --");
+  EXPECT_THAT(eval<std::string>("printed"), StartsWith("Prefabs/Shop')) injected = true --\nstack traceback:"));
+  EXPECT_TRUE(eval<bool>("injected == nil"));
+  lua().DisposeEnv();
+  lua().PrintTraceback("no environment");
+  EXPECT_THAT(errors(), IsEmpty());
 }
 
 TEST_F(XLuaMgrTest, OnlyTheThreadThatCreatedTheEnvironmentIsMain) {

@@ -2,6 +2,7 @@
 // forms and a failed read raised as a Lua error.
 #include <gtest/gtest.h>
 
+#include "app/client_lua_classes.h"
 #include "lua/x_lua_mgr.h"
 #include "platform/engine/engine.h"
 #include "tests/support/log_capture.h"
@@ -11,7 +12,10 @@ namespace {
 
 class ByteBufferLuaTest : public ::testing::Test {
  protected:
-  ByteBufferLuaTest() { lua().InitEnv(); }
+  ByteBufferLuaTest() {
+    lua().SetClasses(ClientLuaClasses());
+    lua().InitEnv();
+  }
   ~ByteBufferLuaTest() override { lua().DisposeEnv(); }
 
   static XLuaMgr& lua() { return XLuaMgr::Instance(); }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/client_lua_classes.h"
 #include "game_messages.pb.h"
 #include "lua/x_lua_mgr.h"
 #include "net/socket_client.h"
@@ -54,6 +55,7 @@ class NetworkManagerTest : public ::testing::Test {
       if (found == sources.end()) return std::nullopt;
       return codec::ToBytes(found->second);
     });
+    lua().SetClasses(ClientLuaClasses());
     lua().InitEnv();
     sources[NetworkManager::kNetworkModule] = kRecordingModule;
     manager = NetworkManager::EnsureCreated();

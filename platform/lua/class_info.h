@@ -36,6 +36,11 @@ struct ClassInfo {
   void* (*toBase)(void* object) = nullptr;
 };
 
+// The lists of classes an environment registers hold each class as the function that gives its
+// ClassInfo (lua::ClassOf<T>), so that a list is a constant table.
+using ClassOfFunction = const ClassInfo& (*)();
+using ClassList = std::span<const ClassOfFunction>;
+
 // Whether type is wanted or derives from it.
 inline bool IsA(const ClassInfo* type, const ClassInfo& wanted) {
   while (type != nullptr && type != &wanted) {

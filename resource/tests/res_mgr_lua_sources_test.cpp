@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/client_lua_classes.h"
 #include "lua/x_lua_mgr.h"
 #include "platform/codec/base64.h"
 #include "platform/codec/zip_writer.h"
@@ -42,6 +43,7 @@ class LuaSourcesTest : public testing::BundleManagerTest {
     BundleManagerTest::SetUp();
     start("Windows", testing::PackedFiles(ASHEN_LUA_SOURCES_CONTENT, "Windows"));
     XLuaMgr::SetLuaSource({});  // the game's own: ResMgr::GetLuaFile
+    lua().SetClasses(ClientLuaClasses());
     lua().InitEnv();
   }
 
@@ -93,10 +95,12 @@ TEST_F(LuaSourcesTest, RequireFindsAModuleThatOnlyAnInAppBundleHolds) {
 }
 
 TEST_F(LuaSourcesTest, TheModulesOfOtherLoadersAndNamesOutsideTheLuaFoldersReadNothing) {
+  for (const std::string_view name : {XLuaMgr::kUtilityModule, XLuaMgr::kDebuggerCoreModule}) {
+    EXPECT_EQ(eval<std::string>("Client.ResMgr.GetLuaFile('" + std::string(name) + "')"), "") << name;
+  }
   for (const std::string_view name :
-       {XLuaMgr::kUtilityModule, XLuaMgr::kDebuggerCoreModule, std::string_view("../Game/Greeting"),
-        std::string_view("Game/../../Game/Greeting"), std::string_view("/Game/Greeting"),
-        std::string_view("..\\Game\\Greeting"), std::string_view("C:/Game/Greeting")}) {
+       {std::string_view("../Game/Greeting"), std::string_view("Game/../../Game/Greeting"),
+        std::string_view("/Game/Greeting"), std::string_view("..\\Game\\Greeting"), std::string_view("C:/Game/Greeting")}) {
     EXPECT_TRUE(ResMgr::GetLuaFile(name).empty()) << name;
     EXPECT_EQ(ResMgr::LoadLuaText(name), std::nullopt) << name;
   }
@@ -104,13 +108,13 @@ TEST_F(LuaSourcesTest, TheModulesOfOtherLoadersAndNamesOutsideTheLuaFoldersReadN
 
   // An archive just outside the Lua folder is never run.
   ASSERT_TRUE(ResMgr::WriteDocFile("outside.zip", wrappedArchive({{"a.lua", "ran = true"}})));
-  ResMgr::doPreloadLua("Lua/", "../outside.zip");
+  lua().DoString("Client.ResMgr.doPreloadLua('Lua/', '../outside.zip')");
   EXPECT_TRUE(eval<bool>("ran == nil"));
 
   // An archive entry that climbs out of the Lua folder is refused like a damaged archive.
   ASSERT_TRUE(ResMgr::WriteDocFile(
       "Lua/escape.zip", wrappedArchive({{"a.lua", "first = true"}, {"../gen/net/protocol.pb", "schema"}})));
-  ResMgr::doPreloadLua("Lua/", "escape.zip");
+  lua().DoString("Client.ResMgr.doPreloadLua('Lua/', 'escape.zip')");
   EXPECT_TRUE(eval<bool>("first == true"));
   EXPECT_EQ(ResMgr::GetPbFile(), std::nullopt);
   EXPECT_TRUE(log_.contains("load zip fail: Lua/ " + docPath("Lua/escape.zip")));
@@ -140,7 +144,7 @@ TEST_F(LuaSourcesTest, AFailingChunkEndsTheArchiveAndKeepsWhatRanBefore) {
   ASSERT_TRUE(ResMgr::WriteDocFile(
       "Lua/broken.zip",
       wrappedArchive({{"a.lua", "first = true"}, {"b.lua", "this is not Lua"}, {"c.lua", "third = true"}})));
-  ResMgr::doPreloadLua("Lua/", "broken.zip");
+  lua().DoString("Client.ResMgr.doPreloadLua('Lua/', 'broken.zip')");
   EXPECT_TRUE(eval<bool>("first == true and third == nil"));
   const auto logged = warnings();
   ASSERT_EQ(logged.size(), 1u);

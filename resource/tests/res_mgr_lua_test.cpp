@@ -13,6 +13,7 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
 
+#include "app/client_lua_classes.h"
 #include "lua/x_lua_mgr.h"
 #include "platform/engine/game_object.h"
 #include "platform/web/web_client.h"
@@ -27,6 +28,7 @@ class ResMgrLuaTest : public testing::BundleManagerTest {
   void SetUp() override {
     BundleManagerTest::SetUp();
     start("Windows", testing::PackedFiles(ASHEN_PACKED_CONTENT, "Windows"));
+    lua().SetClasses(ClientLuaClasses());
     lua().InitEnv();
     host_ = engine::GameObject::Create("Loader");
     lua().Env().Globals().Set("host", host_->AddComponent<engine::Component>());

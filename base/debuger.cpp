@@ -1,4 +1,4 @@
-#include "app/debuger.h"
+#include "base/debuger.h"
 
 #include <chrono>
 

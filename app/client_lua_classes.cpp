@@ -1,0 +1,51 @@
+#include "app/client_lua_classes.h"
+
+#include <initializer_list>
+#include <vector>
+
+#include "app/ks_game.h"
+#include "app/main.h"
+#include "hotupdate/hotupdate_lua_classes.h"
+#include "lua/lua_host_lua_classes.h"
+#include "net/net_lua_classes.h"
+#include "platform/bundle/bundle_lua_classes.h"
+#include "platform/engine/engine_lua_classes.h"
+#include "platform/lua/stack.h"
+#include "resource/resource_lua_classes.h"
+#include "ui/ui_lua_classes.h"
+
+namespace ashen {
+namespace {
+
+lua::ClassList AppLuaClasses() {
+  static constexpr lua::ClassOfFunction kClasses[] = {
+      &lua::ClassOf<Main>,
+      &lua::ClassOf<KSGame>,
+  };
+  return kClasses;
+}
+
+std::vector<lua::ClassOfFunction> Joined(std::initializer_list<lua::ClassList> lists) {
+  std::vector<lua::ClassOfFunction> joined;
+  for (const lua::ClassList list : lists) joined.insert(joined.end(), list.begin(), list.end());
+  return joined;
+}
+
+}  // namespace
+
+lua::ClassList ClientLuaClasses() {
+  static const std::vector<lua::ClassOfFunction> kClasses = Joined({
+      AppLuaClasses(),
+      ResourceToolLuaClasses(),
+      LuaHostLuaClasses(),
+      engine::EngineLuaClasses(),
+      HotUpdateLuaClasses(),
+      ResourceLuaClasses(),
+      bundle::BundleLuaClasses(),
+      NetLuaClasses(),
+      UiLuaClasses(),
+  });
+  return kClasses;
+}
+
+}  // namespace ashen

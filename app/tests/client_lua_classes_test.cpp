@@ -1,0 +1,26 @@
+// The client's Lua classes: every layer's list joined in the order the client has always
+// registered them, which Lua sees as the order pairs(Client) walks.
+#include "app/client_lua_classes.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+namespace ashen {
+namespace {
+
+TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
+  std::vector<std::string_view> names;
+  for (const lua::ClassOfFunction classOf : ClientLuaClasses()) names.emplace_back(classOf().name);
+  EXPECT_THAT(names, ::testing::ElementsAre(
+                         "Main", "KSGame", "Util", "FileTool", "HashUtil", "XLuaMgr", "LuaBehaviour", "XLuaEvent",
+                         "LuaAnimationEvent", "GameObject", "Component", "Routine", "RoutineHandle", "GateConfig",
+                         "Version", "UpdateType", "GameVersion", "PreReleaseDownloader", "FileVersion", "Downloader",
+                         "DownloadTask", "HULoading", "ResourceModule", "ResMgr", "AssetBundleManager", "Bundle",
+                         "NetworkManager", "ByteBuffer", "FUIUtils"));
+}
+
+}  // namespace
+}  // namespace ashen

@@ -1,0 +1,15 @@
+#include "ui/ui_lua_classes.h"
+
+#include "platform/lua/stack.h"
+#include "ui/fui_utils.h"
+
+namespace ashen {
+
+lua::ClassList UiLuaClasses() {
+  static constexpr lua::ClassOfFunction kClasses[] = {
+      &lua::ClassOf<FUIUtils>,
+  };
+  return kClasses;
+}
+
+}  // namespace ashen

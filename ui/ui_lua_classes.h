@@ -1,0 +1,10 @@
+// The UI layer's classes that Lua reaches as Client.<Name>.
+#pragma once
+
+#include "platform/lua/class_info.h"
+
+namespace ashen {
+
+lua::ClassList UiLuaClasses();
+
+}  // namespace ashen
