@@ -11,8 +11,10 @@ namespace ashen {
 namespace {
 
 // Lua clears the device's own folders.
-void CheckDelOldRes() { GameVersion::checkDelOldRes(UpdateFiles::Local()); }
-void CleanHotUpdateRes(bool needDelDynRes) { GameVersion::CleanHotUpdateRes(needDelDynRes, UpdateFiles::Local()); }
+void CheckDelOldRes() { GameVersion::checkDelOldRes(ResourceModule::DocumentFiles()); }
+void CleanHotUpdateRes(bool needDelDynRes) {
+  GameVersion::CleanHotUpdateRes(needDelDynRes, ResourceModule::DocumentFiles());
+}
 bool IsDynChanged() { return FileVersionList::IsDynChanged; }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "hotupdate/file_version_list.h"
-#include "hotupdate/tests/forwarding_update_files.h"
 #include "platform/codec/gzip.h"
+#include "platform/fs/tests/forwarding_update_files.h"
 #include "resource/tests/content_fixture.h"
 
 namespace ashen {
