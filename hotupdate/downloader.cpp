@@ -67,7 +67,8 @@ engine::Routine Downloader::Start(bool isDaemon) {
   if (!arrived_) co_return;
   // Files that verified are not downloaded again when their installation fails: the moves are
   // retried one second apart, as a failed pass is.
-  co_await staged_.Install(*view_, [](const std::string& error) { Log::Warning("UpdateRes not installed: {0}", error); });
+  co_await staged_.Install(*view_,
+                           [](const std::string& error) { Log::Warning("UpdateRes not installed: {0}", error); });
   complete_ = staged_.Installed();
 }
 

@@ -68,8 +68,6 @@ std::string afterPrefix(const fs::path& path, const std::string& prefix) {
   return text.starts_with(prefix) ? text.substr(prefix.size()) : path.filename().string();
 }
 
-files::UpdateFiles& documentFiles() { return ResourceModule::DocumentFiles(); }
-
 bool reportWrite(const fs::path& path, std::error_code error) {
   if (!error) return true;
   Log::Error("Could not write {0}", path.string());
@@ -100,18 +98,18 @@ void FileTool::CreateEmptyPath(const std::string& folder) {
 
 void FileTool::CleanFolder(const std::string& folder) {
   DeletePathFiles(folder);
-  for (const fs::path& sub : sortedEntries(folder, true)) documentFiles().RemoveFolder(sub);
+  for (const fs::path& sub : sortedEntries(folder, true)) ResourceModule::DocumentFiles().RemoveFolder(sub);
 }
 
 void FileTool::DeletePathFiles(const std::string& folder) {
   Log::Info("DeletePathFiles = " + folder);
-  for (const fs::path& file : sortedEntries(folder, false)) documentFiles().Remove(file);
+  for (const fs::path& file : sortedEntries(folder, false)) ResourceModule::DocumentFiles().Remove(file);
   Log::Info("DeletePathFiles finish !");
 }
 
 void FileTool::CreateFileDirectory(const std::string& filePath) { Util::EnsureHaveDir(filePath); }
 
-void FileTool::CreateDirectory(const std::string& folder) { documentFiles().CreateFolders(folder); }
+void FileTool::CreateDirectory(const std::string& folder) { ResourceModule::DocumentFiles().CreateFolders(folder); }
 
 void FileTool::EnsureDirExist(const std::string& folder) { CreateDirectory(folder); }
 
@@ -129,24 +127,24 @@ std::string FileTool::CombinePath(std::string_view a, std::string_view b) {
 
 bool FileTool::AppendFile(const std::string& folder, const std::string& name, codec::ByteView bytes) {
   CreateDirectory(folder);
-  return reportWrite(folder + name, documentFiles().Append(folder + name, std::as_bytes(bytes)));
+  return reportWrite(folder + name, ResourceModule::DocumentFiles().Append(folder + name, std::as_bytes(bytes)));
 }
 
 // The new file replaces an existing one in one step, creating the folder part of its path.
 bool FileTool::CreateFile(const std::string& folder, const std::string& name, codec::ByteView bytes) {
   const std::string path = folder + name;
-  return reportWrite(path, documentFiles().WriteWhole(path, std::as_bytes(bytes)));
+  return reportWrite(path, ResourceModule::DocumentFiles().WriteWhole(path, std::as_bytes(bytes)));
 }
 
 void FileTool::CopyFileOrDirectory(const std::string& source, const std::string& targetFolder) {
   CreateDirectory(targetFolder);
   const fs::path from(source);
   if (fs::is_regular_file(from)) {
-    documentFiles().CopyWhole(from, fs::path(targetFolder) / from.filename());
+    ResourceModule::DocumentFiles().CopyWhole(from, fs::path(targetFolder) / from.filename());
     return;
   }
   for (const fs::path& file : sortedEntries(from, false)) {
-    documentFiles().CopyWhole(file, fs::path(targetFolder) / file.filename());
+    ResourceModule::DocumentFiles().CopyWhole(file, fs::path(targetFolder) / file.filename());
   }
   for (const fs::path& sub : sortedEntries(from, true)) {
     CopyFileOrDirectory(sub.string(), (fs::path(targetFolder) / sub.filename()).string());
@@ -159,7 +157,7 @@ bool FileTool::CopyFile(const std::string& source, const std::string& target) {
     return false;
   }
   // The copy replaces an existing target in one step, creating the target's folder.
-  const std::error_code ec = documentFiles().CopyWhole(source, target);
+  const std::error_code ec = ResourceModule::DocumentFiles().CopyWhole(source, target);
   if (ec) Log::Error("CopyFile {0} -> {1}: {2}", source, target, ec.message());
   return !ec;
 }
@@ -168,7 +166,7 @@ void FileTool::CopyFolder(const std::string& source, const std::string& target, 
                           bool allDepths) {
   DeleteFolder(target);
   for (const fs::path& file : matchingFiles(source, pattern, allDepths)) {
-    documentFiles().CopyWhole(file, target + "/" + afterPrefix(file, source));
+    ResourceModule::DocumentFiles().CopyWhole(file, target + "/" + afterPrefix(file, source));
   }
 }
 
@@ -180,7 +178,7 @@ void FileTool::CopyFloder2(const std::string& source, const std::string& target)
 // The move replaces an existing target in one step, creating the target's folder; across file
 // systems it copies. The source goes whatever became of the move.
 bool FileTool::MoveFile(const std::string& source, const std::string& target) {
-  const std::error_code ec = documentFiles().Move(source, target);
+  const std::error_code ec = ResourceModule::DocumentFiles().Move(source, target);
   if (ec) Log::Error("MoveFile {0} -> {1}: {2}", source, target, ec.message());
   SafeDeleteFile(source);
   return !ec;
@@ -188,10 +186,10 @@ bool FileTool::MoveFile(const std::string& source, const std::string& target) {
 
 void FileTool::SafeDeleteFile(const std::string& path) {
   std::error_code ec;
-  if (fs::is_regular_file(path, ec)) documentFiles().Remove(path);
+  if (fs::is_regular_file(path, ec)) ResourceModule::DocumentFiles().Remove(path);
 }
 
-void FileTool::DeleteFile(const std::string& path) { documentFiles().Remove(path); }
+void FileTool::DeleteFile(const std::string& path) { ResourceModule::DocumentFiles().Remove(path); }
 
 void FileTool::DeleteFolder(const std::string& folder) { Util::DeleteDir(folder); }
 

@@ -105,8 +105,6 @@ std::optional<Number> parseNumber(std::string_view text) {
   return value;
 }
 
-files::UpdateFiles& documentFiles() { return ResourceModule::DocumentFiles(); }
-
 bool anythingAt(const fs::path& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
@@ -117,7 +115,7 @@ enum class Existing { Refused, Replaced };
 bool copyOneFile(const fs::path& from, const fs::path& to, Existing existing) {
   const std::error_code ec = existing == Existing::Refused && anythingAt(to)
                                  ? std::make_error_code(std::errc::file_exists)
-                                 : documentFiles().CopyWhole(from, to);
+                                 : ResourceModule::DocumentFiles().CopyWhole(from, to);
   if (!ec) return true;
   Log::Error("DirectoryCopy: could not copy {0} to {1}: {2}", from.string(), to.string(), ec.message());
   return false;
@@ -152,7 +150,7 @@ bool containsAny(const std::string& text, std::span<const std::string> parts) {
 }
 
 bool copyIgnoring(const fs::path& source, const fs::path& target, std::span<const std::string> ignore) {
-  documentFiles().CreateFolders(target);
+  ResourceModule::DocumentFiles().CreateFolders(target);
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(source, ec)) {
     const std::string full = fs::absolute(entry.path()).string();
@@ -266,22 +264,24 @@ std::uint8_t* Util::escape(const std::uint8_t* input, std::int32_t length, std::
 
 // ---- files ----
 
-bool Util::WriteFile(const fs::path& path, ByteView bytes) { return !documentFiles().WriteWhole(path, std::as_bytes(bytes)); }
+bool Util::WriteFile(const fs::path& path, ByteView bytes) {
+  return !ResourceModule::DocumentFiles().WriteWhole(path, std::as_bytes(bytes));
+}
 
 bool Util::WriteTextFile(const fs::path& path, std::string_view text) { return WriteFile(path, codec::AsBytes(text)); }
 
 void Util::EnsureHaveDir(const fs::path& filePath) {
-  if (filePath.has_parent_path()) documentFiles().CreateFolders(filePath.parent_path());
+  if (filePath.has_parent_path()) ResourceModule::DocumentFiles().CreateFolders(filePath.parent_path());
 }
 
 void Util::DeleteFile(const fs::path& path) {
   std::error_code ec;
-  if (fs::is_regular_file(path, ec)) documentFiles().Remove(path);
+  if (fs::is_regular_file(path, ec)) ResourceModule::DocumentFiles().Remove(path);
 }
 
 void Util::DeleteDir(const fs::path& path) {
   std::error_code ec;
-  if (fs::is_directory(path, ec)) documentFiles().RemoveFolder(path);
+  if (fs::is_directory(path, ec)) ResourceModule::DocumentFiles().RemoveFolder(path);
 }
 
 std::int64_t Util::fileSize(const fs::path& path) {
@@ -309,7 +309,7 @@ bool Util::IsIgnoreFile(const fs::path& path) {
 // The archive itself is written by the zip library, which writes a temporary beside it and
 // renames it into place when it is closed.
 bool Util::PackZip(const fs::path& folder, const fs::path& zipPath) {
-  documentFiles().Remove(zipPath);
+  ResourceModule::DocumentFiles().Remove(zipPath);
   std::error_code ec;
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
@@ -329,10 +329,10 @@ bool Util::DirectoryCopy(const fs::path& source, const fs::path& target) {
   if (!sourceExists(source)) return false;
   for (const fs::path& sub : subfoldersOf(source)) {
     const fs::path targetSub = target / sub.filename();
-    documentFiles().CreateFolders(targetSub);
+    ResourceModule::DocumentFiles().CreateFolders(targetSub);
     if (!copyFilesOf(sub, targetSub, Existing::Refused)) return false;
     for (const fs::path& inner : subfoldersOf(sub)) {
-      documentFiles().CreateFolders(targetSub / inner.filename());
+      ResourceModule::DocumentFiles().CreateFolders(targetSub / inner.filename());
       if (!DirectoryCopy(inner, targetSub / inner.filename())) return false;
     }
   }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdlib>
@@ -81,6 +82,32 @@ class TwentyFileUpdateTest : public testing::HotUpdateTest {
     return olds == kFileCount ? "old" : news == kFileCount ? "new" : "mixed";
   }
 };
+
+// Every rename of the installation fails, as on storage that went read-only: the verified files
+// are tried eleven times, one second apart and each logged, then the loading screen asks the
+// player, and nothing more happens until the player answers.
+TEST_F(TwentyFileUpdateTest, AnInstallationThatAlwaysFailsEndsInTheRetryAlert) {
+  installOldVersion();
+  view.holdAlerts = true;
+  FaultyUpdateFiles failing(FileOp::Rename, 1, FaultMode::FromNOn);
+  HotUpdateSettings settings;
+  settings.files = &failing;
+  settings.flushBeforeInstall = false;
+  FileVersionList list("", false, false, context(settings));
+  ASSERT_TRUE(run(list.Prepare()));
+  EXPECT_FALSE(run(list.Download(nullptr, nullptr, 5), 40));
+  const std::vector<std::string> texts = log_.texts();
+  const auto tries = std::count_if(texts.begin(), texts.end(), [](const std::string& text) {
+    return text.starts_with("UpdateRes not installed: update journal not written: ");
+  });
+  EXPECT_EQ(tries, StagedUpdate::kInstallRetries + 1);
+  ASSERT_EQ(view.alerts.size(), 1u);
+  EXPECT_TRUE(view.alerts[0].starts_with("UpdateRes not installed: update journal not written: ")) << view.alerts[0];
+  EXPECT_EQ(failing.calls(FileOp::Rename), StagedUpdate::kInstallRetries + 1);
+  host->StopAllCoroutines();
+  EXPECT_FALSE(list.Downloaded());
+  EXPECT_EQ(versionAfterLaunch(), "old");
+}
 
 class UpdateFaultsTest : public TwentyFileUpdateTest, public ::testing::WithParamInterface<FileOp> {
  protected:

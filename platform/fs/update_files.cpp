@@ -135,8 +135,9 @@ std::error_code UpdateFiles::WriteWhole(const fs::path& file, std::span<const st
 }
 
 std::error_code UpdateFiles::CopyWhole(const fs::path& from, const fs::path& to) {
+  errno = 0;
   std::ifstream source(from, std::ios::binary);
-  if (!source) return std::make_error_code(std::errc::no_such_file_or_directory);
+  if (!source) return {errno != 0 ? errno : ENOENT, std::generic_category()};
   return replaceWhole(to, [&source](UpdateFile& written) {
     std::array<char, kCopyBlockSize> block;
     while (source) {
@@ -153,7 +154,6 @@ std::error_code UpdateFiles::Append(const fs::path& file, std::span<const std::b
   std::error_code error;
   auto written = OpenForAppend(file, error);
   if (written) error = written->Write(bytes);
-  if (!error && written) error = written->Sync();
   return error;
 }
 

@@ -55,7 +55,8 @@ class UpdateFiles {
   std::error_code WriteWhole(const std::filesystem::path& file, std::span<const std::byte> bytes);
   // The same with the content of the file `from`, read in blocks.
   std::error_code CopyWhole(const std::filesystem::path& from, const std::filesystem::path& to);
-  // Adds `bytes` at the end of `file`, creating it and its folders, and flushes it.
+  // Adds `bytes` at the end of `file`, creating it and its folders. An append cannot be all or
+  // nothing: a kill may cut it short, and what was there before stays whole.
   std::error_code Append(const std::filesystem::path& file, std::span<const std::byte> bytes);
   // Moves the file `from` over `to`, creating the folders of `to`, and flushes the move. Where a
   // rename cannot work (another file system) the file is copied whole and `from` removed.

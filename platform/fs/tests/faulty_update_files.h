@@ -44,7 +44,8 @@ class FaultyUpdateFiles final : public ForwardingUpdateFiles {
  private:
   class File final : public files::UpdateFile {
    public:
-    File(FaultyUpdateFiles& owner, std::unique_ptr<files::UpdateFile> inner) : owner_(owner), inner_(std::move(inner)) {}
+    File(FaultyUpdateFiles& owner, std::unique_ptr<files::UpdateFile> inner)
+        : owner_(owner), inner_(std::move(inner)) {}
     std::error_code Write(std::span<const std::byte> bytes) override {
       return owner_.fails(FileOp::Write) ? Error(ENOSPC) : inner_->Write(bytes);
     }
@@ -63,7 +64,8 @@ class FaultyUpdateFiles final : public ForwardingUpdateFiles {
       error = Error(EACCES);
       return nullptr;
     }
-    auto inner = append ? ForwardingUpdateFiles::OpenForAppend(file, error) : ForwardingUpdateFiles::OpenForWrite(file, error);
+    auto inner = append ? ForwardingUpdateFiles::OpenForAppend(file, error)
+                        : ForwardingUpdateFiles::OpenForWrite(file, error);
     return inner ? std::make_unique<File>(*this, std::move(inner)) : nullptr;
   }
 
@@ -71,7 +73,8 @@ class FaultyUpdateFiles final : public ForwardingUpdateFiles {
     const int call = ++counts_[static_cast<std::size_t>(op)];
     const int anyCall = ++counts_[static_cast<std::size_t>(FileOp::Any)];
     const int counted = op_ == FileOp::Any ? anyCall : call;
-    const bool faulted = (op == op_ || op_ == FileOp::Any) && (mode_ == FaultMode::Once ? counted == n_ : counted >= n_);
+    const bool reached = mode_ == FaultMode::Once ? counted == n_ : counted >= n_;
+    const bool faulted = (op == op_ || op_ == FileOp::Any) && reached;
     if (faulted && action_ == FaultAction::Kill) ::raise(SIGKILL);
     return faulted;
   }

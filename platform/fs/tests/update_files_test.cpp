@@ -151,8 +151,9 @@ TEST_F(UpdateFilesTest, TheLaunchRemovesTemporariesOfWholeWritesAndKeepsAPending
 
 TEST(SafeContentPathTest, TheSeamsOwnSuffixesAreNeverListedNames) {
   EXPECT_TRUE(SafeContentPath::IsListedNameSafe("ui/main"));
-  EXPECT_FALSE(SafeContentPath::IsListedNameSafe(std::string("ui/main") + std::string(SafeContentPath::kStagingSuffix)));
-  EXPECT_FALSE(SafeContentPath::IsListedNameSafe(std::string("ui/main") + std::string(SafeContentPath::kWritingSuffix)));
+  for (const std::string_view suffix : {SafeContentPath::kStagingSuffix, SafeContentPath::kWritingSuffix}) {
+    EXPECT_FALSE(SafeContentPath::IsListedNameSafe("ui/main" + std::string(suffix))) << suffix;
+  }
 }
 
 }  // namespace
