@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "base/log.h"
-#include "hotupdate/safe_content_path.h"
 #include "hotupdate/staged_file_digest.h"
 #include "hotupdate/staged_file_handler.h"
 #include "hotupdate/staged_update.h"
 #include "platform/engine/engine.h"
+#include "platform/fs/safe_content_path.h"
 #include "platform/web/web_client.h"
 #include "resource/resource_module.h"
 #include "resource/util.h"
@@ -29,7 +29,7 @@ std::optional<fs::path> CheckedTarget(const std::string& writeTo) {
   const fs::path root = DocumentRoot();
   const fs::path relative = fs::path(writeTo).lexically_normal().lexically_relative(root);
   if (relative.empty() || *relative.begin() == "..") return std::nullopt;
-  return SafeContentPath::WritableTarget(root, relative.string());
+  return files::SafeContentPath::WritableTarget(root, relative.string());
 }
 
 bool Exists(const fs::path& path) {
@@ -60,7 +60,7 @@ engine::Routine DownloadTask::Start(std::function<void(std::int64_t)> progress) 
     failTransfer(error.message());
     co_return;
   }
-  const fs::path staging = SafeContentPath::StagingPath(*target);
+  const fs::path staging = files::SafeContentPath::StagingPath(*target);
   // A staging file left by an earlier attempt must not be hashed as this one's.
   settings_.files->Remove(staging);
   StagedFileDigest digest(staging);

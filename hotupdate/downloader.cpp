@@ -39,8 +39,9 @@ Downloader::Downloader(std::int32_t maxDownload, std::string writePrefix, const 
       staged_(DocumentRoot(), *settings.files, settings.flushBeforeInstall) {}
 
 Downloader::Downloader(std::int32_t maxDownload, const std::vector<FileVersion>& files, ProgressCallback progress,
-                       std::string writePrefix, const HotUpdateSettings& settings)
+                       std::string writePrefix, const HotUpdateSettings& settings, HotUpdateView& view)
     : Downloader(maxDownload, std::move(writePrefix), settings) {
+  view_ = &view;
   Files = files;
   TotalCount = static_cast<std::int32_t>(files.size());
   Progress = std::move(progress);
@@ -62,23 +63,37 @@ std::string Downloader::TargetPath(const FileVersion& file) const {
 
 engine::Routine Downloader::Start(bool isDaemon) {
   engine::Component* host = co_await CurrentHost{};
-  co_await runPass(isDaemon, host);
+  co_await runPasses(isDaemon, host);
   if (!arrived_) co_return;
   // Files that verified are not downloaded again when their installation fails: the moves are
-  // retried like a failed pass.
-  while (!staged_.Commit()) {
-    Log::Warning("UpdateRes not installed: {0}", staged_.error());
-    co_await engine::WaitForSeconds(kRetryDelaySeconds);
-  }
-  complete_ = true;
+  // retried one second apart, as a failed pass is.
+  co_await staged_.Install(*view_,
+                           [](const std::string& error) { Log::Warning("UpdateRes not installed: {0}", error); });
+  complete_ = staged_.Installed();
 }
 
-engine::Routine Downloader::runPass(bool isDaemon, engine::Component* host) {
+engine::Routine Downloader::runPasses(bool isDaemon, engine::Component* host) {
+  // Only the first pass can be a daemon's; the retries are one-shot passes.
+  for (bool daemon = isDaemon;; daemon = false) {
+    auto failed = std::make_shared<FailedList>();
+    co_await runPass(daemon, host, failed);
+    if (FinishedCount == TotalCount) {
+      arrived_ = true;
+      co_return;
+    }
+    Log::Warning("UpdateRes not complete! remaining: {0}", TotalCount - FinishedCount);
+    if (failed->empty()) co_return;
+    Log::Warning("UpdateRes not complete! remainingFile: {0}", failed->front().Name);
+    Files = std::move(*failed);
+    co_await engine::WaitForSeconds(kRetryDelaySeconds);
+  }
+}
+
+engine::Routine Downloader::runPass(bool isDaemon, engine::Component* host, std::shared_ptr<FailedList> failed) {
   TotalCount = static_cast<std::int32_t>(Files.size());
   FinishedCount = 0;
   for (const FileVersion& file : Files) TotalSize += file.Size;
   downloading = 0;
-  auto failed = std::make_shared<FailedList>();
 
   while (true) {
     if (Files.empty() && downloading == 0) {
@@ -88,17 +103,6 @@ engine::Routine Downloader::runPass(bool isDaemon, engine::Component* host) {
     if (!Files.empty() && downloading < MaxDownload) startNext(*host, failed, isDaemon);
     co_await engine::NextFrame();
   }
-
-  if (FinishedCount == TotalCount) {
-    arrived_ = true;
-    co_return;
-  }
-  Log::Warning("UpdateRes not complete! remaining: {0}", TotalCount - FinishedCount);
-  if (failed->empty()) co_return;
-  Log::Warning("UpdateRes not complete! remainingFile: {0}", failed->front().Name);
-  Files = std::move(*failed);
-  co_await engine::WaitForSeconds(kRetryDelaySeconds);
-  co_await runPass(false, host);
 }
 
 void Downloader::startNext(engine::Component& host, const std::shared_ptr<FailedList>& failed, bool isDaemon) {

@@ -2,8 +2,9 @@
 // `MaxDownload` transfers in flight and at most one new start per frame, verifies each, and
 // retries the failures of each pass as a new pass one second later until every file has
 // arrived. A one-shot run then moves all of its verified files into place together
-// (StagedUpdate); a daemon keeps running, picks up files added later and installs each file as
-// it verifies. Main thread: every routine runs on the host that runs `Start`.
+// (StagedUpdate::Install, which asks the player through `view` when that keeps failing); a
+// daemon keeps running, picks up files added later and installs each file as it verifies.
+// Main thread: every routine runs on the host that runs `Start`.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "hotupdate/file_version.h"
 #include "hotupdate/hot_update_settings.h"
+#include "hotupdate/hot_update_view.h"
 #include "hotupdate/staged_update.h"
 #include "platform/engine/routine.h"
 #include "platform/lua/class_info.h"
@@ -28,7 +30,8 @@ class Downloader : public std::enable_shared_from_this<Downloader> {
 
   Downloader(std::int32_t maxDownload, std::string writePrefix, const HotUpdateSettings& settings = {});
   Downloader(std::int32_t maxDownload, const std::vector<FileVersion>& files, ProgressCallback progress,
-             std::string writePrefix, const HotUpdateSettings& settings = {});
+             std::string writePrefix, const HotUpdateSettings& settings = {},
+             HotUpdateView& view = HotUpdateView::None());
 
   std::int32_t MaxDownload;
   std::vector<FileVersion> Files;
@@ -45,7 +48,8 @@ class Downloader : public std::enable_shared_from_this<Downloader> {
   void AddTask(FileVersion file);
   void SetMaxDownload(std::int32_t count) { MaxDownload = count; }
 
-  // One run; a one-shot run ends when every file has arrived and all are in place.
+  // One run; a one-shot run ends when every file has arrived and all are in place, or when they
+  // could not be put in place and no screen can ask the player to try again.
   engine::Routine Start(bool isDaemon);
   // Whether the one-shot run ended with every file in place. A run whose routines were stopped
   // (a restart) may still return to its awaiting routine, with nothing installed.
@@ -57,12 +61,15 @@ class Downloader : public std::enable_shared_from_this<Downloader> {
  private:
   using FailedList = std::vector<FileVersion>;
 
-  engine::Routine runPass(bool isDaemon, engine::Component* host);
+  // Passes until every file has arrived, or until a pass fails files without naming one.
+  engine::Routine runPasses(bool isDaemon, engine::Component* host);
+  engine::Routine runPass(bool isDaemon, engine::Component* host, std::shared_ptr<FailedList> failed);
   engine::Routine downloadFile(FileVersion file, std::shared_ptr<FailedList> failed, bool isDaemon);
   void startNext(engine::Component& host, const std::shared_ptr<FailedList>& failed, bool isDaemon);
   void fileArrived(const FileVersion& file, const std::string& target, bool isDaemon);
 
   HotUpdateSettings settings_;
+  HotUpdateView* view_ = &HotUpdateView::None();
   StagedUpdate staged_;
   bool arrived_ = false;
   bool complete_ = false;

@@ -10,8 +10,8 @@
 #include "hotupdate/gate_config.h"
 #include "hotupdate/hot_update_state.h"
 #include "hotupdate/remote_version_list.h"
-#include "hotupdate/safe_content_path.h"
 #include "platform/engine/engine.h"
+#include "platform/fs/safe_content_path.h"
 #include "platform/log/engine_log.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
@@ -103,7 +103,7 @@ std::optional<FileVersionMap> FileVersionList::parse(const std::string& hostUrl,
           return;
         }
         const std::string name(line.name);
-        if (!SafeContentPath::IsListedNameSafe(name)) {
+        if (!files::SafeContentPath::IsListedNameSafe(name)) {
           Log::Error("Unsafe file name in version list refused: {0}", name);
           return;
         }
@@ -132,12 +132,30 @@ void FileVersionList::initLocal() {
   InApp = text ? parse(context_.versionHostUrl(), *text).value_or(FileVersionMap{}) : FileVersionMap{};
 }
 
+// Each failure rotates the server and asks the player through the retry alert; the next
+// attempt starts when the player presses it.
 engine::Routine FileVersionList::SyncRemote() {
+  HotUpdateView& view = *context_.view;
+  while (true) {
+    std::string url;
+    std::string error;
+    co_await fetchRemote(url, error);
+    if (prepared_) co_return;
+    Log::Error("Get remote version list failed: {0} {1}", url, error);
+    GateConfig::UseNextCDN();
+    view.Report(CompareHotUpdatedFiles ? UserEventKey::DOWNLOAD_PRE_HOTUPDATE_VERSION_LIST_ERROR
+                                       : UserEventKey::DOWNLOAD_VERSION_LIST_ERROR);
+    if (!view.IsOpen()) co_return;
+    co_await view.AlertRetry("Get remote version list failed: " + url + " " + error);
+  }
+}
+
+engine::Routine FileVersionList::fetchRemote(std::string& url, std::string& error) {
   HotUpdateView& view = *context_.view;
   view.SetLoadingTip("download_versionlist");
   view.Report(CompareHotUpdatedFiles ? UserEventKey::DOWNLOAD_PRE_HOTUPDATE_VERSION_LIST
                                      : UserEventKey::DOWNLOAD_VERSION_LIST);
-  const std::string url = context_.versionListUrl();
+  url = context_.versionListUrl();
   RemoteVersionList list;
   co_await list.Fetch(url, context_.settings);
   if (list.text) {
@@ -152,13 +170,7 @@ engine::Routine FileVersionList::SyncRemote() {
     }
     list.error = "the version list is not valid";
   }
-  Log::Error("Get remote version list failed: {0} {1}", url, list.error);
-  GateConfig::UseNextCDN();
-  view.Report(CompareHotUpdatedFiles ? UserEventKey::DOWNLOAD_PRE_HOTUPDATE_VERSION_LIST_ERROR
-                                     : UserEventKey::DOWNLOAD_VERSION_LIST_ERROR);
-  if (!view.IsOpen()) co_return;
-  co_await view.AlertRetry("Get remote version list failed: " + url + " " + list.error);
-  co_await SyncRemote();
+  error = list.error;
 }
 
 engine::Routine FileVersionList::GenDownloadList() {
@@ -202,7 +214,7 @@ engine::Routine FileVersionList::Download(std::function<void(Orvane::Downloader&
     view.Report(CompareHotUpdatedFiles ? UserEventKey::PRE_HOT_UPDATE_RES_UPDATE_BEGIN : UserEventKey::RES_UPDATE_BEGIN);
   }
   Orvane::Downloader downloader(maxDownloadTasks, NeedDownloadFiles, std::move(onProgress), downloadDir,
-                                context_.settings);
+                                context_.settings, view);
   co_await downloader.Start(false);
   if (!downloader.Complete()) co_return;
   downloaded_ = true;
@@ -245,11 +257,11 @@ void FileVersionList::ReadNewDyn() {
   const std::string folder = ResourceModule::DocumentPath() + ResourceModule::BundlesPathRelative() + std::string(kDynFolder);
   for (const auto& [name, md5] : *current) {
     const auto old = tables.OldDyn->find(name);
-    if (old == tables.OldDyn->end() || !SafeContentPath::IsListedNameSafe(name)) continue;
+    if (old == tables.OldDyn->end() || !files::SafeContentPath::IsListedNameSafe(name)) continue;
     const std::string file = folder + name;
     std::error_code error;
     if (!fs::is_regular_file(file, error)) continue;
-    if (md5 != old->second || (early && Util::md5file(file) != md5)) fs::remove(file, error);
+    if (md5 != old->second || (early && Util::md5file(file) != md5)) ResourceModule::DocumentFiles().Remove(file);
   }
   tables.NewDyn = DynTable{};
   tables.IsDynChanged = true;

@@ -94,6 +94,9 @@ class FileVersionList {
 
  private:
   static std::optional<DynTable> readDynList();
+  // One attempt at the remote list: `prepared_` when it came and parsed, else the address it
+  // was fetched from and the error.
+  engine::Routine fetchRemote(std::string& url, std::string& error);
 
   HotUpdateContext context_;
   bool prepared_ = false;

@@ -30,7 +30,7 @@ fs::path inDocuments(std::string_view relative) { return ResourceModule::Documen
 // data after it are skipped by the caller.
 class Clearing {
  public:
-  explicit Clearing(UpdateFiles& files) : files_(files) {}
+  explicit Clearing(files::UpdateFiles& files) : files_(files) {}
 
   bool complete() const { return complete_; }
 
@@ -51,7 +51,7 @@ class Clearing {
     return false;
   }
 
-  UpdateFiles& files_;
+  files::UpdateFiles& files_;
   bool complete_ = true;
 };
 
@@ -119,7 +119,7 @@ bool GameVersion::saveVersionInfo(std::string_view versionList) {
   return true;
 }
 
-void GameVersion::checkDelOldRes(UpdateFiles& files) {
+void GameVersion::checkDelOldRes(files::UpdateFiles& files) {
   const auto marker = ResMgr::ReadDocFile(Version::TransferedVersionFileName);
   if (!marker) {
     setTransferVersion();
@@ -134,7 +134,7 @@ void GameVersion::checkDelOldRes(UpdateFiles& files) {
   FileVersionList::shared().IsDynChanged = true;
 }
 
-void GameVersion::CleanHotUpdateRes(bool needDelDynRes, UpdateFiles& files) {
+void GameVersion::CleanHotUpdateRes(bool needDelDynRes, files::UpdateFiles& files) {
   Clearing clearing(files);
   clearing.removeFile(inDocuments(inBundles(Version::VersionListFileName)));
   clearing.removeFile(inDocuments(inBundles(Version::DynResVersionFileName)));

@@ -10,11 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "hotupdate/update_files.h"
 #include "hotupdate/update_type.h"
 #include "hotupdate/version.h"
 #include "platform/engine/routine.h"
+#include "platform/fs/update_files.h"
 #include "platform/lua/class_info.h"
+#include "resource/resource_module.h"
 
 namespace ashen {
 
@@ -71,11 +72,11 @@ class GameVersion {
   // copy. Nothing is recorded without a remote version, and nothing after a failed step.
   static bool saveVersionInfo(std::string_view versionList);
   // The package-change check of every launch: initialises a fresh folder and clears a stale one.
-  static void checkDelOldRes(UpdateFiles& files = UpdateFiles::Local());
+  static void checkDelOldRes(files::UpdateFiles& files = ResourceModule::DocumentFiles());
   // Clears the old package's hot-update files, keeping the dynamic resources unless
   // `needDelDynRes`, then initialises the folder. When a file or folder cannot be cleared the
   // marker is left as it was, so that the next launch clears again; the launch goes on.
-  static void CleanHotUpdateRes(bool needDelDynRes, UpdateFiles& files = UpdateFiles::Local());
+  static void CleanHotUpdateRes(bool needDelDynRes, files::UpdateFiles& files = ResourceModule::DocumentFiles());
   // Back to the initialised state without deleting downloaded files.
   static void CleanHotUpdateStatus();
   static std::string DynamicResVersion();

@@ -11,8 +11,8 @@ namespace ashen {
 namespace {
 
 // Lua clears the device's own folders.
-void CheckDelOldRes() { GameVersion::checkDelOldRes(UpdateFiles::Local()); }
-void CleanHotUpdateRes(bool needDelDynRes) { GameVersion::CleanHotUpdateRes(needDelDynRes, UpdateFiles::Local()); }
+void CheckDelOldRes() { GameVersion::checkDelOldRes(ResourceModule::DocumentFiles()); }
+void CleanHotUpdateRes(bool needDelDynRes) { GameVersion::CleanHotUpdateRes(needDelDynRes, ResourceModule::DocumentFiles()); }
 bool IsDynChanged() { return FileVersionList::shared().IsDynChanged; }
 
 // A field of the run's GameVersion state, seen by Lua as a static of GameVersion.

@@ -150,49 +150,57 @@ engine::Routine HotUpdateFlow::SilenceUpdate(bool background) {
   if (UpdateHost* main = UpdateHost::Current()) main->doEnterGame();
 }
 
+// The files are staged beside their targets and installed together once every one has been
+// written and verified; each retry, one second after a pass that failed files, stages only
+// those.
 engine::Routine HotUpdateFlow::transferPreHotUpdateFiles(std::string versionList, std::vector<FileVersion> files) {
   StagedUpdate staged(DocumentRoot());
-  bool completed = false;
-  co_await transferFiles(versionList, std::move(files), staged, completed);
+  std::int32_t retries = 0;
+  while (true) {
+    Log::Info("GameVersionList.TransferPreHotUpdateFiles");
+    const auto total = static_cast<std::int32_t>(files.size());
+    std::int32_t moved = 0;
+    std::vector<FileVersion> failed;
+    HULoadingView::Instance().Report(UserEventKey::TRANSFER_PRE_HOTUPDATE_RES_FILE_BEGIN);
+    for (const FileVersion& file : files) {
+      if (stagePreHotUpdateFile(file, staged)) {
+        ++moved;
+      } else {
+        failed.push_back(file);
+      }
+      HULoading::SetTransferPercent(moved, total);
+      if (moved % kTransfersPerFrame == 0) co_await engine::NextFrame();
+    }
+    if (failed.empty()) break;
+    Log::Warning("transfer files failed files: {0}", failed.size());
+    co_await engine::WaitForSeconds(kRetryDelaySeconds);
+    files = std::move(failed);
+    ++retries;
+  }
+  co_await staged.Install(HULoadingView::Instance());
+  // Not installed: no screen could ask the player, or a restart stopped the installation.
+  if (!staged.Installed()) co_return;
+  completeTransfer(versionList, retries);
 }
 
-// The files are staged beside their targets and installed together once every one has been
-// written and verified; a retry stages only the failed ones.
-engine::Routine HotUpdateFlow::transferFiles(const std::string& versionList, std::vector<FileVersion> files,
-                                             StagedUpdate& staged, bool& completed) {
-  Log::Info("GameVersionList.TransferPreHotUpdateFiles");
-  const auto total = static_cast<std::int32_t>(files.size());
-  std::int32_t moved = 0;
-  std::vector<FileVersion> failed;
-  HULoadingView::Instance().Report(UserEventKey::TRANSFER_PRE_HOTUPDATE_RES_FILE_BEGIN);
+bool HotUpdateFlow::stagePreHotUpdateFile(const FileVersion& file, StagedUpdate& staged) {
   const std::string& bundles = ResourceModule::BundlesPathRelative();
-  for (const FileVersion& file : files) {
-    const auto bytes = ResMgr::LoadFileBytes(std::string(kPreHotUpdateFolder) + "/" + bundles + file.Name, true);
-    if (bytes && staged.Stage(DocumentRoot() / (bundles + file.Name), *bytes, file.MD5)) {
-      ++moved;
-    } else {
-      failed.push_back(file);
-    }
-    HULoading::SetTransferPercent(moved, total);
-    if (moved % kTransfersPerFrame == 0) co_await engine::NextFrame();
+  const auto bytes = ResMgr::LoadFileBytes(std::string(kPreHotUpdateFolder) + "/" + bundles + file.Name, true);
+  return bytes && staged.Stage(DocumentRoot() / (bundles + file.Name), *bytes, file.MD5);
+}
+
+void HotUpdateFlow::completeTransfer(const std::string& versionList, std::int32_t retries) {
+  HULoadingView::Instance().Report(UserEventKey::TRANSFER_PRE_HOTUPDATE_RES_FILE_END);
+  Util::DeleteDir(ResourceModule::DocumentPath() + std::string(kPreHotUpdateFolder));
+  GameVersion::saveVersionInfo(versionList);
+  EngineLog("transfer pre hot update files success");
+  finishUpdate();
+  // Every retry counts as a transfer of its own that completed the update, and each sets the
+  // local version back to the in-app one, so that the next launch checks every file again.
+  for (std::int32_t retry = 0; retry < retries; ++retry) {
+    EngineLog("re transfer pre hot update files success");
+    GameVersion::CleanHotUpdateStatus();
   }
-  if (failed.empty()) {
-    while (!staged.Commit()) co_await engine::WaitForSeconds(kRetryDelaySeconds);
-    HULoadingView::Instance().Report(UserEventKey::TRANSFER_PRE_HOTUPDATE_RES_FILE_END);
-    Util::DeleteDir(ResourceModule::DocumentPath() + std::string(kPreHotUpdateFolder));
-    GameVersion::saveVersionInfo(versionList);
-    EngineLog("transfer pre hot update files success");
-    completed = true;
-    finishUpdate();
-    co_return;
-  }
-  Log::Warning("transfer files failed files: {0}", failed.size());
-  co_await engine::WaitForSeconds(kRetryDelaySeconds);
-  co_await transferFiles(versionList, std::move(failed), staged, completed);
-  // A stopped retry (a restart) returns here too, with nothing recorded.
-  if (!completed) co_return;
-  EngineLog("re transfer pre hot update files success");
-  GameVersion::CleanHotUpdateStatus();
 }
 
 void HotUpdateFlow::processPreReleaseUpdateCheck() {

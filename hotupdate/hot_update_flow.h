@@ -34,9 +34,11 @@ class HotUpdateFlow {
 
  private:
   static HotUpdateContext context(bool background);
-  // Sets `completed` once the update is installed and recorded.
-  static engine::Routine transferFiles(const std::string& versionList, std::vector<FileVersion> files,
-                                       StagedUpdate& staged, bool& completed);
+  // Reads a pre-downloaded file and stages it for its listed name; false when it is missing or
+  // could not be staged.
+  static bool stagePreHotUpdateFile(const FileVersion& file, StagedUpdate& staged);
+  // Records the transferred version after `retries` retry passes and enters the game.
+  static void completeTransfer(const std::string& versionList, std::int32_t retries);
   static void completeUpdate(const std::string& versionList);
 };
 

@@ -4,7 +4,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "hotupdate/update_files.h"
+#include "platform/fs/update_files.h"
+#include "resource/resource_module.h"
 
 namespace ashen {
 
@@ -18,7 +19,7 @@ struct HotUpdateSettings {
   // data that never reached the device. A killed process needs no flush. The flush costs the
   // time the device takes to write the update.
   bool flushBeforeInstall = true;
-  UpdateFiles* files = &UpdateFiles::Local();
+  files::UpdateFiles* files = &ResourceModule::DocumentFiles();
 };
 
 }  // namespace ashen

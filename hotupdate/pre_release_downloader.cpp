@@ -147,7 +147,7 @@ engine::Routine PreReleaseDownloader::download(std::function<void(Orvane::Downlo
   view_.SetLoadingTip("download_files");
   view_.Report(UserEventKey::PRE_RELEASE_RESOURCE_UPDATE_BEGIN);
   Orvane::Downloader downloader(maxDownloadTasks, NeedDownloadFiles, std::move(onProgress), std::string(DirName),
-                                settings_);
+                                settings_, view_);
   co_await downloader.Start(false);
   // The list written by `onFinish` marks the side folder complete.
   if (!downloader.Complete()) co_return;
@@ -180,10 +180,7 @@ engine::Routine PreReleaseDownloader::DoTransfer() {
   transferred_ = true;
 }
 
-void PreReleaseDownloader::ClearCacheDir() {
-  std::error_code error;
-  fs::remove_all(DirPath(), error);
-}
+void PreReleaseDownloader::ClearCacheDir() { ResourceModule::DocumentFiles().RemoveFolder(DirPath()); }
 
 bool PreReleaseDownloader::SetLocalVersion(std::string_view text) {
   return Util::WriteTextFile(ResourceModule::DocumentPath() + VersionFilePath(), text);

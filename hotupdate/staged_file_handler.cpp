@@ -2,7 +2,7 @@
 
 namespace ashen {
 
-StagedFileHandler::StagedFileHandler(UpdateFiles& files, std::filesystem::path staging, bool startWriteback)
+StagedFileHandler::StagedFileHandler(files::UpdateFiles& files, std::filesystem::path staging, bool startWriteback)
     : files_(files), staging_(std::move(staging)), startWriteback_(startWriteback) {}
 
 bool StagedFileHandler::open() {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "hotupdate/update_files.h"
+#include "platform/fs/update_files.h"
 #include "platform/web/download_handler.h"
 
 namespace ashen {
@@ -15,7 +15,7 @@ namespace ashen {
 class StagedFileHandler final : public web::DownloadHandler {
  public:
   // With `startWriteback`, the device starts writing the file as soon as it is complete.
-  StagedFileHandler(UpdateFiles& files, std::filesystem::path staging, bool startWriteback);
+  StagedFileHandler(files::UpdateFiles& files, std::filesystem::path staging, bool startWriteback);
 
   bool ReceiveData(std::span<const std::byte> piece) override;
   bool Complete(bool accepted) override;
@@ -28,10 +28,10 @@ class StagedFileHandler final : public web::DownloadHandler {
   bool open();
   bool fail(const std::string& action, std::error_code error);
 
-  UpdateFiles& files_;
+  files::UpdateFiles& files_;
   std::filesystem::path staging_;
   bool startWriteback_;
-  std::unique_ptr<UpdateFile> file_;
+  std::unique_ptr<files::UpdateFile> file_;
   std::string error_;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/codec/base64.h"
 #include "platform/codec/gzip.h"
 #include "platform/engine/application.h"
+#include "resource/resource_module.h"
 #include "resource/util.h"
 
 namespace ashen {
@@ -67,11 +68,8 @@ std::string afterPrefix(const fs::path& path, const std::string& prefix) {
   return text.starts_with(prefix) ? text.substr(prefix.size()) : path.filename().string();
 }
 
-bool writeBytes(const fs::path& path, codec::ByteView bytes, std::ios::openmode mode) {
-  std::ofstream out(path, std::ios::binary | mode);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out.fail()) return true;
+bool reportWrite(const fs::path& path, std::error_code error) {
+  if (!error) return true;
   Log::Error("Could not write {0}", path.string());
   return false;
 }
@@ -100,23 +98,18 @@ void FileTool::CreateEmptyPath(const std::string& folder) {
 
 void FileTool::CleanFolder(const std::string& folder) {
   DeletePathFiles(folder);
-  std::error_code ec;
-  for (const fs::path& sub : sortedEntries(folder, true)) fs::remove_all(sub, ec);
+  for (const fs::path& sub : sortedEntries(folder, true)) ResourceModule::DocumentFiles().RemoveFolder(sub);
 }
 
 void FileTool::DeletePathFiles(const std::string& folder) {
   Log::Info("DeletePathFiles = " + folder);
-  std::error_code ec;
-  for (const fs::path& file : sortedEntries(folder, false)) fs::remove(file, ec);
+  for (const fs::path& file : sortedEntries(folder, false)) ResourceModule::DocumentFiles().Remove(file);
   Log::Info("DeletePathFiles finish !");
 }
 
 void FileTool::CreateFileDirectory(const std::string& filePath) { Util::EnsureHaveDir(filePath); }
 
-void FileTool::CreateDirectory(const std::string& folder) {
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-}
+void FileTool::CreateDirectory(const std::string& folder) { ResourceModule::DocumentFiles().CreateFolders(folder); }
 
 void FileTool::EnsureDirExist(const std::string& folder) { CreateDirectory(folder); }
 
@@ -134,27 +127,24 @@ std::string FileTool::CombinePath(std::string_view a, std::string_view b) {
 
 bool FileTool::AppendFile(const std::string& folder, const std::string& name, codec::ByteView bytes) {
   CreateDirectory(folder);
-  return writeBytes(folder + name, bytes, std::ios::app);
+  return reportWrite(folder + name, ResourceModule::DocumentFiles().Append(folder + name, std::as_bytes(bytes)));
 }
 
+// The new file replaces an existing one in one step, creating the folder part of its path.
 bool FileTool::CreateFile(const std::string& folder, const std::string& name, codec::ByteView bytes) {
   const std::string path = folder + name;
-  SafeDeleteFile(path);
-  const auto slash = path.rfind('/');
-  if (slash != std::string::npos) CreateDirectory(path.substr(0, slash));
-  return writeBytes(path, bytes, std::ios::trunc);
+  return reportWrite(path, ResourceModule::DocumentFiles().WriteWhole(path, std::as_bytes(bytes)));
 }
 
 void FileTool::CopyFileOrDirectory(const std::string& source, const std::string& targetFolder) {
   CreateDirectory(targetFolder);
-  std::error_code ec;
   const fs::path from(source);
   if (fs::is_regular_file(from)) {
-    fs::copy_file(from, fs::path(targetFolder) / from.filename(), fs::copy_options::overwrite_existing, ec);
+    ResourceModule::DocumentFiles().CopyWhole(from, fs::path(targetFolder) / from.filename());
     return;
   }
   for (const fs::path& file : sortedEntries(from, false)) {
-    fs::copy_file(file, fs::path(targetFolder) / file.filename(), fs::copy_options::overwrite_existing, ec);
+    ResourceModule::DocumentFiles().CopyWhole(file, fs::path(targetFolder) / file.filename());
   }
   for (const fs::path& sub : sortedEntries(from, true)) {
     CopyFileOrDirectory(sub.string(), (fs::path(targetFolder) / sub.filename()).string());
@@ -166,10 +156,8 @@ bool FileTool::CopyFile(const std::string& source, const std::string& target) {
     Log::Error("sourceFile " + source + " is not exist");
     return false;
   }
-  SafeDeleteFile(target);
-  CreateFileDirectory(target);
-  std::error_code ec;
-  fs::copy_file(source, target, ec);
+  // The copy replaces an existing target in one step, creating the target's folder.
+  const std::error_code ec = ResourceModule::DocumentFiles().CopyWhole(source, target);
   if (ec) Log::Error("CopyFile {0} -> {1}: {2}", source, target, ec.message());
   return !ec;
 }
@@ -177,11 +165,8 @@ bool FileTool::CopyFile(const std::string& source, const std::string& target) {
 void FileTool::CopyFolder(const std::string& source, const std::string& target, std::string_view pattern,
                           bool allDepths) {
   DeleteFolder(target);
-  std::error_code ec;
   for (const fs::path& file : matchingFiles(source, pattern, allDepths)) {
-    const fs::path destination = target + "/" + afterPrefix(file, source);
-    fs::create_directories(destination.parent_path(), ec);
-    fs::copy_file(file, destination, fs::copy_options::overwrite_existing, ec);
+    ResourceModule::DocumentFiles().CopyWhole(file, target + "/" + afterPrefix(file, source));
   }
 }
 
@@ -190,16 +175,10 @@ void FileTool::CopyFloder2(const std::string& source, const std::string& target)
   for (const fs::path& file : matchingFiles(source, "*", true)) MoveFile(file.string(), target + "/" + afterPrefix(file, source));
 }
 
+// The move replaces an existing target in one step, creating the target's folder; across file
+// systems it copies. The source goes whatever became of the move.
 bool FileTool::MoveFile(const std::string& source, const std::string& target) {
-  SafeDeleteFile(target);
-  CreateFileDirectory(target);
-  std::error_code ec;
-  fs::rename(source, target, ec);
-  if (ec) {
-    // Across file systems a rename cannot work; copy, then let the source go below.
-    ec.clear();
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-  }
+  const std::error_code ec = ResourceModule::DocumentFiles().Move(source, target);
   if (ec) Log::Error("MoveFile {0} -> {1}: {2}", source, target, ec.message());
   SafeDeleteFile(source);
   return !ec;
@@ -207,13 +186,10 @@ bool FileTool::MoveFile(const std::string& source, const std::string& target) {
 
 void FileTool::SafeDeleteFile(const std::string& path) {
   std::error_code ec;
-  if (fs::is_regular_file(path, ec)) fs::remove(path, ec);
+  if (fs::is_regular_file(path, ec)) ResourceModule::DocumentFiles().Remove(path);
 }
 
-void FileTool::DeleteFile(const std::string& path) {
-  std::error_code ec;
-  fs::remove(path, ec);
-}
+void FileTool::DeleteFile(const std::string& path) { ResourceModule::DocumentFiles().Remove(path); }
 
 void FileTool::DeleteFolder(const std::string& folder) { Util::DeleteDir(folder); }
 

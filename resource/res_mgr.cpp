@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "base/log.h"
+#include "platform/fs/safe_content_path.h"
 #include "resource/resource_module.h"
 #include "resource/util.h"
 #include "resource/version_numbers.h"
@@ -60,9 +61,9 @@ std::optional<codec::Bytes> ResMgr::ReadDocFile(std::string_view relativePath) {
 }
 
 bool ResMgr::WriteDocFile(std::string_view relativePath, codec::ByteView bytes) {
-  const std::string path = documentFile(relativePath);
-  if (Util::WriteFile(path, bytes)) return true;
-  Log::Error("WriteDocFile could not write {0}", path);
+  const auto target = files::SafeContentPath::WritableTarget(ResourceModule::DocumentPath(), relativePath);
+  if (target && !ResourceModule::DocumentFiles().WriteWhole(*target, std::as_bytes(bytes))) return true;
+  Log::Error("WriteDocFile could not write {0}", documentFile(relativePath));
   return false;
 }
 

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "base/log.h"
+#include "platform/fs/safe_content_path.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
 
@@ -41,10 +42,11 @@ void ResMgr::MoveDocFile(std::string_view sourcePath, std::string_view targetPat
     Log::Warning("MoveDocFile: file_not_exist");
     return;
   }
-  fs::remove(target, ec);
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  fs::rename(source, target, ec);
-  if (ec) Log::Error("MoveDocFile could not move {0} to {1}: {2}", source.string(), target.string(), ec.message());
+  // The move replaces the target in one step: there is no moment without either file.
+  const auto checked = files::SafeContentPath::WritableTarget(ResourceModule::DocumentPath(), targetPath);
+  const std::error_code error = checked ? ResourceModule::DocumentFiles().Move(source, *checked)
+                                        : std::make_error_code(std::errc::permission_denied);
+  if (error) Log::Error("MoveDocFile could not move {0} to {1}: {2}", source.string(), target.string(), error.message());
 }
 
 }  // namespace ashen

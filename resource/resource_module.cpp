@@ -32,6 +32,7 @@ struct State {
   std::string applicationPath;
   std::string bundlesPathRelative;
   std::string docBundlePath = "Bundles/";
+  files::UpdateFiles* documentFiles = &files::UpdateFiles::Local();
   std::atomic<bool> useDocFiles = true;
   bool simulateGameUpdate = false;
   bool readsPackage = false;  // in-app files come through the packed-asset reader
@@ -116,6 +117,10 @@ const std::string& ResourceModule::ApplicationPath() { return state().applicatio
 const std::string& ResourceModule::BundlesPathRelative() { return state().bundlesPathRelative; }
 const std::string& ResourceModule::DocBundlePath() { return state().docBundlePath; }
 void ResourceModule::SetDocBundlePath(std::string path) { state().docBundlePath = std::move(path); }
+files::UpdateFiles& ResourceModule::DocumentFiles() { return *state().documentFiles; }
+void ResourceModule::SetDocumentFiles(files::UpdateFiles* files) {
+  state().documentFiles = files != nullptr ? files : &files::UpdateFiles::Local();
+}
 bool ResourceModule::UseDocFiles() { return state().useDocFiles.load(); }
 void ResourceModule::SetUseDocFiles(bool use) { state().useDocFiles.store(use); }
 bool ResourceModule::GetIsSimulateHotUpdate() { return state().simulateGameUpdate; }

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/codec/bytes.h"
+#include "platform/fs/update_files.h"
 #include "platform/lua/class_info.h"
 
 namespace ashen {
@@ -55,6 +56,10 @@ class ResourceModule {
   static const std::string& BundlesPathRelative();
   static const std::string& DocBundlePath();
   static void SetDocBundlePath(std::string path);
+  // The file system that every write to the document folder goes through: the machine's own,
+  // unless a test puts a faulty one in its place (null puts the machine's back).
+  static files::UpdateFiles& DocumentFiles();
+  static void SetDocumentFiles(files::UpdateFiles* files);
   // When true (the default), every lookup consults the document location first.
   static bool UseDocFiles();
   static void SetUseDocFiles(bool use);

@@ -24,6 +24,7 @@
 #include "platform/store/player_prefs.h"
 #include "platform/transform/byte_transform.h"
 #include "resource/file_tool.h"
+#include "resource/resource_module.h"
 
 namespace ashen {
 namespace {
@@ -104,18 +105,26 @@ std::optional<Number> parseNumber(std::string_view text) {
   return value;
 }
 
-bool copyOneFile(const fs::path& from, const fs::path& to, fs::copy_options options) {
+bool anythingAt(const fs::path& path) {
   std::error_code ec;
-  fs::copy_file(from, to, options, ec);
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+enum class Existing { Refused, Replaced };
+
+bool copyOneFile(const fs::path& from, const fs::path& to, Existing existing) {
+  const std::error_code ec = existing == Existing::Refused && anythingAt(to)
+                                 ? std::make_error_code(std::errc::file_exists)
+                                 : ResourceModule::DocumentFiles().CopyWhole(from, to);
   if (!ec) return true;
   Log::Error("DirectoryCopy: could not copy {0} to {1}: {2}", from.string(), to.string(), ec.message());
   return false;
 }
 
-bool copyFilesOf(const fs::path& source, const fs::path& target, fs::copy_options options) {
+bool copyFilesOf(const fs::path& source, const fs::path& target, Existing existing) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(source, ec)) {
-    if (entry.is_regular_file() && !copyOneFile(entry.path(), target / entry.path().filename(), options)) return false;
+    if (entry.is_regular_file() && !copyOneFile(entry.path(), target / entry.path().filename(), existing)) return false;
   }
   return !ec;
 }
@@ -141,15 +150,15 @@ bool containsAny(const std::string& text, std::span<const std::string> parts) {
 }
 
 bool copyIgnoring(const fs::path& source, const fs::path& target, std::span<const std::string> ignore) {
+  ResourceModule::DocumentFiles().CreateFolders(target);
   std::error_code ec;
-  fs::create_directories(target, ec);
   for (const auto& entry : fs::directory_iterator(source, ec)) {
     const std::string full = fs::absolute(entry.path()).string();
     if (containsAny(full, ignore)) continue;
     const fs::path destination = target / entry.path().filename();
     if (entry.is_directory()) {
       if (!copyIgnoring(entry.path(), destination, ignore)) return false;
-    } else if (entry.is_regular_file() && !copyOneFile(entry.path(), destination, fs::copy_options::overwrite_existing)) {
+    } else if (entry.is_regular_file() && !copyOneFile(entry.path(), destination, Existing::Replaced)) {
       return false;
     }
   }
@@ -256,28 +265,23 @@ std::uint8_t* Util::escape(const std::uint8_t* input, std::int32_t length, std::
 // ---- files ----
 
 bool Util::WriteFile(const fs::path& path, ByteView bytes) {
-  EnsureHaveDir(path);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+  return !ResourceModule::DocumentFiles().WriteWhole(path, std::as_bytes(bytes));
 }
 
 bool Util::WriteTextFile(const fs::path& path, std::string_view text) { return WriteFile(path, codec::AsBytes(text)); }
 
 void Util::EnsureHaveDir(const fs::path& filePath) {
-  std::error_code ec;
-  if (filePath.has_parent_path()) fs::create_directories(filePath.parent_path(), ec);
+  if (filePath.has_parent_path()) ResourceModule::DocumentFiles().CreateFolders(filePath.parent_path());
 }
 
 void Util::DeleteFile(const fs::path& path) {
   std::error_code ec;
-  if (fs::is_regular_file(path, ec)) fs::remove(path, ec);
+  if (fs::is_regular_file(path, ec)) ResourceModule::DocumentFiles().Remove(path);
 }
 
 void Util::DeleteDir(const fs::path& path) {
   std::error_code ec;
-  if (fs::is_directory(path, ec)) fs::remove_all(path, ec);
+  if (fs::is_directory(path, ec)) ResourceModule::DocumentFiles().RemoveFolder(path);
 }
 
 std::int64_t Util::fileSize(const fs::path& path) {
@@ -302,9 +306,11 @@ bool Util::IsIgnoreFile(const fs::path& path) {
   return path.filename().string().starts_with('.');  // hidden, the way this platform marks it
 }
 
+// The archive itself is written by the zip library, which writes a temporary beside it and
+// renames it into place when it is closed.
 bool Util::PackZip(const fs::path& folder, const fs::path& zipPath) {
+  ResourceModule::DocumentFiles().Remove(zipPath);
   std::error_code ec;
-  fs::remove(zipPath, ec);
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
     if (entry.is_regular_file() && !IsIgnoreFile(entry.path())) files.push_back(entry.path());
@@ -321,13 +327,12 @@ bool Util::PackZip(const fs::path& folder, const fs::path& zipPath) {
 
 bool Util::DirectoryCopy(const fs::path& source, const fs::path& target) {
   if (!sourceExists(source)) return false;
-  std::error_code ec;
   for (const fs::path& sub : subfoldersOf(source)) {
     const fs::path targetSub = target / sub.filename();
-    fs::create_directories(targetSub, ec);
-    if (!copyFilesOf(sub, targetSub, fs::copy_options::none)) return false;
+    ResourceModule::DocumentFiles().CreateFolders(targetSub);
+    if (!copyFilesOf(sub, targetSub, Existing::Refused)) return false;
     for (const fs::path& inner : subfoldersOf(sub)) {
-      fs::create_directories(targetSub / inner.filename(), ec);
+      ResourceModule::DocumentFiles().CreateFolders(targetSub / inner.filename());
       if (!DirectoryCopy(inner, targetSub / inner.filename())) return false;
     }
   }
@@ -335,7 +340,7 @@ bool Util::DirectoryCopy(const fs::path& source, const fs::path& target) {
     Log::Error("DirectoryCopy: target directory does not exist: {0}", target.string());
     return false;
   }
-  return copyFilesOf(source, target, fs::copy_options::none);
+  return copyFilesOf(source, target, Existing::Refused);
 }
 
 bool Util::DirectoryCopy(const fs::path& source, const fs::path& target, std::span<const std::string> ignore) {

@@ -4,8 +4,8 @@
 
 #include "app/client_state.h"
 #include "hotupdate/file_version_list.h"
-#include "hotupdate/tests/forwarding_update_files.h"
 #include "platform/codec/gzip.h"
+#include "platform/fs/tests/forwarding_update_files.h"
 #include "tests/support/content_fixture.h"
 
 namespace ashen {

@@ -35,12 +35,14 @@ class RecordingView final : public HotUpdateView {
   void SetTransferPercent(std::int32_t moved, std::int32_t total) override { transfers.emplace_back(moved, total); }
   void Report(UserEventKey key) override { reports.push_back(key); }
   bool IsOpen() const override { return open; }
+  // Pressed at once, unless the test holds the alerts up: then the routine waits for good.
   engine::Routine AlertRetry(std::string text) override {
     alerts.push_back(std::move(text));
-    co_return;
+    while (holdAlerts) co_await engine::NextFrame();
   }
 
   bool open = true;
+  bool holdAlerts = false;
   std::vector<std::string> tips;
   std::vector<std::int64_t> checkFrames;
   std::int32_t lastExamined = -1;

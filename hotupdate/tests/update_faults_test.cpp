@@ -6,19 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
-#include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <random>
 
 #include "hotupdate/downloader.h"
 #include "hotupdate/file_version_list.h"
-#include "hotupdate/safe_content_path.h"
 #include "hotupdate/staged_update.h"
-#include "hotupdate/tests/forwarding_update_files.h"
 #include "hotupdate/tests/hot_update_fixture.h"
+#include "platform/fs/safe_content_path.h"
+#include "platform/fs/tests/faulty_update_files.h"
 
 namespace ashen {
 namespace {
@@ -29,59 +28,9 @@ constexpr int kFileCount = 20;
 constexpr const char* kInstalled = "1.2.1711000000";
 constexpr const char* kTarget = "1.3.1712000000";
 
-enum class Op { Open, Write, Rename, Sync };
-enum class Mode { Once, FromNOn };
-
-// The local file layer with one kind of operation failing at its Nth call. Body writes arrive on
-// the web I/O thread, so the counts are atomic.
-class FaultyUpdateFiles final : public testing::ForwardingUpdateFiles {
- public:
-  FaultyUpdateFiles(Op op, int n, Mode mode) : op_(op), n_(n), mode_(mode) {}
-
-  std::unique_ptr<UpdateFile> OpenForWrite(const fs::path& file, std::error_code& error) override {
-    if (fails(Op::Open)) {
-      error = {EACCES, std::generic_category()};
-      return nullptr;
-    }
-    auto inner = ForwardingUpdateFiles::OpenForWrite(file, error);
-    return inner ? std::make_unique<File>(*this, std::move(inner)) : nullptr;
-  }
-  std::error_code Rename(const fs::path& from, const fs::path& to) override {
-    return fails(Op::Rename) ? std::error_code{EIO, std::generic_category()} : ForwardingUpdateFiles::Rename(from, to);
-  }
-  std::error_code SyncFileSystem(const fs::path& folder) override {
-    return fails(Op::Sync) ? std::error_code{EIO, std::generic_category()} : ForwardingUpdateFiles::SyncFileSystem(folder);
-  }
-
-  int calls(Op op) const { return counts_[static_cast<std::size_t>(op)].load(); }
-
- private:
-  class File final : public UpdateFile {
-   public:
-    File(FaultyUpdateFiles& owner, std::unique_ptr<UpdateFile> inner) : owner_(owner), inner_(std::move(inner)) {}
-    std::error_code Write(std::span<const std::byte> bytes) override {
-      return owner_.fails(Op::Write) ? std::error_code{ENOSPC, std::generic_category()} : inner_->Write(bytes);
-    }
-    std::error_code Sync() override {
-      return owner_.fails(Op::Sync) ? std::error_code{ENOSPC, std::generic_category()} : inner_->Sync();
-    }
-    void StartWriteback() override { inner_->StartWriteback(); }
-
-   private:
-    FaultyUpdateFiles& owner_;
-    std::unique_ptr<UpdateFile> inner_;
-  };
-
-  bool fails(Op op) {
-    const int call = ++counts_[static_cast<std::size_t>(op)];
-    return op == op_ && (mode_ == Mode::Once ? call == n_ : call >= n_);
-  }
-
-  Op op_;
-  int n_;
-  Mode mode_;
-  std::array<std::atomic<int>, 4> counts_{};
-};
+using testing::FaultMode;
+using testing::FaultyUpdateFiles;
+using testing::FileOp;
 
 // The bundle folder holds the old version's 20 files; the server publishes the new version.
 class TwentyFileUpdateTest : public testing::HotUpdateTest {
@@ -103,7 +52,7 @@ class TwentyFileUpdateTest : public testing::HotUpdateTest {
 
   // Runs one update through `files` for at most a few seconds of frames; true when it ended,
   // which it does only once the new version is in place.
-  bool update(UpdateFiles& files, bool flushBeforeInstall, double seconds) {
+  bool update(files::UpdateFiles& files, bool flushBeforeInstall, double seconds) {
     HotUpdateSettings settings;
     settings.files = &files;
     settings.flushBeforeInstall = flushBeforeInstall;
@@ -127,34 +76,60 @@ class TwentyFileUpdateTest : public testing::HotUpdateTest {
       if (text == "new " + std::to_string(i) + std::string(static_cast<std::size_t>(i) * 100, 'n')) ++news;
     }
     for (const auto& entry : fs::recursive_directory_iterator(root_ / "data")) {
-      EXPECT_FALSE(entry.path().string().ends_with(SafeContentPath::kStagingSuffix)) << entry.path();
+      EXPECT_FALSE(entry.path().string().ends_with(files::SafeContentPath::kStagingSuffix)) << entry.path();
     }
     EXPECT_FALSE(docExists(std::string(StagedUpdate::kJournalName)));
     return olds == kFileCount ? "old" : news == kFileCount ? "new" : "mixed";
   }
 };
 
-class UpdateFaultsTest : public TwentyFileUpdateTest, public ::testing::WithParamInterface<Op> {
+// Every rename of the installation fails, as on storage that went read-only: the verified files
+// are tried eleven times, one second apart and each logged, then the loading screen asks the
+// player, and nothing more happens until the player answers.
+TEST_F(TwentyFileUpdateTest, AnInstallationThatAlwaysFailsEndsInTheRetryAlert) {
+  installOldVersion();
+  view.holdAlerts = true;
+  FaultyUpdateFiles failing(FileOp::Rename, 1, FaultMode::FromNOn);
+  HotUpdateSettings settings;
+  settings.files = &failing;
+  settings.flushBeforeInstall = false;
+  FileVersionList list("", false, false, context(settings));
+  ASSERT_TRUE(run(list.Prepare()));
+  EXPECT_FALSE(run(list.Download(nullptr, nullptr, 5), 40));
+  const std::vector<std::string> texts = log_.texts();
+  const auto tries = std::count_if(texts.begin(), texts.end(), [](const std::string& text) {
+    return text.starts_with("UpdateRes not installed: update journal not written: ");
+  });
+  EXPECT_EQ(tries, StagedUpdate::kInstallRetries + 1);
+  ASSERT_EQ(view.alerts.size(), 1u);
+  EXPECT_TRUE(view.alerts[0].starts_with("UpdateRes not installed: update journal not written: ")) << view.alerts[0];
+  EXPECT_EQ(failing.calls(FileOp::Rename), StagedUpdate::kInstallRetries + 1);
+  host->StopAllCoroutines();
+  EXPECT_FALSE(list.Downloaded());
+  EXPECT_EQ(versionAfterLaunch(), "old");
+}
+
+class UpdateFaultsTest : public TwentyFileUpdateTest, public ::testing::WithParamInterface<FileOp> {
  protected:
   // Long enough for a pass, the one-second wait and a retry pass; a fault from N on never lets
   // the update end, and one retry pass shows it.
-  bool update(UpdateFiles& files, Mode mode) {
+  bool update(files::UpdateFiles& files, FaultMode mode) {
     // The device flush is one of the syncs; the other drills leave it out, as it only costs time.
-    return TwentyFileUpdateTest::update(files, GetParam() == Op::Sync, mode == Mode::Once ? 5.0 : 1.8);
+    return TwentyFileUpdateTest::update(files, GetParam() == FileOp::Sync, mode == FaultMode::Once ? 5.0 : 1.8);
   }
 };
 
 TEST_P(UpdateFaultsTest, EveryFailedFileOperationLeavesOneWholeVersion) {
   installOldVersion();
-  FaultyUpdateFiles clean(GetParam(), 0, Mode::Once);
-  ASSERT_TRUE(update(clean, Mode::Once));
+  FaultyUpdateFiles clean(GetParam(), 0, FaultMode::Once);
+  ASSERT_TRUE(update(clean, FaultMode::Once));
   ASSERT_EQ(versionAfterLaunch(), "new");
   const int reached = clean.calls(GetParam());
   ASSERT_GT(reached, 0);
 
-  for (const Mode mode : {Mode::Once, Mode::FromNOn}) {
+  for (const FaultMode mode : {FaultMode::Once, FaultMode::FromNOn}) {
     for (int n = 1; n <= reached; ++n) {
-      SCOPED_TRACE(::testing::Message() << (mode == Mode::Once ? "once at " : "from ") << n);
+      SCOPED_TRACE(::testing::Message() << (mode == FaultMode::Once ? "once at " : "from ") << n);
       installOldVersion();
       FaultyUpdateFiles faulty(GetParam(), n, mode);
       const bool installed = update(faulty, mode);
@@ -165,41 +140,26 @@ TEST_P(UpdateFaultsTest, EveryFailedFileOperationLeavesOneWholeVersion) {
         EXPECT_NE(version, "mixed");
       }
       // A single failure is retried: by the next pass, or by the next attempt at the moves.
-      if (mode == Mode::Once) {
+      if (mode == FaultMode::Once) {
         EXPECT_TRUE(installed);
       }
     }
   }
 }
 
-std::string OpName(const ::testing::TestParamInfo<Op>& op) {
+std::string OpName(const ::testing::TestParamInfo<FileOp>& op) {
   constexpr std::array<const char*, 4> kNames = {"Open", "Write", "Rename", "Sync"};
   return kNames[static_cast<std::size_t>(op.param)];
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, UpdateFaultsTest, ::testing::Values(Op::Open, Op::Write, Op::Rename, Op::Sync),
-                         OpName);
+INSTANTIATE_TEST_SUITE_P(Operations, UpdateFaultsTest,
+                         ::testing::Values(FileOp::Open, FileOp::Write, FileOp::Rename, FileOp::Sync), OpName);
 
 }  // namespace
 }  // namespace ashen
 
 namespace ashen {
 namespace {
-
-// The local file layer, killing the process at its Nth rename: a crash in the middle of
-// installation.
-class KillingUpdateFiles final : public testing::ForwardingUpdateFiles {
- public:
-  explicit KillingUpdateFiles(int killAtRename) : killAt_(killAtRename) {}
-  std::error_code Rename(const fs::path& from, const fs::path& to) override {
-    if (++renames_ == killAt_) ::raise(SIGKILL);
-    return ForwardingUpdateFiles::Rename(from, to);
-  }
-
- private:
-  int killAt_;
-  int renames_ = 0;
-};
 
 using CrashDrillTest = TwentyFileUpdateTest;
 
@@ -231,7 +191,8 @@ TEST_F(CrashDrillTest, AnUpdateKilledAtAnyPointLeavesOneWholeVersion) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      KillingUpdateFiles files(point.atRename);
+      // Killed at its Nth rename: a crash in the middle of installation.
+      FaultyUpdateFiles files(FileOp::Rename, point.atRename, FaultMode::Once, testing::FaultAction::Kill);
       HotUpdateSettings settings;
       settings.files = &files;
       settings.flushBeforeInstall = false;

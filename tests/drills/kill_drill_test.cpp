@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "hotupdate/safe_content_path.h"
 #include "hotupdate/staged_update.h"
 #include "platform/codec/gzip.h"
+#include "platform/fs/safe_content_path.h"
 #include "resource/util.h"
 #include "tools/demo/launch_rig.h"
 
@@ -191,7 +191,7 @@ class KillDrillTest : public ::testing::Test {
       EXPECT_EQ(Util::md5file(installed), file.md5) << file.name;
     }
     for (const auto& entry : fs::recursive_directory_iterator(documents)) {
-      EXPECT_FALSE(entry.path().string().ends_with(SafeContentPath::kStagingSuffix)) << entry.path();
+      EXPECT_FALSE(entry.path().string().ends_with(files::SafeContentPath::kStagingSuffix)) << entry.path();
     }
     EXPECT_FALSE(fs::exists(documents / StagedUpdate::kJournalName));
   }

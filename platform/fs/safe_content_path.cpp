@@ -1,14 +1,16 @@
-#include "hotupdate/safe_content_path.h"
+#include "platform/fs/safe_content_path.h"
 
+#include <algorithm>
 #include <string>
 
-namespace ashen {
+namespace ashen::files {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The longest segment that common device file systems store.
-constexpr std::size_t kMaxSegmentBytes = 255 - SafeContentPath::kStagingSuffix.size();
+// The longest segment that common device file systems store, less the longer suffix.
+constexpr std::size_t kMaxSegmentBytes =
+    255 - std::max(SafeContentPath::kStagingSuffix.size(), SafeContentPath::kWritingSuffix.size());
 
 bool IsSegmentSafe(std::string_view segment) {
   return !segment.empty() && segment != "." && segment != ".." && segment.size() <= kMaxSegmentBytes;
@@ -18,7 +20,7 @@ bool IsSegmentSafe(std::string_view segment) {
 
 bool SafeContentPath::IsListedNameSafe(std::string_view name) {
   if (name.empty() || name.find_first_of("\\:") != std::string_view::npos) return false;
-  if (name.ends_with(kStagingSuffix)) return false;
+  if (name.ends_with(kStagingSuffix) || name.ends_with(kWritingSuffix)) return false;
   // Control characters have no place in a content name, and a line break would split a journal line.
   for (const char c : name) {
     if (static_cast<unsigned char>(c) < 0x20) return false;
@@ -59,4 +61,10 @@ fs::path SafeContentPath::StagingPath(const fs::path& target) {
   return staging;
 }
 
-}  // namespace ashen
+fs::path SafeContentPath::WritingPath(const fs::path& target) {
+  fs::path writing = target;
+  writing += std::string(kWritingSuffix);
+  return writing;
+}
+
+}  // namespace ashen::files

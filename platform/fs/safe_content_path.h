@@ -8,12 +8,15 @@
 #include <optional>
 #include <string_view>
 
-namespace ashen {
+namespace ashen::files {
 
 class SafeContentPath {
  public:
   // Staged bodies carry this suffix beside their target; listed names never end with it.
   static constexpr std::string_view kStagingSuffix = ".hu-staging";
+  // A file being replaced whole is written under this suffix beside it; listed names never end
+  // with it either, and no journal names such a file, so a launch removes any it finds.
+  static constexpr std::string_view kWritingSuffix = ".hu-writing";
 
   // A relative name of non-empty segments separated by '/': not absolute, no "." or ".."
   // segment, no backslash, colon, NUL or other control character, no empty or trailing segment,
@@ -26,6 +29,7 @@ class SafeContentPath {
                                                              std::string_view relative);
 
   static std::filesystem::path StagingPath(const std::filesystem::path& target);
+  static std::filesystem::path WritingPath(const std::filesystem::path& target);
 };
 
-}  // namespace ashen
+}  // namespace ashen::files
