@@ -320,8 +320,13 @@ void Main::logRestartStage() { Log::Warning("进入重启环节"); }
 void Main::closeLoading() { HULoading::Close(); }
 
 // Once the old run's loading screen is closed, the next update check starts from fresh state (and
-// the next row takes the stored country again, as the launch does).
-void Main::renewHotUpdateState() { state_.hotUpdate.Renew(); }
+// the next row takes the stored country again, as the launch does). The last download fraction
+// is the one field that is never reset: the 30 % and 60 % download marks are reported once.
+void Main::renewHotUpdateState() {
+  const float prePercent = GameVersion::state().prePercent;
+  state_.hotUpdate.Renew();
+  GameVersion::state().prePercent = prePercent;
+}
 
 void Main::disposeUIStage() {
   ui::UIRoot::Instance().DisposeStage();

@@ -46,7 +46,7 @@ class GameVersion {
     std::string ServerId;
     // Consecutive failed checks, foreground and background alike.
     std::int32_t retryCount = 0;
-    // The last download fraction reported; the update flow never resets it.
+    // The last download fraction reported; never reset, a restart carries it over.
     float prePercent = 0;
     // True until a foreground check is answered with an update type that goes on.
     bool IsFirstCheck = true;
