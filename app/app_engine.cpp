@@ -38,7 +38,7 @@ AppEngine* AppEngine::New(engine::GameObject* sceneObject, std::shared_ptr<IAppE
   Debuger::Assert(sceneObject);
   Debuger::Assert(modules);
   auto* host = sceneObject->AddComponent<AppEngine>();
-  host->_isNewByStatic = true;
+  host->isNewByStatic_ = true;
   host->GameModules = std::move(modules);
   host->AppEntry = std::move(entry);
   return host;
@@ -53,7 +53,7 @@ void AppEngine::Awake() {
   StartCoroutine(DoInit());
 }
 
-void AppEngine::Start() { Debuger::Assert(_isNewByStatic); }
+void AppEngine::Start() { Debuger::Assert(isNewByStatic_); }
 
 void AppEngine::Update() {
   if (ShowFps) RenderWatcher().OnUIUpdate();

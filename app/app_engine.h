@@ -54,7 +54,7 @@ class AppEngine : public engine::Component {
   engine::Routine DoInit();
   engine::Routine DoInitModules();
 
-  bool _isNewByStatic = false;
+  bool isNewByStatic_ = false;
 };
 
 }  // namespace ashen

@@ -22,11 +22,11 @@ void FpsWatcher::OnUIUpdate() {
   if (updatedOnce_ && time.frameCount() % kRefreshEveryFrames != 0) return;
   updatedOnce_ = true;
   const double heapBytes = static_cast<double>(mallinfo2().uordblks);
-  _cacheMemoryStr = Format("Memory: {0:F3}KB", heapBytes / 1024.0);
+  cacheMemoryStr_ = Format("Memory: {0:F3}KB", heapBytes / 1024.0);
   const double frameTime = time.unscaledDeltaTime();
-  if (frameTime > 0) _cacheFPSStr = Watch("FPS: {0:N0}", static_cast<float>(1.0 / frameTime));
+  if (frameTime > 0) cacheFPSStr_ = Watch("FPS: {0:N0}", static_cast<float>(1.0 / frameTime));
 }
 
-std::string FpsWatcher::CacheText() const { return _cacheMemoryStr + "\n" + _cacheFPSStr; }
+std::string FpsWatcher::CacheText() const { return cacheMemoryStr_ + "\n" + cacheFPSStr_; }
 
 }  // namespace ashen

@@ -21,8 +21,8 @@ class FpsWatcher {
   std::string CacheText() const;
 
  private:
-  std::string _cacheMemoryStr;
-  std::string _cacheFPSStr;
+  std::string cacheMemoryStr_;
+  std::string cacheFPSStr_;
   bool updatedOnce_ = false;
 };
 

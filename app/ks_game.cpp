@@ -23,7 +23,7 @@ KSGame* KSGame::Instance() { return gInstance.lock().get(); }
 
 void KSGame::Awake() {
   gInstance = weak<KSGame>();
-  _ksGameTrans = &transform();
+  ksGameTrans_ = &transform();
   engine::Engine::Current().scenes().DontDestroyOnLoad(&gameObject());
   // Each boot starts from a fresh Lua environment.
   XLuaMgr& lua = XLuaMgr::Instance();

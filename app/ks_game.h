@@ -16,7 +16,7 @@ class KSGame : public engine::Component {
   KSGame();
 
   static KSGame* Instance();
-  engine::Transform& KSGmaeTransform() const { return *_ksGameTrans; }
+  engine::Transform& KSGmaeTransform() const { return *ksGameTrans_; }
 
   // Font resource path and alias, in registration order.
   std::vector<std::pair<std::string, std::string>> fontDict;
@@ -28,7 +28,7 @@ class KSGame : public engine::Component {
  private:
   void closeLoading();
 
-  engine::Transform* _ksGameTrans = nullptr;
+  engine::Transform* ksGameTrans_ = nullptr;
 };
 
 const lua::ClassInfo& LuaClassOf(const KSGame*);

@@ -103,13 +103,13 @@ void LuaBehaviour::RunCreationStep() {
   if (LuaPath.empty()) {
     return;
   }
-  _cacheTable = XLuaMgr::Instance().CreateByNew(LuaPath, this);
-  if (!_cacheTable) {
+  cacheTable_ = XLuaMgr::Instance().CreateByNew(LuaPath, this);
+  if (!cacheTable_) {
     Log::Error("LuaBehaviour: the module " + LuaPath + " made no Lua object");
     return;
   }
   for (std::size_t hook = 0; hook < kHookCount; ++hook) {
-    functions_[hook] = _cacheTable.Get<std::optional<lua::LuaFunction>>(kHookNames[hook]).value_or(lua::LuaFunction());
+    functions_[hook] = cacheTable_.Get<std::optional<lua::LuaFunction>>(kHookNames[hook]).value_or(lua::LuaFunction());
   }
   CallHook(kAwake, this);
 }
@@ -119,7 +119,7 @@ void LuaBehaviour::ReleaseLuaObject() {
   for (lua::LuaFunction& function : functions_) {
     function.Reset();
   }
-  _cacheTable.Reset();
+  cacheTable_.Reset();
 }
 
 void LuaBehaviour::Awake() { RunCreationStep(); }

@@ -41,7 +41,7 @@ class LuaBehaviour : public engine::Component {
   // templates.
   static void SetTemplateInstantiator(TemplateInstantiator instantiator);
 
-  const lua::LuaTable& GetLuaTable() const { return _cacheTable; }
+  const lua::LuaTable& GetLuaTable() const { return cacheTable_; }
 
   std::string LuaPath;
 
@@ -67,11 +67,11 @@ class LuaBehaviour : public engine::Component {
   template <typename... Args>
   void CallHook(Hook hook, const Args&... args) const {
     if (const lua::LuaFunction& function = functions_[hook]) {
-      function.Call(_cacheTable, args...);
+      function.Call(cacheTable_, args...);
     }
   }
 
-  lua::LuaTable _cacheTable;
+  lua::LuaTable cacheTable_;
   std::array<lua::LuaFunction, kHookCount> functions_;
 };
 

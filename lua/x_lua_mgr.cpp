@@ -37,7 +37,7 @@ lua::LuaFunction LoadFixedChunk(lua::LuaEnv& env, std::string_view source) {
 
 }  // namespace
 
-XLuaMgr::XLuaMgr() : _luaSource(ReadGameModule) {}
+XLuaMgr::XLuaMgr() : luaSource_(ReadGameModule) {}
 
 XLuaMgr& XLuaMgr::Instance() {
   // Shared, so that Lua can hold it as a watched object like any other.
@@ -46,45 +46,45 @@ XLuaMgr& XLuaMgr::Instance() {
 }
 
 lua::LuaEnv& XLuaMgr::Env() const {
-  if (!_luaEnv) {
+  if (!luaEnv_) {
     throw lua::LuaException("Lua env is null!");
   }
-  return *_luaEnv;
+  return *luaEnv_;
 }
 
 void XLuaMgr::InitEnv() {
-  if (_luaEnv) {
+  if (luaEnv_) {
     return;
   }
-  mainThreadId.store(std::this_thread::get_id());
-  _luaEnv = std::make_unique<lua::LuaEnv>();
-  _lastGCTime = 0;
+  mainThreadId_.store(std::this_thread::get_id());
+  luaEnv_ = std::make_unique<lua::LuaEnv>();
+  lastGCTime_ = 0;
   SetMaxCheckPerTick(kMaxCheckPerTick);
-  _luaEnv->AddLoader(&XLuaMgr::CustomLoader);
+  luaEnv_->AddLoader(&XLuaMgr::CustomLoader);
   RegisterModules();
-  for (const auto classOf : _classes) {
-    _luaEnv->RegisterClass(classOf());
+  for (const auto classOf : classes_) {
+    luaEnv_->RegisterClass(classOf());
   }
 }
 
-void XLuaMgr::SetClasses(lua::ClassList classes) { _classes.assign(classes.begin(), classes.end()); }
+void XLuaMgr::SetClasses(lua::ClassList classes) { classes_.assign(classes.begin(), classes.end()); }
 
 void XLuaMgr::RegisterModules() {
-  _luaEnv->RegisterBuiltin("sqlite", luaopen_lsqlite3);
-  _luaEnv->RegisterBuiltin("pb", luaopen_pb);
+  luaEnv_->RegisterBuiltin("sqlite", luaopen_lsqlite3);
+  luaEnv_->RegisterBuiltin("pb", luaopen_pb);
   // Server messages reach Lua as an address and a length, decoded in place through this one.
-  _luaEnv->RegisterBuiltin("pb.unsafe", luaopen_pb_unsafe);
-  _luaEnv->RegisterBuiltin("pbBuffer", luaopen_pb_buffer);
-  lua::RegisterBundledModules(*_luaEnv);
-  _luaEnv->RegisterBuiltin(kUtilityModule, OpenClientUtil);
+  luaEnv_->RegisterBuiltin("pb.unsafe", luaopen_pb_unsafe);
+  luaEnv_->RegisterBuiltin("pbBuffer", luaopen_pb_buffer);
+  lua::RegisterBundledModules(*luaEnv_);
+  luaEnv_->RegisterBuiltin(kUtilityModule, OpenClientUtil);
 }
 
 bool XLuaMgr::IsRunningLua() const {
-  if (!_luaEnv) {
+  if (!luaEnv_) {
     return false;
   }
   lua_Debug frame{};
-  return lua_getstack(_luaEnv->State(), 0, &frame) != 0;
+  return lua_getstack(luaEnv_->State(), 0, &frame) != 0;
 }
 
 bool XLuaMgr::TryDispose() {
@@ -93,24 +93,24 @@ bool XLuaMgr::TryDispose() {
     return false;
   }
   // A function of this environment must never be called in the next one.
-  _mainUpdate.Reset();
-  if (!_luaEnv->Dispose()) {
-    _luaEnv->LogLiveCallables();
+  mainUpdate_.Reset();
+  if (!luaEnv_->Dispose()) {
+    luaEnv_->LogLiveCallables();
     return false;
   }
-  _luaEnv.reset();
+  luaEnv_.reset();
   return true;
 }
 
 void XLuaMgr::DisposeEnv() {
-  if (_luaEnv) {
+  if (luaEnv_) {
     TryDispose();
   }
 }
 
 void XLuaMgr::ReCreate() {
   XLuaMgr& manager = Instance();
-  if (manager._luaEnv && !manager.TryDispose()) {
+  if (manager.luaEnv_ && !manager.TryDispose()) {
     throw lua::LuaException("the Lua environment cannot be disposed");
   }
   manager.InitEnv();
@@ -122,7 +122,7 @@ std::optional<codec::Bytes> XLuaMgr::CustomLoader(std::string& moduleName) {
   if (moduleName == kUtilityModule || moduleName == kDebuggerCoreModule) {
     return std::nullopt;
   }
-  std::optional<codec::Bytes> bytes = Instance()._luaSource(moduleName);
+  std::optional<codec::Bytes> bytes = Instance().luaSource_(moduleName);
   if (bytes && bytes->empty()) {
     return std::nullopt;
   }
@@ -130,7 +130,7 @@ std::optional<codec::Bytes> XLuaMgr::CustomLoader(std::string& moduleName) {
 }
 
 void XLuaMgr::SetLuaSource(LuaSource source) {
-  Instance()._luaSource = source ? std::move(source) : LuaSource(ReadGameModule);
+  Instance().luaSource_ = source ? std::move(source) : LuaSource(ReadGameModule);
 }
 
 void XLuaMgr::DoString(std::string_view source) {
@@ -145,11 +145,11 @@ void XLuaMgr::DoString(std::string_view source) {
 }
 
 void XLuaMgr::PrintTraceback(std::string_view message) {
-  if (!_luaEnv) {
+  if (!luaEnv_) {
     return;
   }
   try {
-    LoadFixedChunk(*_luaEnv, kPrintTraceback).Call(message);
+    LoadFixedChunk(*luaEnv_, kPrintTraceback).Call(message);
   } catch (const std::exception& error) {
     Log::LogException(error);
   }
@@ -169,7 +169,7 @@ std::vector<lua::LuaRef> XLuaMgr::RequireResults(const lua::LuaRef& path) {
 }
 
 lua::LuaRef XLuaMgr::CallScript(std::string_view path) {
-  if (!_luaEnv) {
+  if (!luaEnv_) {
     Log::Debug("_luaEnv is null");
     return {};
   }
@@ -244,22 +244,22 @@ void XLuaMgr::LuaCall(std::string_view tableName, std::string_view functionName)
 }
 
 void XLuaMgr::OnUpdate() {
-  if (!_luaEnv) {
+  if (!luaEnv_) {
     return;
   }
   const double now = engine::Engine::Current().time().time();
-  if (now - _lastGCTime > INTERVAL_GC_TIME) {
-    _luaEnv->Tick();
-    _lastGCTime = now;
+  if (now - lastGCTime_ > INTERVAL_GC_TIME) {
+    luaEnv_->Tick();
+    lastGCTime_ = now;
   }
-  if (!_mainUpdate) {
-    _mainUpdate = _luaEnv->Globals().Get<std::optional<lua::LuaFunction>>("OnUpdate").value_or(lua::LuaFunction());
+  if (!mainUpdate_) {
+    mainUpdate_ = luaEnv_->Globals().Get<std::optional<lua::LuaFunction>>("OnUpdate").value_or(lua::LuaFunction());
   }
-  if (_mainUpdate) {
-    _mainUpdate.Call();
+  if (mainUpdate_) {
+    mainUpdate_.Call();
   }
 }
 
-bool XLuaMgr::IsMainThread() const { return mainThreadId.load() == std::this_thread::get_id(); }
+bool XLuaMgr::IsMainThread() const { return mainThreadId_.load() == std::this_thread::get_id(); }
 
 }  // namespace ashen

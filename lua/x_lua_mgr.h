@@ -54,7 +54,7 @@ class XLuaMgr : public std::enable_shared_from_this<XLuaMgr> {
   static void ReCreate();
   // Whether Lua code of the environment is running: C++ was called from Lua.
   bool IsRunningLua() const;
-  bool HasEnv() const { return _luaEnv != nullptr; }
+  bool HasEnv() const { return luaEnv_ != nullptr; }
   // The environment; throws when there is none.
   lua::LuaEnv& Env() const;
 
@@ -129,12 +129,12 @@ class XLuaMgr : public std::enable_shared_from_this<XLuaMgr> {
   // Disposes the environment unless refused; a refusal is written to the log.
   bool TryDispose();
 
-  std::unique_ptr<lua::LuaEnv> _luaEnv;
-  lua::LuaFunction _mainUpdate;
-  double _lastGCTime = 0;
-  std::atomic<std::thread::id> mainThreadId{};
-  LuaSource _luaSource;
-  std::vector<lua::ClassOfFunction> _classes;
+  std::unique_ptr<lua::LuaEnv> luaEnv_;
+  lua::LuaFunction mainUpdate_;
+  double lastGCTime_ = 0;
+  std::atomic<std::thread::id> mainThreadId_{};
+  LuaSource luaSource_;
+  std::vector<lua::ClassOfFunction> classes_;
 };
 
 const lua::ClassInfo& LuaClassOf(const XLuaMgr*);

@@ -162,10 +162,10 @@ void NetworkManager::bindNetworkModule() {
   const auto functionOf = [&table](const char* name) {
     return table.Get<std::optional<lua::LuaFunction>>(name).value_or(lua::LuaFunction());
   };
-  _onSocketFunc = functionOf("OnSocket");
-  _onConnectFunc = functionOf("OnConnect");
-  _onDisconnectFunc = functionOf("OnDisconnect");
-  _luaTable = std::move(table);
+  onSocketFunc_ = functionOf("OnSocket");
+  onConnectFunc_ = functionOf("OnConnect");
+  onDisconnectFunc_ = functionOf("OnDisconnect");
+  luaTable_ = std::move(table);
 }
 
 void NetworkManager::ReConnect() { socket().Reconnect(); }
@@ -173,7 +173,7 @@ void NetworkManager::ReConnect() { socket().Reconnect(); }
 bool NetworkManager::IsConnected() const { return socket_ && socket_->IsConnected(); }
 
 void NetworkManager::Close() {
-  messagePool.Clear();
+  messagePool_.Clear();
   socket().Close(true);
   Log::Info("===============  Close socket  =================");
 }
@@ -221,16 +221,16 @@ void NetworkManager::Dispose() {
 void NetworkManager::DisposeLuaTable() {
   NetworkManager* manager = Instance();
   if (manager == nullptr) return;
-  manager->messagePool.Clear();
+  manager->messagePool_.Clear();
   manager->forgetNetworkModule();
   std::erase_if(manager->connectSubscribers_, [](const Subscriber& subscriber) { return subscriber.fromLua; });
 }
 
 void NetworkManager::forgetNetworkModule() {
-  _onSocketFunc.Reset();
-  _onConnectFunc.Reset();
-  _onDisconnectFunc.Reset();
-  _luaTable.Reset();
+  onSocketFunc_.Reset();
+  onConnectFunc_.Reset();
+  onDisconnectFunc_.Reset();
+  luaTable_.Reset();
 }
 
 int NetworkManager::AddConnectEvent(ConnectListener listener, bool fromLua) {
@@ -254,12 +254,12 @@ void NetworkManager::Update() {
 }
 
 void NetworkManager::checkEvents() {
-  if (!_luaTable) return;
+  if (!luaTable_) return;
   while (const std::optional<ConnEvent> event = queues_.TryDequeueConnEvent()) {
     deliverConnEvent(*event);
   }
   std::int64_t delivered = 0;
-  while (_luaTable && delivered <= DispatchMessagePerTick) {
+  while (luaTable_ && delivered <= DispatchMessagePerTick) {
     std::unique_ptr<Message> message = queues_.TryDequeueMessage();
     if (!message) return;
     deliverMessage(std::move(message));
@@ -270,11 +270,11 @@ void NetworkManager::checkEvents() {
 void NetworkManager::deliverConnEvent(ConnEvent event) {
   switch (event) {
     case ConnEvent::Disconnected:
-      if (_onDisconnectFunc) _onDisconnectFunc.Call(_luaTable);
+      if (onDisconnectFunc_) onDisconnectFunc_.Call(luaTable_);
       raiseConnectEvent(false);
       break;
     case ConnEvent::Connected:
-      if (_onConnectFunc) _onConnectFunc.Call(_luaTable);
+      if (onConnectFunc_) onConnectFunc_.Call(luaTable_);
       raiseConnectEvent(true);
       break;
   }
@@ -292,11 +292,11 @@ void NetworkManager::deliverMessage(std::unique_ptr<Message> message) {
     MessagePool& pool;
     std::unique_ptr<Message>& message;
     ~ReturnToPool() { pool.Push(std::move(message)); }
-  } returnToPool{messagePool, message};
-  if (!_onSocketFunc) return;
+  } returnToPool{messagePool_, message};
+  if (!onSocketFunc_) return;
   const ByteBuffer& data = message->Data;
   const lua::LuaRawPointer payload{data.Size() > 0 ? data.Buffer() : nullptr};
-  _onSocketFunc.Call(_luaTable, message->PacketId, message->MsgId, message->ReqId, payload, data.WritePosition());
+  onSocketFunc_.Call(luaTable_, message->PacketId, message->MsgId, message->ReqId, payload, data.WritePosition());
 }
 
 // ---- HTTP ----

@@ -131,13 +131,13 @@ class NetworkManager : public engine::Component {
 
   engine::RoutineHandle lastPost_;
   // Declared in this order so that the socket (and its I/O thread) goes first and the pool last.
-  MessagePool messagePool{64, BufferSize, 8, BigBufferSize};
-  NetEventQueues queues_{messagePool};
+  MessagePool messagePool_{64, BufferSize, 8, BigBufferSize};
+  NetEventQueues queues_{messagePool_};
   std::unique_ptr<SocketClient> socket_;
-  lua::LuaTable _luaTable;
-  lua::LuaFunction _onSocketFunc;
-  lua::LuaFunction _onConnectFunc;
-  lua::LuaFunction _onDisconnectFunc;
+  lua::LuaTable luaTable_;
+  lua::LuaFunction onSocketFunc_;
+  lua::LuaFunction onConnectFunc_;
+  lua::LuaFunction onDisconnectFunc_;
   std::vector<Subscriber> connectSubscribers_;
   int nextSubscriberId_ = 1;
 };

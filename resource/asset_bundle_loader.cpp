@@ -27,13 +27,13 @@ void AssetBundleLoader::reset() {
   IsStatic = false;
   NeedMd5 = false;
   mMainAssetBundle.reset();
-  mRequestCallBackMap.clear();
-  LoadCompleteCBList.clear();
-  LogicalCallbackList.clear();
+  requestCallBackMap_.clear();
+  loadCompleteCBList_.clear();
+  logicalCallbackList_.clear();
 }
 
 bool AssetBundleLoader::bindRequest(std::int32_t requestUID, BundleCallback callback) {
-  if (!mRequestCallBackMap.tryEmplace(requestUID, std::move(callback))) {
+  if (!requestCallBackMap_.tryEmplace(requestUID, std::move(callback))) {
     Log::Error("重复绑定相同请求UID:{0}回调,绑定AssetBundle请求回调失败!", requestUID);
     return false;
   }
@@ -42,30 +42,30 @@ bool AssetBundleLoader::bindRequest(std::int32_t requestUID, BundleCallback call
 }
 
 void AssetBundleLoader::addCompleteCallBack(std::int32_t ownerUID, CompleteCallback callback) {
-  LoadCompleteCBList.push_back({ownerUID, nullptr, std::move(callback)});
+  loadCompleteCBList_.push_back({ownerUID, nullptr, std::move(callback)});
 }
 
 void AssetBundleLoader::addWaitingAssetLoader(std::int32_t requestUID, std::shared_ptr<BaseAssetLoader> waiter) {
-  LoadCompleteCBList.push_back({requestUID, std::move(waiter), nullptr});
+  loadCompleteCBList_.push_back({requestUID, std::move(waiter), nullptr});
 }
 
 bool AssetBundleLoader::hasCompleteCallBack(std::int32_t ownerUID) const {
-  return std::ranges::any_of(LoadCompleteCBList, [ownerUID](const auto& entry) { return entry.ownerUID == ownerUID; });
+  return std::ranges::any_of(loadCompleteCBList_, [ownerUID](const auto& entry) { return entry.ownerUID == ownerUID; });
 }
 
 bool AssetBundleLoader::cancelRequest(std::int32_t requestUID) {
-  if (!mRequestCallBackMap.contains(requestUID)) {
+  if (!requestCallBackMap_.contains(requestUID)) {
     Log::Error("找不到请求UID:{0}回调,移除AssetBundle请求回调失败!", requestUID);
     return false;
   }
   removeRequest(requestUID);
-  std::erase_if(LoadCompleteCBList, [requestUID](const auto& entry) { return entry.ownerUID == requestUID; });
-  if (mRequestCallBackMap.empty()) cancel();
+  std::erase_if(loadCompleteCBList_, [requestUID](const auto& entry) { return entry.ownerUID == requestUID; });
+  if (requestCallBackMap_.empty()) cancel();
   return true;
 }
 
 bool AssetBundleLoader::removeRequest(std::int32_t requestUID) {
-  if (!mRequestCallBackMap.erase(requestUID)) {
+  if (!requestCallBackMap_.erase(requestUID)) {
     Log::Error("找不到请求UID:{0}请求,移除AssetBundle请求失败!", requestUID);
     return false;
   }
@@ -98,7 +98,7 @@ void AssetBundleLoader::onAssetBundleLoadComplete(const BundlePtr& bundle) {
   mMainAssetBundle = bundle;
   if (bundle && bundle->isValid()) {
     AssetBundleManager& manager = *ResMgr::assetBundleManager();
-    for (std::size_t i = 0; i < mRequestCallBackMap.size(); ++i) manager.RetainBundle(BundleName, nullptr);
+    for (std::size_t i = 0; i < requestCallBackMap_.size(); ++i) manager.RetainBundle(BundleName, nullptr);
   }
   complete();
 }
@@ -121,7 +121,7 @@ void AssetBundleLoader::onCancel() {
 void AssetBundleLoader::onComplete() {
   const auto keepAlive = shared_from_this();
   auto& loaders = LoaderManager::Instance();
-  for (const auto& [requestUID, callback] : mRequestCallBackMap) loaders.removeAssetBundleRequestUID(requestUID, BundleName);
+  for (const auto& [requestUID, callback] : requestCallBackMap_) loaders.removeAssetBundleRequestUID(requestUID, BundleName);
   loaders.removeAssetBundleLoader(*this);
   deliverThenRecycle([this] {
     if (!IsCancel()) deliver();
@@ -129,14 +129,14 @@ void AssetBundleLoader::onComplete() {
 }
 
 void AssetBundleLoader::deliver() {
-  LogicalCallbackList.clear();
-  for (auto& [requestUID, callback] : mRequestCallBackMap) LogicalCallbackList.push_back(std::move(callback));
-  for (const auto& entry : LoadCompleteCBList) deliverTo(entry);
+  logicalCallbackList_.clear();
+  for (auto& [requestUID, callback] : requestCallBackMap_) logicalCallbackList_.push_back(std::move(callback));
+  for (const auto& entry : loadCompleteCBList_) deliverTo(entry);
 }
 
 void AssetBundleLoader::deliverTo(const CompleteCallBack& entry) {
   if (!entry.waiter) {
-    entry.callback(BundleName, mMainAssetBundle, LogicalCallbackList);
+    entry.callback(BundleName, mMainAssetBundle, logicalCallbackList_);
     return;
   }
   if (entry.waiter->awaitsBundle(BundleName, entry.ownerUID)) {

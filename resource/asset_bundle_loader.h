@@ -47,7 +47,7 @@ class AssetBundleLoader final : public Loader {
   bool hasCompleteCallBack(std::int32_t ownerUID) const;
   bool cancelRequest(std::int32_t requestUID) override;
   bool removeRequest(std::int32_t requestUID);
-  std::size_t requestCount() const { return mRequestCallBackMap.size(); }
+  std::size_t requestCount() const { return requestCallBackMap_.size(); }
 
  protected:
   void onLoad() override;
@@ -72,10 +72,10 @@ class AssetBundleLoader final : public Loader {
 
   // Ordered by number, which is binding order. The tables keep their capacity when the loader
   // is recycled, so a warm loader binds and delivers without allocating.
-  LoaderMap<std::int32_t, BundleCallback> mRequestCallBackMap;
-  std::vector<CompleteCallBack> LoadCompleteCBList;
+  LoaderMap<std::int32_t, BundleCallback> requestCallBackMap_;
+  std::vector<CompleteCallBack> loadCompleteCBList_;
   // The bound requests' callbacks in binding order, gathered for delivery.
-  std::vector<BundleCallback> LogicalCallbackList;
+  std::vector<BundleCallback> logicalCallbackList_;
 };
 
 }  // namespace ashen

@@ -399,10 +399,10 @@ void AssetBundleManager::Update() {
   try {
     ticktick_ = time.unscaledDeltaTime();
     UnloadOnSchedule();
-    mUnloadUnusedAssetAccumulativeTime += time.deltaTime();
-    if (mUnloadUnusedAssetAccumulativeTime >= UNLOAD_UNUSED_ASSET_INTERVAL) {
+    unloadUnusedAssetAccumulativeTime_ += time.deltaTime();
+    if (unloadUnusedAssetAccumulativeTime_ >= UNLOAD_UNUSED_ASSET_INTERVAL) {
       bundleSystem_.UnloadUnusedObjects();
-      mUnloadUnusedAssetAccumulativeTime = 0;
+      unloadUnusedAssetAccumulativeTime_ = 0;
     }
   } catch (const std::exception& error) {
     Log::Warning("{0}", std::string("bundle closing failed: ") + error.what());
@@ -410,10 +410,10 @@ void AssetBundleManager::Update() {
 }
 
 void AssetBundleManager::UnloadOnSchedule() {
-  m_unload_unused_asset_timer += static_cast<float>(engine::Engine::Current().time().deltaTime());
-  if (m_unload_unused_asset_timer < m_unload_unused_asset_time) return;
+  unloadUnusedAssetTimer_ += static_cast<float>(engine::Engine::Current().time().deltaTime());
+  if (unloadUnusedAssetTimer_ < m_unload_unused_asset_time) return;
   // A pass that hit its limit leaves the timer full, so the next frame runs another.
-  if (UnloadUnusedAssets()) m_unload_unused_asset_timer = 0;
+  if (UnloadUnusedAssets()) unloadUnusedAssetTimer_ = 0;
 }
 
 void AssetBundleManager::DisposeAll() {

@@ -186,8 +186,8 @@ class AssetBundleManager {
   std::map<std::string, std::vector<std::string>, std::less<>> loadedBundleDepDic_;
   std::map<std::string, AssetRequest, std::less<>> bundleRequestDic_;
   std::map<std::string, RefInfo, std::less<>> bundleRefs_;
-  float m_unload_unused_asset_timer = 0;
-  double mUnloadUnusedAssetAccumulativeTime = 0;
+  float unloadUnusedAssetTimer_ = 0;
+  double unloadUnusedAssetAccumulativeTime_ = 0;
   double ticktick_ = 0;
   std::shared_ptr<const AssetBundleManager> lifetime_{this, [](const AssetBundleManager*) {}};
 };

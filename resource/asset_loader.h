@@ -45,7 +45,7 @@ class AssetLoader final : public BaseAssetLoader {
 
   // False, logged, for a number bound already. The callback may be empty.
   bool bindRequest(std::int32_t requestUID, Callback callback) {
-    if (!mRequestCallBackMap.tryEmplace(requestUID, std::move(callback))) {
+    if (!requestCallBackMap_.tryEmplace(requestUID, std::move(callback))) {
       Log::Error("重复绑定相同请求UID:{0}回调,绑定Asset请求回调失败!", requestUID);
       return false;
     }
@@ -54,10 +54,10 @@ class AssetLoader final : public BaseAssetLoader {
   }
 
   // A request served without a number to cancel it by.
-  void addUnboundRequest() { ++mUnboundRequestNumber; }
+  void addUnboundRequest() { ++unboundRequestNumber_; }
 
   bool cancelRequest(std::int32_t requestUID) override {
-    if (!mRequestCallBackMap.contains(requestUID)) {
+    if (!requestCallBackMap_.contains(requestUID)) {
       Log::Error("找不到请求UID:{0}请求,取消Asset请求失败!", requestUID);
       return false;
     }
@@ -67,7 +67,7 @@ class AssetLoader final : public BaseAssetLoader {
   }
 
   bool removeRequest(std::int32_t requestUID) {
-    if (!mRequestCallBackMap.erase(requestUID)) {
+    if (!requestCallBackMap_.erase(requestUID)) {
       Log::Error("找不到请求UID:{0}请求,移除Asset请求失败!", requestUID);
       return false;
     }
@@ -77,7 +77,7 @@ class AssetLoader final : public BaseAssetLoader {
 
  protected:
   void onAssetLoadComplete() override {
-    auto object = mMainAssetBundle->LoadObject<T>(BundleNaming::GetAssetName(AssetPath));
+    auto object = mainAssetBundle_->LoadObject<T>(BundleNaming::GetAssetName(AssetPath));
     if (!object) {
       failed();
       return;
@@ -92,43 +92,43 @@ class AssetLoader final : public BaseAssetLoader {
       --handOuts;
     }
     for (std::size_t i = 0; i < handOuts; ++i) object = LoadedSAssets::Get<T>(AssetPath);
-    mAsset = std::move(object);
+    asset_ = std::move(object);
     complete();
   }
 
-  void dropAsset() override { mAsset.reset(); }
+  void dropAsset() override { asset_.reset(); }
 
   void onComplete() override {
     const auto keepAlive = shared_from_this();
     auto& loaders = LoaderManager::Instance();
-    for (const auto& [requestUID, callback] : mRequestCallBackMap) loaders.removeAssetRequestUID(requestUID, AssetPath);
+    for (const auto& [requestUID, callback] : requestCallBackMap_) loaders.removeAssetRequestUID(requestUID, AssetPath);
     loaders.removeAssetLoader(*this);
     deliverThenRecycle([this] {
       if (IsCancel() || !LoadCompleteCallBack) return;
-      LogicalCallbackList.clear();
-      for (auto& [requestUID, callback] : mRequestCallBackMap) LogicalCallbackList.push_back(std::move(callback));
-      LoadCompleteCallBack(AssetPath, BundleName, mAsset, LogicalCallbackList);
+      logicalCallbackList_.clear();
+      for (auto& [requestUID, callback] : requestCallBackMap_) logicalCallbackList_.push_back(std::move(callback));
+      LoadCompleteCallBack(AssetPath, BundleName, asset_, logicalCallbackList_);
     });
   }
 
  private:
-  std::size_t requestNumber() const { return mRequestCallBackMap.size() + mUnboundRequestNumber; }
+  std::size_t requestNumber() const { return requestCallBackMap_.size() + unboundRequestNumber_; }
 
   void reset() {
     LoadCompleteCallBack = nullptr;
-    mRequestCallBackMap.clear();
-    LogicalCallbackList.clear();
-    mUnboundRequestNumber = 0;
-    mAsset.reset();
+    requestCallBackMap_.clear();
+    logicalCallbackList_.clear();
+    unboundRequestNumber_ = 0;
+    asset_.reset();
   }
 
   // Ordered by number, which is binding order. The table and the list keep their capacity when
   // the loader is recycled, so a warm loader binds and delivers without allocating.
-  LoaderMap<std::int32_t, Callback> mRequestCallBackMap;
+  LoaderMap<std::int32_t, Callback> requestCallBackMap_;
   // The bound requests' callbacks in binding order, gathered for delivery.
-  std::vector<Callback> LogicalCallbackList;
-  std::size_t mUnboundRequestNumber = 0;
-  std::shared_ptr<T> mAsset;
+  std::vector<Callback> logicalCallbackList_;
+  std::size_t unboundRequestNumber_ = 0;
+  std::shared_ptr<T> asset_;
 };
 
 template <typename T>

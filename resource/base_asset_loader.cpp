@@ -26,11 +26,11 @@ void BaseAssetLoader::reset() {
   AssetType = {};
   IsStatic = false;
   NeedMd5 = false;
-  mMainAssetBundle.reset();
-  mAssetBundleLoaderRequestUIDMap.clear();
-  mLoadedAssetBundleMap.clear();
-  mAllRequiredAssetBundleNumber = 0;
-  mLoadedCompletedAssetBundleNumber = 0;
+  mainAssetBundle_.reset();
+  assetBundleLoaderRequestUIDMap_.clear();
+  loadedAssetBundleMap_.clear();
+  allRequiredAssetBundleNumber_ = 0;
+  loadedCompletedAssetBundleNumber_ = 0;
 }
 
 std::shared_ptr<BaseAssetLoader> BaseAssetLoader::self() {
@@ -40,7 +40,7 @@ std::shared_ptr<BaseAssetLoader> BaseAssetLoader::self() {
 void BaseAssetLoader::onLoad() {
   // Not copied: the bundle manager keeps the list as long as it lives.
   const std::vector<std::string>& deps = ResMgr::assetBundleManager()->GetBundleAllDeps(BundleName);
-  mAllRequiredAssetBundleNumber = deps.size() + 1;
+  allRequiredAssetBundleNumber_ = deps.size() + 1;
   tryLoadAssetBundle(BundleName);
   for (const auto& dep : deps) tryLoadAssetBundle(dep);
 }
@@ -76,12 +76,12 @@ void BaseAssetLoader::joinAssetBundleLoader(const std::string& bundleName, Asset
 }
 
 void BaseAssetLoader::onAssetBundleLoadComplete(std::string_view bundleName, const BundlePtr& bundle) {
-  ++mLoadedCompletedAssetBundleNumber;
-  if (bundleName == BundleName) mMainAssetBundle = bundle;
-  if (mAssetBundleLoaderRequestUIDMap.contains(bundleName)) removeBundleRequestUID(bundleName);
-  if (bundle && bundle->isValid()) mLoadedAssetBundleMap.tryEmplace(bundleName, bundle);
-  if (mLoadedCompletedAssetBundleNumber < mAllRequiredAssetBundleNumber) return;
-  if (mLoadedAssetBundleMap.size() == mAllRequiredAssetBundleNumber) {
+  ++loadedCompletedAssetBundleNumber_;
+  if (bundleName == BundleName) mainAssetBundle_ = bundle;
+  if (assetBundleLoaderRequestUIDMap_.contains(bundleName)) removeBundleRequestUID(bundleName);
+  if (bundle && bundle->isValid()) loadedAssetBundleMap_.tryEmplace(bundleName, bundle);
+  if (loadedCompletedAssetBundleNumber_ < allRequiredAssetBundleNumber_) return;
+  if (loadedAssetBundleMap_.size() == allRequiredAssetBundleNumber_) {
     onAssetLoadComplete();
   } else {
     failed();
@@ -89,8 +89,8 @@ void BaseAssetLoader::onAssetBundleLoadComplete(std::string_view bundleName, con
 }
 
 bool BaseAssetLoader::awaitsBundle(std::string_view bundleName, std::int32_t requestUID) const {
-  const auto found = mAssetBundleLoaderRequestUIDMap.find(bundleName);
-  return found != mAssetBundleLoaderRequestUIDMap.end() && found->second == requestUID;
+  const auto found = assetBundleLoaderRequestUIDMap_.find(bundleName);
+  return found != assetBundleLoaderRequestUIDMap_.end() && found->second == requestUID;
 }
 
 void BaseAssetLoader::onLoadImmediate() {
@@ -101,7 +101,7 @@ void BaseAssetLoader::onLoadImmediate() {
 }
 
 std::shared_ptr<AssetBundleLoader> BaseAssetLoader::nextQueuedBundleLoader() const {
-  for (const auto& [name, requestUID] : mAssetBundleLoaderRequestUIDMap) {
+  for (const auto& [name, requestUID] : assetBundleLoaderRequestUIDMap_) {
     auto loader = LoaderManager::Instance().getAssetBundleLoader(name);
     if (loader && !loader->IsDone() && !loader->IsLoading()) return loader;
   }
@@ -109,12 +109,12 @@ std::shared_ptr<AssetBundleLoader> BaseAssetLoader::nextQueuedBundleLoader() con
 }
 
 void BaseAssetLoader::releaseLoadedBundles() {
-  for (const auto& [name, bundle] : mLoadedAssetBundleMap) ResMgr::assetBundleManager()->ReleaseBundle(name);
-  mLoadedAssetBundleMap.clear();
+  for (const auto& [name, bundle] : loadedAssetBundleMap_) ResMgr::assetBundleManager()->ReleaseBundle(name);
+  loadedAssetBundleMap_.clear();
 }
 
 void BaseAssetLoader::onFailed() {
-  mMainAssetBundle.reset();
+  mainAssetBundle_.reset();
   dropAsset();
   releaseLoadedBundles();
 }
@@ -122,10 +122,10 @@ void BaseAssetLoader::onFailed() {
 void BaseAssetLoader::onCancel() {
   // Every bundle request still open is withdrawn, those on loaders other requests started
   // included: their completion must not reach this loader once it is back in its pool.
-  while (!mAssetBundleLoaderRequestUIDMap.empty()) {
-    const auto first = mAssetBundleLoaderRequestUIDMap.begin();
+  while (!assetBundleLoaderRequestUIDMap_.empty()) {
+    const auto first = assetBundleLoaderRequestUIDMap_.begin();
     const std::int32_t requestUID = first->second;
-    mAssetBundleLoaderRequestUIDMap.erase(first);
+    assetBundleLoaderRequestUIDMap_.erase(first);
     LoaderManager::Instance().cancelAssetBundleRequest(requestUID);
   }
   releaseLoadedBundles();
@@ -135,18 +135,18 @@ void BaseAssetLoader::onCancel() {
 void BaseAssetLoader::onErrorInfo() { Log::Error("{0}", "Asset:" + AssetPath + "加载失败!"); }
 
 void BaseAssetLoader::addBundleRequestUID(const std::string& bundleName, std::int32_t requestUID) {
-  if (!mAssetBundleLoaderRequestUIDMap.tryEmplace(bundleName, requestUID)) {
+  if (!assetBundleLoaderRequestUIDMap_.tryEmplace(bundleName, requestUID)) {
     Log::Error("Asset:{0}理论上不可能同时添加相同AB的请求,添加请求UID:{1}失败!", AssetPath, requestUID);
   }
 }
 
 void BaseAssetLoader::removeBundleRequestUID(std::string_view bundleName) {
-  const auto found = mAssetBundleLoaderRequestUIDMap.find(bundleName);
-  if (found == mAssetBundleLoaderRequestUIDMap.end()) {
+  const auto found = assetBundleLoaderRequestUIDMap_.find(bundleName);
+  if (found == assetBundleLoaderRequestUIDMap_.end()) {
     Log::Error("{0}", "找不到Asset:" + AssetPath + "Bundle:" + std::string(bundleName) + "的请求UID，移除请求UID失败!");
     return;
   }
-  mAssetBundleLoaderRequestUIDMap.erase(found);
+  assetBundleLoaderRequestUIDMap_.erase(found);
 }
 
 }  // namespace ashen

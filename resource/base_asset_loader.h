@@ -50,7 +50,7 @@ class BaseAssetLoader : public Loader {
   // Gives back the reference this load holds on every bundle that arrived.
   void releaseLoadedBundles();
 
-  BundlePtr mMainAssetBundle;
+  BundlePtr mainAssetBundle_;
 
  private:
   void tryLoadAssetBundle(const std::string& bundleName);
@@ -63,10 +63,10 @@ class BaseAssetLoader : public Loader {
   void reset();
 
   // Both keep their nodes when the loader is recycled, so a warm loader allocates nothing.
-  LoaderMap<std::string, std::int32_t> mAssetBundleLoaderRequestUIDMap;
-  LoaderMap<std::string, BundlePtr> mLoadedAssetBundleMap;
-  std::size_t mAllRequiredAssetBundleNumber = 0;
-  std::size_t mLoadedCompletedAssetBundleNumber = 0;
+  LoaderMap<std::string, std::int32_t> assetBundleLoaderRequestUIDMap_;
+  LoaderMap<std::string, BundlePtr> loadedAssetBundleMap_;
+  std::size_t allRequiredAssetBundleNumber_ = 0;
+  std::size_t loadedCompletedAssetBundleNumber_ = 0;
 };
 
 }  // namespace ashen

@@ -58,23 +58,23 @@ void LoaderManager::initPool() {
 void LoaderManager::update() {
   ++FRAME;
   if (waitQueue_.empty()) return;
-  mCurrentPopCount = 0;
-  mStartLoadTime = now();
+  currentPopCount_ = 0;
+  startLoadTime_ = now();
   do {
     const auto loader = std::move(waitQueue_.front());
     waitQueue_.erase(waitQueue_.begin());
     loader->load();
-    ++mCurrentPopCount;
-  } while (!waitQueue_.empty() && mCurrentPopCount < MAX_LOADED_ASSET_BUNDLE_NUMBER_PER_FRAME &&
-           now() - mStartLoadTime < LOAD_TIME_LIMIT_PER_FRAME);
+    ++currentPopCount_;
+  } while (!waitQueue_.empty() && currentPopCount_ < MAX_LOADED_ASSET_BUNDLE_NUMBER_PER_FRAME &&
+           now() - startLoadTime_ < LOAD_TIME_LIMIT_PER_FRAME);
 }
 
 void LoaderManager::dispose() {
   allAssetLoaderMap_.clear();
   allAssetBundleLoaderMap_.clear();
   waitQueue_.clear();
-  mAssetRequestUIDMap.clear();
-  mAssetBundleRequestUIDMap.clear();
+  assetRequestUIDMap_.clear();
+  assetBundleRequestUIDMap_.clear();
   ObjPool::Instance().clearAll();
 }
 
@@ -155,39 +155,39 @@ void LoaderManager::removeFromQueue(const AssetBundleLoader& loader) {
 }
 
 void LoaderManager::addAssetRequestUID(std::int32_t requestUID, std::string_view assetPath) {
-  if (!mAssetRequestUIDMap.tryEmplace(requestUID, assetPath)) {
+  if (!assetRequestUIDMap_.tryEmplace(requestUID, assetPath)) {
     Log::Error("重复添加相同Asset请求UID:{0},添加Asset请求UID失败!", requestUID);
   }
 }
 
 void LoaderManager::removeAssetRequestUID(std::int32_t requestUID, std::string_view) {
-  if (!mAssetRequestUIDMap.erase(requestUID)) Log::Error("未添加Asset请求UID:{0},移除Asset请求UID失败!", requestUID);
+  if (!assetRequestUIDMap_.erase(requestUID)) Log::Error("未添加Asset请求UID:{0},移除Asset请求UID失败!", requestUID);
 }
 
 void LoaderManager::addAssetBundleRequestUID(std::int32_t requestUID, std::string_view bundleName) {
-  if (!mAssetBundleRequestUIDMap.tryEmplace(requestUID, bundleName)) {
+  if (!assetBundleRequestUIDMap_.tryEmplace(requestUID, bundleName)) {
     Log::Error("重复添加相同AssetBundle请求UID:{0},添加AssetBundle请求UID失败!", requestUID);
   }
 }
 
 void LoaderManager::removeAssetBundleRequestUID(std::int32_t requestUID, std::string_view) {
-  if (!mAssetBundleRequestUIDMap.erase(requestUID)) {
+  if (!assetBundleRequestUIDMap_.erase(requestUID)) {
     Log::Error("未添加AssetBundle请求UID:{0},移除AssetBundle请求UID失败!", requestUID);
   }
 }
 
 bool LoaderManager::cancelAssetRequest(std::int32_t requestUID) {
   if (requestUID == 0) return true;
-  const auto found = mAssetRequestUIDMap.find(requestUID);
-  if (found == mAssetRequestUIDMap.end()) return false;
+  const auto found = assetRequestUIDMap_.find(requestUID);
+  if (found == assetRequestUIDMap_.end()) return false;
   const auto loader = getAssetLoader(found->second);
   return loader && loader->cancelRequest(requestUID);
 }
 
 bool LoaderManager::cancelAssetBundleRequest(std::int32_t requestUID) {
   if (requestUID == 0) return true;
-  const auto found = mAssetBundleRequestUIDMap.find(requestUID);
-  if (found == mAssetBundleRequestUIDMap.end()) return false;
+  const auto found = assetBundleRequestUIDMap_.find(requestUID);
+  if (found == assetBundleRequestUIDMap_.end()) return false;
   const auto loader = getAssetBundleLoader(found->second);
   return loader && loader->cancelRequest(requestUID);
 }

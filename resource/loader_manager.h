@@ -85,8 +85,8 @@ class LoaderManager {
   const AssetBundleLoaderMap& AllAssetBundleLoaderMap() const { return allAssetBundleLoaderMap_; }
   // Front first.
   const WaitQueue& AllWaitLoadedAssetBundleLoaderQueue() const { return waitQueue_; }
-  const RequestUIDMap& AssetRequestUIDMap() const { return mAssetRequestUIDMap; }
-  const RequestUIDMap& AssetBundleRequestUIDMap() const { return mAssetBundleRequestUIDMap; }
+  const RequestUIDMap& AssetRequestUIDMap() const { return assetRequestUIDMap_; }
+  const RequestUIDMap& AssetBundleRequestUIDMap() const { return assetBundleRequestUIDMap_; }
 
  private:
   LoaderManager() = default;
@@ -97,10 +97,10 @@ class LoaderManager {
   AssetLoaderMap allAssetLoaderMap_;
   AssetBundleLoaderMap allAssetBundleLoaderMap_;
   WaitQueue waitQueue_;
-  RequestUIDMap mAssetRequestUIDMap;
-  RequestUIDMap mAssetBundleRequestUIDMap;
-  std::int32_t mCurrentPopCount = 0;
-  double mStartLoadTime = 0;
+  RequestUIDMap assetRequestUIDMap_;
+  RequestUIDMap assetBundleRequestUIDMap_;
+  std::int32_t currentPopCount_ = 0;
+  double startLoadTime_ = 0;
   Clock clock_;
 };
 

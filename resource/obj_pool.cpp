@@ -10,7 +10,7 @@ ObjPool& ObjPool::Instance() {
 void ObjPool::push(std::shared_ptr<IRecycle> object) {
   object->onDispose();
   const IRecycle& runtime = *object;
-  ObjectPoolMap[std::type_index(typeid(runtime))].push_back(std::move(object));
+  objectPoolMap_[std::type_index(typeid(runtime))].push_back(std::move(object));
 }
 
 }  // namespace ashen

@@ -20,8 +20,8 @@ class ObjPool {
   // The most recently returned idle T (after its onCreate), or a new one.
   template <typename T>
   std::shared_ptr<T> pop() {
-    const auto found = ObjectPoolMap.find(std::type_index(typeid(T)));
-    if (found == ObjectPoolMap.end() || found->second.empty()) return std::make_shared<T>();
+    const auto found = objectPoolMap_.find(std::type_index(typeid(T)));
+    if (found == objectPoolMap_.end() || found->second.empty()) return std::make_shared<T>();
     auto object = std::static_pointer_cast<T>(std::move(found->second.back()));
     found->second.pop_back();
     object->onCreate();
@@ -33,25 +33,25 @@ class ObjPool {
 
   template <typename T>
   void initialize(std::size_t count) {
-    auto& stack = ObjectPoolMap[std::type_index(typeid(T))];
+    auto& stack = objectPoolMap_[std::type_index(typeid(T))];
     for (std::size_t i = 0; i < count; ++i) stack.push_back(std::make_shared<T>());
   }
 
   template <typename T>
   std::size_t idleCount() const {
-    const auto found = ObjectPoolMap.find(std::type_index(typeid(T)));
-    return found == ObjectPoolMap.end() ? 0 : found->second.size();
+    const auto found = objectPoolMap_.find(std::type_index(typeid(T)));
+    return found == objectPoolMap_.end() ? 0 : found->second.size();
   }
 
   template <typename T>
   void clear() {
-    ObjectPoolMap.erase(std::type_index(typeid(T)));
+    objectPoolMap_.erase(std::type_index(typeid(T)));
   }
-  void clearAll() { ObjectPoolMap.clear(); }
+  void clearAll() { objectPoolMap_.clear(); }
 
  private:
   // An emptied stack stays, so handing out and returning a warm type allocates nothing.
-  std::map<std::type_index, std::vector<std::shared_ptr<IRecycle>>> ObjectPoolMap;
+  std::map<std::type_index, std::vector<std::shared_ptr<IRecycle>>> objectPoolMap_;
 };
 
 }  // namespace ashen
