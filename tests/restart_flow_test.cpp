@@ -164,10 +164,12 @@ class RestartFlowTest : public testing::ContentTest {
 
   static bool connected() { return XLuaMgr::Instance().HasEnv() && Lua<bool>("connected == true"); }
 
-  // Into the game: the check answered, the game entered two frames later, Init connected.
+  // Into the game: the check answered, the game entered two frames later, Init connected. The
+  // connection is waited for with frames of no time: on a loaded machine the socket's thread may
+  // take thousands of frames, whose engine time would otherwise reach the idle unload of bundles.
   void enterTheGame() {
     ASSERT_TRUE(stepUntil([] { return KSGame::Instance() != nullptr; })) << "the game is entered";
-    ASSERT_TRUE(stepUntil(connected)) << "Init connects to the game server";
+    ASSERT_TRUE(stepUntil(connected, 0)) << "Init connects to the game server";
   }
 
   // To every connection, once the server has accepted `connections` in all.
