@@ -109,8 +109,10 @@ class LaunchFlowTest : public ::testing::Test {
 
   // One launch of the player on the rig's package and document folder, stopped once `stopAt`
   // has come.
-  const LaunchEvidence& Launch(const std::string& stopAt, PlayerStop stopWith = PlayerStop::Interrupt) {
-    launches_.push_back(rig_->Launch({.stopAt = stopAt, .stopWith = stopWith, .deadline = kDeadline}));
+  const LaunchEvidence& Launch(const std::string& stopAt, PlayerStop stopWith = PlayerStop::Interrupt,
+                               std::vector<std::string> extraFlags = {}) {
+    launches_.push_back(rig_->Launch(
+        {.extraFlags = std::move(extraFlags), .stopAt = stopAt, .stopWith = stopWith, .deadline = kDeadline}));
     return launches_.back();
   }
 
@@ -392,6 +394,27 @@ TEST_F(LaunchFlowTest, ForceUpdateShowsTheUpdateAlertAndNothingElse) {
   EXPECT_EQ(launch.gateChecks, 1u);
   EXPECT_TRUE(rig_->files()->requests().empty());
   EXPECT_FALSE(fs::exists(Document("Bundles")));
+  EXPECT_EQ(launch.exitStatus, 0);
+}
+
+// Server bytes reach the log. Escape sequences in the gate's answer (retitle, clear, reset) are
+// shown escaped on the console and in the day's log file, never obeyed by the terminal.
+TEST_F(LaunchFlowTest, EscapeSequencesFromTheGateAreShownEscapedOnTheConsoleAndInTheLogFile) {
+  ASSERT_TRUE(MakeRig());
+  const GateAnswer hostile{.status = 200, .body = "\x1b]0;owned\x07\x1b[2J\x1b[3J\x1b" "c"};
+  rig_->gate()->Script({hostile, LaunchRig::Answer(GateUpdateType::NoUpdate, rig_->inAppVersion())});
+  const LaunchEvidence& launch = Launch(kGameEntered);
+
+  const std::string shown = R"(Json Deserialize Failed \x1b]0;owned\x07\x1b[2J\x1b[3J\x1bc)";
+  EXPECT_TRUE(Saw(launch, shown));
+  EXPECT_TRUE(Saw(launch, EnteredOnPacked(rig_->inAppVersion()))) << "the retry had the real answer";
+  for (const TimedLine& line : launch.lines) {
+    EXPECT_EQ(line.text.find_first_of("\x1b\x07"), std::string::npos) << line.text;
+  }
+  std::string logs;
+  for (const auto& entry : fs::directory_iterator(Document("logs"))) logs += ReadFile(entry.path()).value_or("");
+  EXPECT_NE(logs.find(shown), std::string::npos);
+  EXPECT_EQ(logs.find_first_of("\x1b\x07"), std::string::npos);
   EXPECT_EQ(launch.exitStatus, 0);
 }
 
