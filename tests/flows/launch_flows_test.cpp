@@ -18,6 +18,7 @@
 
 #include "resource/util.h"
 #include "tools/demo/launch_rig.h"
+#include "tools/servers/test_certificates.h"
 
 namespace ashen::demo {
 namespace {
@@ -416,6 +417,31 @@ TEST_F(LaunchFlowTest, EscapeSequencesFromTheGateAreShownEscapedOnTheConsoleAndI
   EXPECT_NE(logs.find(shown), std::string::npos);
   EXPECT_EQ(logs.find_first_of("\x1b\x07"), std::string::npos);
   EXPECT_EQ(launch.exitStatus, 0);
+}
+
+// A gate whose certificate a private authority signed: refused on the system's trust alone,
+// reached once the player is told to trust that authority as well.
+TEST_F(LaunchFlowTest, AnHttpsGateOfAPrivateAuthorityIsTrustedWithCaFile) {
+  const tools::TestCertificateAuthority authority;
+  const fs::path caFile = scratch_ / "ca.pem";
+  ASSERT_TRUE(authority.WriteCertificate(caFile));
+  const tools::ServerIdentity identity = authority.Issue(tools::CertificateKind::Good);
+  tools::GateServer gate(&identity);
+  ASSERT_TRUE(gate.Start());
+  ASSERT_TRUE(MakeRig({.gateUrl = gate.url()}));
+  gate.Script({LaunchRig::Answer(GateUpdateType::NoUpdate, rig_->inAppVersion())});
+
+  const LaunchEvidence& untrusted = Launch("Update check failed: ");
+  EXPECT_TRUE(Saw(untrusted, "Update check failed: "));
+  EXPECT_FALSE(Saw(untrusted, kGameEntered));
+  EXPECT_TRUE(gate.checkUpdateRequests().empty()) << "no request passes a refused handshake";
+
+  const LaunchEvidence& trusted = Launch(kGameEntered, PlayerStop::Interrupt, {"--ca-file", caFile.string()});
+  EXPECT_TRUE(Saw(trusted, "GateUrl: https://127.0.0.1:"));
+  EXPECT_TRUE(Saw(trusted, EnteredOnPacked(rig_->inAppVersion())));
+  EXPECT_EQ(gate.checkUpdateRequests().size(), 1u);
+  EXPECT_EQ(untrusted.exitStatus, 0);
+  EXPECT_EQ(trusted.exitStatus, 0);
 }
 
 // A coming version's files wait in the side folder "PreHotUpdate": complete, they are moved into
