@@ -12,6 +12,7 @@
 
 #include "platform/engine/application.h"
 #include "platform/log/engine_log.h"
+#include "platform/log/escaped_text.h"
 
 namespace ashen {
 namespace {
@@ -56,9 +57,8 @@ void appendToFile(const log::LogRecord& record) {
     EngineLog::WriteConsole(Format("LogFileError: {0}, {1}", std::string(std::strerror(errno)), path.string()));
     return;
   }
-  std::string entry;
-  entry.reserve(record.text.size() + record.stackTrace.size() + 3);
-  entry.append(record.text).append("\n").append(record.stackTrace).append("\n\n");
+  std::string entry = log::EscapeControlCharacters(record.text);
+  entry.append("\n").append(log::EscapeControlCharacters(record.stackTrace)).append("\n\n");
   if (std::fwrite(entry.data(), 1, entry.size(), file) != entry.size()) {
     EngineLog::WriteConsole(Format("LogFileError: {0}, {1}", std::string(std::strerror(errno)), path.string()));
   }

@@ -1,7 +1,5 @@
 // The desktop player: builds the first scene "Game" and runs frames until the client quits,
 // in real time at the target frame rate or, with --fast, back to back.
-#include <sys/resource.h>
-
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -13,6 +11,7 @@
 #include "app/game_client_services.h"
 #include "app/game_scene.h"
 #include "base/log.h"
+#include "host/peak_memory.h"
 #include "host/player_options.h"
 #include "host/terminal/terminal_keyboard.h"
 #include "host/terminal/terminal_log_console.h"
@@ -31,19 +30,13 @@ std::atomic<bool> gInterrupted{false};
 
 void onInterrupt(int) { gInterrupted.store(true); }
 
-// The most memory the player has held at once, in mebibytes.
-double peakResidentMiB() {
-  rusage usage{};
-  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
 void configure(const host::PlayerOptions& options) {
   std::error_code ec;
   std::filesystem::create_directories(options.documentsPath, ec);
   engine::Application::SetPersistentDataPath(std::filesystem::absolute(options.documentsPath));
   engine::Application::SetStreamingAssetsPath(std::filesystem::absolute(options.inAppPath));
   engine::Application::SetPlatformName(options.platform);
+  engine::Application::SetExtraCaFile(options.caFile);
   engine::Screen::SetSize(options.screenWidth, options.screenHeight);
   Log::SetIsLogFile(options.logFile);
 }
@@ -92,7 +85,8 @@ int run(const host::PlayerOptions& options) {
     }
     if (!options.fast) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(nominalFrameSeconds()));
   }
-  Log::Info("Player stopped after {0} frames, peak memory {1:F1} MiB", engine.time().frameCount(), peakResidentMiB());
+  Log::Info("Player stopped after {0} frames, peak memory {1:F1} MiB", engine.time().frameCount(),
+            host::PeakResidentMiB());
   return *exitStatus;
 }
 

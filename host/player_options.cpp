@@ -19,6 +19,7 @@ constexpr const char* kUsage =
     "  --quit-after SECS   quit through the client's quit path after SECS seconds of game time\n"
     "  --screen WxH        the screen size in pixels (default 1080x1920)\n"
     "  --log-file          also append the log to the daily file under the document folder\n"
+    "  --ca-file PATH      also trust the certificate authorities in this PEM file for HTTPS\n"
     "  --answer BUTTON     answer every alert with retry|left|right or a button number\n";
 
 bool parseDouble(std::string_view text, double& out) {
@@ -56,6 +57,8 @@ std::variant<PlayerOptions, ParseFailure> ParsePlayerOptions(int argc, const cha
       options.inAppPath = args[++i];
     } else if (arg == "--documents") {
       options.documentsPath = args[++i];
+    } else if (arg == "--ca-file") {
+      options.caFile = args[++i];
     } else if (arg == "--platform") {
       options.platform = args[++i];
       if (options.platform != "Android" && options.platform != "Windows" && options.platform != "MacOS")

@@ -20,6 +20,8 @@ struct PlayerOptions {
   int screenWidth = 1080;
   int screenHeight = 1920;
   bool logFile = false;
+  // Certificate authorities (PEM) trusted for HTTPS besides the system store; empty for none.
+  std::filesystem::path caFile;
   // The button that answers every alert in runs nobody watches: "retry" or "left", "right", or 1-9.
   std::optional<std::size_t> answer;
 };

@@ -1,5 +1,6 @@
 #include "hotupdate/check_answer.h"
 
+#include "hotupdate/update_type.h"
 #include "platform/codec/json.h"
 #include "resource/util.h"
 
@@ -32,6 +33,11 @@ std::optional<CheckAnswer> CheckAnswer::Parse(std::string_view text) {
                      memberText(*json, "server"),
                      memberText(*json, "preDownload"),
                      memberText(*json, "country")};
+}
+
+bool CheckAnswer::HasKnownUpdateType() const {
+  return updateType >= static_cast<std::int32_t>(UpdateType::NoUpdate) &&
+         updateType <= static_cast<std::int32_t>(UpdateType::HotUpdate);
 }
 
 }  // namespace ashen

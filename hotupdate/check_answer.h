@@ -1,7 +1,8 @@
 // CheckAnswer: the gate's answer to an update check, read from its JSON text. Every member is
 // taken as text (a JSON number as its decimal digits); the gate always sends "UpdateType",
 // "target" and "isWhiteDevice", and an answer without them, or whose update type is not a
-// number, is no answer at all.
+// number, is no answer at all. An update type outside UpdateType's values is an answer, but not
+// one the client can act on.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,8 @@ struct CheckAnswer {
 
   // None when the text is not a JSON object with the three required members.
   static std::optional<CheckAnswer> Parse(std::string_view text);
+
+  bool HasKnownUpdateType() const;
 };
 
 }  // namespace ashen

@@ -133,7 +133,6 @@ void onForegroundSuccess() {
       StartOnMain(GameVersion::Routines().hotUpdate(), "GameVersion");
       return;
   }
-  Log::Error("Invalid UpdateType: {0}", static_cast<std::int32_t>(fields.UpdateType));
 }
 
 void onReply(bool background, const GateReply& reply) {
@@ -147,6 +146,14 @@ void onReply(bool background, const GateReply& reply) {
   if (!answer) {
     Log::Error("Json Deserialize Failed {0}", reply.text);
     onFailure(background, "Json Deserialize Failed", reply.code);
+    return;
+  }
+  // An update type the client cannot act on would leave the loading screen with nothing to do;
+  // asking again (and at last the player) is the way out, as for an answer without one.
+  if (!answer->HasKnownUpdateType()) {
+    const std::string invalid = Format("Invalid UpdateType: {0}", answer->updateType);
+    Log::Error(invalid);
+    onFailure(background, invalid, reply.code);
     return;
   }
   apply(*answer);

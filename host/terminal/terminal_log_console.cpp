@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/log/escaped_text.h"
+
 namespace ashen::host {
 
 TerminalLogConsole::TerminalLogConsole(std::shared_ptr<TerminalSurface> surface) {
@@ -9,7 +11,7 @@ TerminalLogConsole::TerminalLogConsole(std::shared_ptr<TerminalSurface> surface)
   // The subscriber holds the surface: a writer on another thread may still be delivering a line
   // after this console has gone.
   token_ = log::EngineLog::Subscribe([surface = std::move(surface)](const log::LogRecord& record) {
-    surface->PrintAbove(record.text, record.kind != log::LogKind::Message);
+    surface->PrintAbove(log::EscapeControlCharacters(record.text), record.kind != log::LogKind::Message);
   });
 }
 

@@ -14,7 +14,8 @@ std::variant<PlayerOptions, ParseFailure> parse(std::vector<const char*> args) {
 
 TEST(PlayerOptions, ReadsEveryOption) {
   const auto parsed = parse({"--in-app", "pkg.apk", "--documents", "docs", "--fast", "--quit-after", "2.5", "--screen",
-                             "720x1280", "--platform", "Windows", "--log-file", "--answer", "right"});
+                             "720x1280", "--platform", "Windows", "--log-file", "--answer", "right", "--ca-file",
+                             "certs/ca.pem"});
   ASSERT_TRUE(std::holds_alternative<PlayerOptions>(parsed));
   const auto& options = std::get<PlayerOptions>(parsed);
   EXPECT_EQ(options.inAppPath, "pkg.apk");
@@ -26,6 +27,7 @@ TEST(PlayerOptions, ReadsEveryOption) {
   EXPECT_EQ(options.platform, "Windows");
   EXPECT_TRUE(options.logFile);
   EXPECT_EQ(options.answer, 1u);
+  EXPECT_EQ(options.caFile, "certs/ca.pem");
 }
 
 TEST(PlayerOptions, RefusesBadInputWithStatusTwo) {
@@ -38,6 +40,7 @@ TEST(PlayerOptions, RefusesBadInputWithStatusTwo) {
       {"--in-app", "a", "--documents", "d", "--platform", "Amiga"},
       {"--in-app", "a", "--documents", "d", "--frobnicate"},
       {"--in-app", "a", "--documents", "d", "--answer", "maybe"},
+      {"--in-app", "a", "--documents", "d", "--ca-file"},
   };
   for (const auto& args : bad) {
     const auto parsed = parse(args);

@@ -258,7 +258,7 @@ TEST_F(UpdateCheckTest, EachOutcomeHandsOverOrBlocks) {
       {1, "强制更包", "Update app", {}},
       {2, "静默下载", tip("download_extra_pack"), {"SilenceUpdate"}},
       {3, "正常热更", tip("begin_downloading"), {"hotUpdate"}},
-      {7, "Invalid UpdateType: 7", tip("check_version_txt"), {}},
+      {7, "Invalid UpdateType: 7", tip("request_update_fail") + ": Invalid UpdateType: 7 1", {}},
   };
   gate.Script({{200, answer(1)}});
   launch();
@@ -276,6 +276,39 @@ TEST_F(UpdateCheckTest, EachOutcomeHandsOverOrBlocks) {
   }
   engine.RunFrames(3);
   EXPECT_EQ(KSGame::Instance(), nullptr) << "none of them enters the game by itself";
+}
+
+// The gate may send any number; one the client cannot act on takes the failed check's way, so
+// that the loading screen always ends in a retry the player can ask for.
+TEST_F(UpdateCheckTest, AnUnknownUpdateTypeRetriesThenAsksLikeAMissingOne) {
+  for (const int updateType : {7, 4, -1}) {
+    const std::string invalid = "Invalid UpdateType: " + std::to_string(updateType);
+    testing::ResetLoadingScreen();
+    log_.clear();
+    gate.Script({{200, answer(updateType)}});
+    if (Main::Instance() == nullptr) {
+      launch();
+    } else {
+      GameVersion::CheckUpdate();
+    }
+    ASSERT_TRUE(stepUntil([&] { return failedTimes(1); })) << updateType;
+    EXPECT_EQ(testing::TipLine(), tip("request_update_fail") + ": " + invalid + " 1");
+    EXPECT_TRUE(log_.contains(invalid)) << updateType;
+    ASSERT_TRUE(stepUntil([] { return testing::ShownAlert() != nullptr; }, kFrame)) << updateType;
+    EXPECT_EQ(testing::ShownAlert()->m_content->text(), tip("gateway_error") + "\n" + tip("request_update_fail"));
+    EXPECT_EQ(testing::TipLine(), tip("request_update_fail") + ": " + invalid) << "the count is back to 0";
+    EXPECT_EQ(gate.checkUpdateRequests().size() % 11, 0u) << "one request and ten retries";
+  }
+
+  const std::size_t asked = gate.checkUpdateRequests().size();
+  const auto revision = ui::UIRoot::Instance().revision();
+  GameVersion::BackCheckVersion();
+  ASSERT_TRUE(stepUntil([&] { return gate.checkUpdateRequests().size() == asked + 11; }));
+  engine.RunFrames(3);
+  EXPECT_EQ(gate.checkUpdateRequests().size(), asked + 11) << "in the background too: ten retries, then silence";
+  EXPECT_EQ(ui::UIRoot::Instance().revision(), revision);
+  EXPECT_EQ(KSGame::Instance(), nullptr);
+  EXPECT_TRUE(started.empty());
 }
 
 TEST_F(UpdateCheckTest, ABackgroundCheckNeverShowsAnythingAndNeverEntersTheGame) {

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/log/escaped_text.h"
+
 namespace ashen::log {
 namespace {
 
@@ -42,7 +44,8 @@ std::shared_ptr<const EntryList> snapshot() {
 }
 
 void writeTo(std::FILE* out, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), out);
+  const std::string shown = EscapeControlCharacters(text);
+  std::fwrite(shown.data(), 1, shown.size(), out);
   std::fputc('\n', out);
   std::fflush(out);
 }

@@ -23,6 +23,8 @@ class EngineLog {
   using Token = std::uint64_t;
 
   // Sends a message to the console (when enabled), the log file (when set) and every subscriber.
+  // Console and file show its control characters escaped (EscapeControlCharacters); subscribers
+  // get the text as written.
   static void Write(LogKind kind, std::string_view text, std::string_view stackTrace = {});
   // Writes raw text to the console only, bypassing file and subscribers.
   static void WriteConsole(std::string_view text);

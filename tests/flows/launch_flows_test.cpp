@@ -18,6 +18,7 @@
 
 #include "resource/util.h"
 #include "tools/demo/launch_rig.h"
+#include "tools/servers/test_certificates.h"
 
 namespace ashen::demo {
 namespace {
@@ -109,8 +110,10 @@ class LaunchFlowTest : public ::testing::Test {
 
   // One launch of the player on the rig's package and document folder, stopped once `stopAt`
   // has come.
-  const LaunchEvidence& Launch(const std::string& stopAt, PlayerStop stopWith = PlayerStop::Interrupt) {
-    launches_.push_back(rig_->Launch({.stopAt = stopAt, .stopWith = stopWith, .deadline = kDeadline}));
+  const LaunchEvidence& Launch(const std::string& stopAt, PlayerStop stopWith = PlayerStop::Interrupt,
+                               std::vector<std::string> extraFlags = {}) {
+    launches_.push_back(rig_->Launch(
+        {.extraFlags = std::move(extraFlags), .stopAt = stopAt, .stopWith = stopWith, .deadline = kDeadline}));
     return launches_.back();
   }
 
@@ -393,6 +396,52 @@ TEST_F(LaunchFlowTest, ForceUpdateShowsTheUpdateAlertAndNothingElse) {
   EXPECT_TRUE(rig_->files()->requests().empty());
   EXPECT_FALSE(fs::exists(Document("Bundles")));
   EXPECT_EQ(launch.exitStatus, 0);
+}
+
+// Server bytes reach the log. Escape sequences in the gate's answer (retitle, clear, reset) are
+// shown escaped on the console and in the day's log file, never obeyed by the terminal.
+TEST_F(LaunchFlowTest, EscapeSequencesFromTheGateAreShownEscapedOnTheConsoleAndInTheLogFile) {
+  ASSERT_TRUE(MakeRig());
+  const GateAnswer hostile{.status = 200, .body = "\x1b]0;owned\x07\x1b[2J\x1b[3J\x1b" "c"};
+  rig_->gate()->Script({hostile, LaunchRig::Answer(GateUpdateType::NoUpdate, rig_->inAppVersion())});
+  const LaunchEvidence& launch = Launch(kGameEntered);
+
+  const std::string shown = R"(Json Deserialize Failed \x1b]0;owned\x07\x1b[2J\x1b[3J\x1bc)";
+  EXPECT_TRUE(Saw(launch, shown));
+  EXPECT_TRUE(Saw(launch, EnteredOnPacked(rig_->inAppVersion()))) << "the retry had the real answer";
+  for (const TimedLine& line : launch.lines) {
+    EXPECT_EQ(line.text.find_first_of("\x1b\x07"), std::string::npos) << line.text;
+  }
+  std::string logs;
+  for (const auto& entry : fs::directory_iterator(Document("logs"))) logs += ReadFile(entry.path()).value_or("");
+  EXPECT_NE(logs.find(shown), std::string::npos);
+  EXPECT_EQ(logs.find_first_of("\x1b\x07"), std::string::npos);
+  EXPECT_EQ(launch.exitStatus, 0);
+}
+
+// A gate whose certificate a private authority signed: refused on the system's trust alone,
+// reached once the player is told to trust that authority as well.
+TEST_F(LaunchFlowTest, AnHttpsGateOfAPrivateAuthorityIsTrustedWithCaFile) {
+  const tools::TestCertificateAuthority authority;
+  const fs::path caFile = scratch_ / "ca.pem";
+  ASSERT_TRUE(authority.WriteCertificate(caFile));
+  const tools::ServerIdentity identity = authority.Issue(tools::CertificateKind::Good);
+  tools::GateServer gate(&identity);
+  ASSERT_TRUE(gate.Start());
+  ASSERT_TRUE(MakeRig({.gateUrl = gate.url()}));
+  gate.Script({LaunchRig::Answer(GateUpdateType::NoUpdate, rig_->inAppVersion())});
+
+  const LaunchEvidence& untrusted = Launch("Update check failed: ");
+  EXPECT_TRUE(Saw(untrusted, "Update check failed: "));
+  EXPECT_FALSE(Saw(untrusted, kGameEntered));
+  EXPECT_TRUE(gate.checkUpdateRequests().empty()) << "no request passes a refused handshake";
+
+  const LaunchEvidence& trusted = Launch(kGameEntered, PlayerStop::Interrupt, {"--ca-file", caFile.string()});
+  EXPECT_TRUE(Saw(trusted, "GateUrl: https://127.0.0.1:"));
+  EXPECT_TRUE(Saw(trusted, EnteredOnPacked(rig_->inAppVersion())));
+  EXPECT_EQ(gate.checkUpdateRequests().size(), 1u);
+  EXPECT_EQ(untrusted.exitStatus, 0);
+  EXPECT_EQ(trusted.exitStatus, 0);
 }
 
 // A coming version's files wait in the side folder "PreHotUpdate": complete, they are moved into
