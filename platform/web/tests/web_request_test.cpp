@@ -3,7 +3,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/web/download_handler_file.h"
@@ -255,17 +257,20 @@ TEST_F(WebRequestTest, ZeroLimitsAreTheTightestNotNone) {
     const char* name;
     FileFault fault;
     WebLimits limits;
-    const char* errorPart;
+    // The error holds one of these: curl words a time-out by the stage it cut (the resolve, the
+    // connect or the transfer).
+    std::vector<std::string_view> errorParts;
   };
   content_.WriteFile("z.bin", 1000);
   const ZeroCase cases[] = {
       {"ZeroTimeOut", FileFault{.firstByteDelay = 10s}, {.timeout = 0ms, .maxBytes = kAmpleLimits.maxBytes,
-                                                         .stallLimit = kAmpleLimits.stallLimit}, "timed out"},
+                                                         .stallLimit = kAmpleLimits.stallLimit},
+       {"timed out", "timeout after"}},
       {"ZeroStallLimit", FileFault{.firstByteDelay = 10s}, {.timeout = kAmpleLimits.timeout,
                                                             .maxBytes = kAmpleLimits.maxBytes, .stallLimit = 0ms},
-       "no data received for 1 ms"},
+       {"no data received for 1 ms"}},
       {"ZeroByteCap", FileFault{}, {.timeout = kAmpleLimits.timeout, .maxBytes = 0,
-                                    .stallLimit = kAmpleLimits.stallLimit}, "exceeds the limit of 0 bytes"},
+                                    .stallLimit = kAmpleLimits.stallLimit}, {"exceeds the limit of 0 bytes"}},
   };
   for (const ZeroCase& zero : cases) {
     files_.SetFault("/z.bin", zero.fault);
@@ -274,7 +279,8 @@ TEST_F(WebRequestTest, ZeroLimitsAreTheTightestNotNone) {
     RunUntilDone(client_, request);
 
     EXPECT_EQ(request.result(), WebRequestResult::ConnectionError) << zero.name;
-    EXPECT_NE(request.error().find(zero.errorPart), std::string::npos) << zero.name << ": " << request.error();
+    const auto holds = [&](std::string_view part) { return request.error().find(part) != std::string::npos; };
+    EXPECT_TRUE(std::ranges::any_of(zero.errorParts, holds)) << zero.name << ": " << request.error();
     EXPECT_EQ(request.body(), "") << zero.name;
   }
 }
