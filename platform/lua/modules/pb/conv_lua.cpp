@@ -5,6 +5,7 @@
 
 #include "platform/lua/modules/pb/lua_integer.h"
 #include "platform/lua/modules/pb/pb_module.h"
+#include "platform/lua/modules/pb/pb_state.h"
 #include "platform/lua/modules/pb/wire_format.h"
 
 namespace ashen::pb {
@@ -30,13 +31,14 @@ int DecodeSInt32(lua_State* L) {
   return 1;
 }
 
+// The 64-bit results follow the int64 option, as decoded fields do.
 int EncodeSInt64(lua_State* L) {
-  lua_pushinteger(L, static_cast<lua_Integer>(ZigZagEncode(static_cast<std::int64_t>(CheckIntegerBits(L, 1)))));
+  PushUInt64(L, ZigZagEncode(static_cast<std::int64_t>(CheckIntegerBits(L, 1))), CurrentInt64Mode(L));
   return 1;
 }
 
 int DecodeSInt64(lua_State* L) {
-  lua_pushinteger(L, ZigZagDecode(CheckIntegerBits(L, 1)));
+  PushInt64(L, ZigZagDecode(CheckIntegerBits(L, 1)), CurrentInt64Mode(L));
   return 1;
 }
 
@@ -51,7 +53,7 @@ int DecodeFloat(lua_State* L) {
 }
 
 int EncodeDouble(lua_State* L) {
-  lua_pushinteger(L, std::bit_cast<lua_Integer>(static_cast<double>(luaL_checknumber(L, 1))));
+  PushUInt64(L, std::bit_cast<std::uint64_t>(static_cast<double>(luaL_checknumber(L, 1))), CurrentInt64Mode(L));
   return 1;
 }
 

@@ -13,14 +13,6 @@ namespace {
 // Nesting deeper than this is refused, which bounds both the C stack and the Lua stack.
 constexpr int kMaxDepth = 100;
 
-int AbsoluteOrZero(lua_State* L, int type) {
-  if (type == LUA_TNIL) {
-    lua_pop(L, 1);
-    return 0;
-  }
-  return lua_gettop(L);
-}
-
 // Pushes the name of field `index` when `table` holds nothing under it yet; pushes nothing and
 // gives false when the decoded message set it.
 bool PushNameIfUnset(lua_State* L, int table, int names, std::size_t index) {
@@ -48,21 +40,21 @@ MessageDecoder::MessageDecoder(lua_State* state, const PbState& pbState, int sta
     : L(state), state_(pbState) {
   lua_getiuservalue(L, stateIndex, kTypeCaches);
   caches_ = lua_gettop(L);
-  if (state_.containerMetatablesSet) {
-    lua_getiuservalue(L, stateIndex, kContainerMetatables);
-    const int metatables = lua_gettop(L);
-    arrayMetatable_ = AbsoluteOrZero(L, lua_rawgeti(L, metatables, kArrayMetatable));
-    mapMetatable_ = AbsoluteOrZero(L, lua_rawgeti(L, metatables, kMapMetatable));
-  }
+  lua_getiuservalue(L, stateIndex, kContainerMetatables);
+  const int metatables = lua_gettop(L);
+  lua_rawgeti(L, metatables, kArrayMetatable);
+  arrayMetatable_ = lua_gettop(L);
+  lua_rawgeti(L, metatables, kMapMetatable);
+  mapMetatable_ = lua_gettop(L);
   if (state_.options.decodeHooks) {
     lua_getiuservalue(L, stateIndex, kDecodeHooks);
     hooks_ = lua_gettop(L);
   }
 }
 
-void MessageDecoder::DecodeTop(const Type& type, WireReader reader) {
+void MessageDecoder::DecodeTop(const Type& type, WireReader reader, bool runHook) {
   DecodeInto(type, reader, lua_gettop(L), 0);
-  RunHook(type);
+  if (runHook) RunHook(type);
 }
 
 void MessageDecoder::ExpectWire(const Field& field, WireType expected, WireType got, const WireReader& reader) const {
@@ -277,10 +269,8 @@ void MessageDecoder::PushContainer(int table, int names, std::size_t fieldIndex,
   }
   lua_pop(L, 1);
   lua_newtable(L);
-  if (metatable != 0) {
-    lua_pushvalue(L, metatable);
-    lua_setmetatable(L, -2);
-  }
+  lua_pushvalue(L, metatable);
+  lua_setmetatable(L, -2);
   lua_pushvalue(L, -1);
   lua_insert(L, -3);
   lua_rawset(L, table);
@@ -298,7 +288,9 @@ void MessageDecoder::FinishMessage(const Frame& frame, int depth) {
     PushDefaultsTable(L, state_, caches_, type);
     lua_setmetatable(L, table);
   }
-  if (mode == DefaultsMode::Copy || state_.options.decodeDefaultArray) FillContainers(type, table, names);
+  // Defaults served by the metatable still put real empty arrays into proto3 messages.
+  const bool fillsArrays = mode == DefaultsMode::Copy || (mode == DefaultsMode::Metatable && type.proto3);
+  if (fillsArrays || state_.options.decodeDefaultArray) FillContainers(type, table, names);
   if (state_.options.decodeDefaultMessage) FillMessages(type, table, names, depth);
 }
 

@@ -20,8 +20,8 @@ class MessageDecoder {
   MessageDecoder(const MessageDecoder&) = delete;
   MessageDecoder& operator=(const MessageDecoder&) = delete;
 
-  // Decodes into the table on top of the stack; a hook's result may replace it.
-  void DecodeTop(const Type& type, WireReader reader);
+  // Decodes into the table on top of the stack; the type's hook, when runHook, may replace it.
+  void DecodeTop(const Type& type, WireReader reader, bool runHook = true);
   // A new table for a message of type (nullptr: unknown), sized for its fields.
   static void PushNewTable(lua_State* L, const Type* type);
 

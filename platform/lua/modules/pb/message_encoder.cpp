@@ -2,6 +2,8 @@
 #include "platform/lua/modules/pb/message_encoder.h"
 
 #include <bit>
+#include <set>
+#include <string>
 
 #include "platform/lua/modules/pb/lua_integer.h"
 #include "platform/lua/modules/pb/lua_objects.h"
@@ -143,6 +145,7 @@ void MessageEncoder::EncodeMap(const Field& field, int map, int depth) {
   const Field* valueField = entry.FindField(2);
   if (keyField == nullptr || valueField == nullptr) luaL_error(L, "map entry type '%s' lacks its key or value", entry.name.c_str());
   const std::uint64_t tag = MakeTag(field.number, WireType::Bytes);
+  std::set<std::string> convertedKeys;  // the wire form of the keys that were converted
   lua_pushnil(L);
   while (lua_next(L, map) != 0) {
     out_.AppendVarint(tag);
@@ -150,14 +153,54 @@ void MessageEncoder::EncodeMap(const Field& field, int map, int depth) {
     out_.AppendByte(0);
     // The key is copied so that converting it cannot disturb the traversal.
     lua_pushvalue(L, -2);
+    const int key = lua_gettop(L);
     out_.AppendVarint(MakeTag(1, WireTypeOf(keyField->type)));
-    WriteValue(*keyField, lua_gettop(L), depth);
+    const std::size_t keyAt = out_.size();
+    const bool native = IsNativeKey(*keyField, key);
+    WriteValue(*keyField, key, depth);
+    if (!native) CheckConvertedKey(field, *keyField, map, key, keyAt, convertedKeys);
     lua_pop(L, 1);
     out_.AppendVarint(MakeTag(2, WireTypeOf(valueField->type)));
     WriteValue(*valueField, lua_gettop(L), depth);
     out_.PatchLength(lengthAt);
     lua_pop(L, 1);
   }
+}
+
+bool MessageEncoder::IsNativeKey(const Field& keyField, int key) const {
+  switch (keyField.type) {
+    case FieldType::String: case FieldType::Bytes: return lua_type(L, key) == LUA_TSTRING;
+    case FieldType::Bool: return lua_type(L, key) == LUA_TBOOLEAN;
+    default: return lua_isinteger(L, key) != 0;
+  }
+}
+
+void MessageEncoder::PushNativeKey(const Field& keyField, int key) {
+  switch (keyField.type) {
+    case FieldType::String: case FieldType::Bytes:
+      lua_pushvalue(L, key);
+      lua_tolstring(L, -1, nullptr);
+      return;
+    case FieldType::Bool:
+      lua_pushboolean(L, 1);
+      return;
+    default: {
+      std::uint64_t bits = 0;
+      ToIntegerBits(L, key, bits);
+      lua_pushinteger(L, static_cast<lua_Integer>(bits));
+    }
+  }
+}
+
+void MessageEncoder::CheckConvertedKey(const Field& field, const Field& keyField, int map, int key, std::size_t keyAt,
+                                       std::set<std::string>& convertedKeys) {
+  // Native keys of a Lua table never repeat; a converted one may repeat another converted one,
+  // or the native key it was converted to.
+  bool repeated = !convertedKeys.emplace(out_.data() + keyAt, out_.size() - keyAt).second;
+  PushNativeKey(keyField, key);
+  repeated = lua_rawget(L, map) != LUA_TNIL || repeated;
+  lua_pop(L, 1);
+  if (repeated) luaL_error(L, "two entries for one key in map field '%s'", field.name.c_str());
 }
 
 void MessageEncoder::EncodeNested(const Type& type, int value, int depth) {

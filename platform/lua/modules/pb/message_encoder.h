@@ -5,6 +5,9 @@
 
 #include <lua.hpp>
 
+#include <set>
+#include <string>
+
 #include "platform/lua/modules/pb/pb_buffer.h"
 #include "platform/lua/modules/pb/pb_state.h"
 #include "platform/lua/modules/pb/schema.h"
@@ -27,6 +30,13 @@ class MessageEncoder {
   void EncodeFieldAt(const Type& type, const Field& field, int value, int depth);
   void EncodeRepeated(const Field& field, int array, int depth);
   void EncodeMap(const Field& field, int map, int depth);
+  // Whether a map key at index is of the key field's own Lua type, which needs no conversion.
+  bool IsNativeKey(const Field& keyField, int key) const;
+  // Pushes the native key that a converted key stands for.
+  void PushNativeKey(const Field& keyField, int key);
+  // Raises when the converted key just written at keyAt makes a second entry for one key.
+  void CheckConvertedKey(const Field& field, const Field& keyField, int map, int key, std::size_t keyAt,
+                         std::set<std::string>& convertedKeys);
   void EncodeNested(const Type& type, int value, int depth);
   // Writes the value alone (no tag). Returns false when it is the zero value, which proto3 skips.
   bool WriteValue(const Field& field, int value, int depth);

@@ -29,62 +29,31 @@ bool PackScalar(lua_State* L, Buffer& out, char letter, int arg) {
   }
 }
 
-// Pushes one scalar letter's value; false when the data is too short or malformed.
-bool UnpackScalar(lua_State* L, WireReader& reader, char letter) {
-  std::uint64_t v = 0;
-  std::uint32_t v32 = 0;
-  std::string_view bytes;
+// Pushes one scalar letter's value; malformed or short data throws WireError. The 64-bit integer
+// letters follow the int64 option; 'v' and 'q' give the raw wire integer.
+void UnpackScalar(lua_State* L, WireReader& reader, char letter, Int64Mode mode) {
   switch (letter) {
-    case 'v': case 'I': case 'U':
-      if (!reader.TryVarint(v)) return false;
-      lua_pushinteger(L, static_cast<lua_Integer>(v));
-      return true;
-    case 'i':
-      if (!reader.TryVarint(v)) return false;
-      lua_pushinteger(L, static_cast<std::int32_t>(v));
-      return true;
-    case 'u':
-      if (!reader.TryVarint(v)) return false;
-      lua_pushinteger(L, static_cast<std::uint32_t>(v));
-      return true;
-    case 'j':
-      if (!reader.TryVarint(v)) return false;
-      lua_pushinteger(L, ZigZagDecode32(static_cast<std::uint32_t>(v)));
-      return true;
-    case 'J':
-      if (!reader.TryVarint(v)) return false;
-      lua_pushinteger(L, ZigZagDecode(v));
-      return true;
-    case 'b':
-      if (!reader.TryVarint(v)) return false;
-      lua_pushboolean(L, v != 0);
-      return true;
-    case 'd': case 'x':
-      if (!reader.TryFixed32(v32)) return false;
-      lua_pushinteger(L, v32);
-      return true;
-    case 'y':
-      if (!reader.TryFixed32(v32)) return false;
-      lua_pushinteger(L, static_cast<std::int32_t>(v32));
-      return true;
-    case 'f':
-      if (!reader.TryFixed32(v32)) return false;
-      lua_pushnumber(L, static_cast<lua_Number>(std::bit_cast<float>(v32)));
-      return true;
-    case 'q': case 'X': case 'Y':
-      if (!reader.TryFixed64(v)) return false;
-      lua_pushinteger(L, static_cast<lua_Integer>(v));
-      return true;
-    case 'F':
-      if (!reader.TryFixed64(v)) return false;
-      lua_pushnumber(L, std::bit_cast<double>(v));
-      return true;
-    case 's':
-      if (!reader.TryBytes(bytes)) return false;
+    case 'v': lua_pushinteger(L, static_cast<lua_Integer>(reader.ReadVarint())); return;
+    case 'I': PushInt64(L, static_cast<std::int64_t>(reader.ReadVarint()), mode); return;
+    case 'U': PushUInt64(L, reader.ReadVarint(), mode); return;
+    case 'i': lua_pushinteger(L, static_cast<std::int32_t>(reader.ReadVarint())); return;
+    case 'u': lua_pushinteger(L, static_cast<std::uint32_t>(reader.ReadVarint())); return;
+    case 'j': lua_pushinteger(L, ZigZagDecode32(static_cast<std::uint32_t>(reader.ReadVarint()))); return;
+    case 'J': PushInt64(L, ZigZagDecode(reader.ReadVarint()), mode); return;
+    case 'b': lua_pushboolean(L, reader.ReadVarint() != 0); return;
+    case 'd': case 'x': lua_pushinteger(L, reader.ReadFixed32()); return;
+    case 'y': lua_pushinteger(L, static_cast<std::int32_t>(reader.ReadFixed32())); return;
+    case 'f': lua_pushnumber(L, static_cast<lua_Number>(std::bit_cast<float>(reader.ReadFixed32()))); return;
+    case 'q': lua_pushinteger(L, static_cast<lua_Integer>(reader.ReadFixed64())); return;
+    case 'X': PushUInt64(L, reader.ReadFixed64(), mode); return;
+    case 'Y': PushInt64(L, static_cast<std::int64_t>(reader.ReadFixed64()), mode); return;
+    case 'F': lua_pushnumber(L, std::bit_cast<double>(reader.ReadFixed64())); return;
+    case 's': {
+      const std::string_view bytes = reader.ReadBytes();
       lua_pushlstring(L, bytes.data(), bytes.size());
-      return true;
-    default:
-      return false;
+      return;
+    }
+    default: lua_pushnil(L);
   }
 }
 
@@ -107,9 +76,10 @@ void PackFormat(lua_State* L, Buffer& out, std::string_view format, int firstArg
       out.PatchLength(open.back());
       open.pop_back();
     } else if (letter == '#') {
+      // Counted in bytes from 0: the buffer's length taken before writing is where the length goes.
       const lua_Integer offset = luaL_checkinteger(L, arg++);
-      if (offset < 1 || static_cast<std::size_t>(offset) > out.size() + 1) luaL_argerror(L, arg - 1, "offset out of range");
-      const auto at = static_cast<std::size_t>(offset - 1);
+      if (offset < 0 || static_cast<std::size_t>(offset) > out.size()) luaL_argerror(L, arg - 1, "offset out of range");
+      const auto at = static_cast<std::size_t>(offset);
       out.InsertVarint(at, out.size() - at);
     } else if (letter == ' ') {
       continue;
@@ -117,10 +87,10 @@ void PackFormat(lua_State* L, Buffer& out, std::string_view format, int firstArg
       luaL_argerror(L, 1, lua_pushfstring(L, "invalid formater: '%c'", letter));
     }
   }
-  if (!open.empty()) luaL_argerror(L, 1, "unmatched '(' in format");
+  if (!open.empty()) luaL_argerror(L, 1, "unmatch '(' in format");
 }
 
-int UnpackFormat(lua_State* L, Slice& slice, std::string_view format, int firstArg) {
+int UnpackFormat(lua_State* L, Slice& slice, std::string_view format, int firstArg, Int64Mode mode) {
   if (slice.levels.empty()) return 0;
   Slice::View& view = slice.current();
   int arg = firstArg;
@@ -142,22 +112,22 @@ int UnpackFormat(lua_State* L, Slice& slice, std::string_view format, int firstA
       continue;
     }
     if (letter == ' ') continue;
-    WireReader reader(view.pos, static_cast<std::size_t>(view.end - view.pos));
-    bool read = false;
-    if (letter == 'c') {
-      std::string_view bytes;
-      read = reader.TryRaw(static_cast<std::size_t>(luaL_checkinteger(L, arg++)), bytes);
-      if (read) lua_pushlstring(L, bytes.data(), bytes.size());
-    } else if (IsScalarLetter(letter)) {
-      read = UnpackScalar(L, reader, letter);
-    } else {
-      luaL_argerror(L, 1, lua_pushfstring(L, "invalid formater: '%c'", letter));
-    }
-    if (!read) {
+    if (letter != 'c' && !IsScalarLetter(letter)) luaL_argerror(L, 1, lua_pushfstring(L, "invalid formater: '%c'", letter));
+    if (view.pos == view.end) {
       lua_pushnil(L);
       return pushed + 1;
     }
-    view.pos += reader.Offset();
+    // Offsets in errors count from the start of the slice's data, as '@' does.
+    WireReader reader(slice.base, std::string_view(view.pos, static_cast<std::size_t>(view.end - view.pos)));
+    if (letter == 'c') {
+      const lua_Integer count = luaL_checkinteger(L, arg++);
+      luaL_argcheck(L, count >= 0, arg - 1, "count must not be negative");
+      const std::string_view bytes = reader.ReadRaw(static_cast<std::size_t>(count));
+      lua_pushlstring(L, bytes.data(), bytes.size());
+    } else {
+      UnpackScalar(L, reader, letter, mode);
+    }
+    view.pos = slice.base + reader.Offset();
     ++pushed;
   }
   return pushed;

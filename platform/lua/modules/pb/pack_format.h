@@ -9,14 +9,16 @@
 
 #include <string_view>
 
+#include "platform/lua/modules/pb/lua_integer.h"
 #include "platform/lua/modules/pb/lua_objects.h"
 
 namespace ashen::pb {
 
 // Appends the arguments from firstArg on, one per letter that takes a value.
 void PackFormat(lua_State* L, Buffer& out, std::string_view format, int firstArg);
-// Pushes one value per letter that gives one; a value the data is too short for is nil and ends
-// the reading. Returns the number of values pushed.
-int UnpackFormat(lua_State* L, Slice& slice, std::string_view format, int firstArg);
+// Pushes one value per letter that gives one, the 64-bit integer letters shaped by mode. At the
+// end of the data the value is nil and ends the reading; truncated or malformed data throws
+// WireError with its offset from the start of the slice's data. Returns the number of values pushed.
+int UnpackFormat(lua_State* L, Slice& slice, std::string_view format, int firstArg, Int64Mode mode);
 
 }  // namespace ashen::pb

@@ -55,7 +55,7 @@ const Type& CheckType(lua_State* L, int arg, const Schema& schema) {
   const char* name = luaL_checklstring(L, arg, &length);
   const Type* type = length == 0 ? nullptr : schema.Find(std::string_view(name, length));
   if (type != nullptr) return *type;
-  luaL_argerror(L, arg, lua_pushfstring(L, "type '%s' does not exists", name));
+  luaL_argerror(L, arg, lua_pushfstring(L, "type not found: '%s'", name));
   __builtin_unreachable();
 }
 
@@ -149,7 +149,10 @@ int Clear(lua_State* L) {
     ResetAllCaches(L, current.index);
     return 0;
   }
-  const Type& type = CheckType(L, 1, *current.schema);
+  // Clearing a type that is not loaded does nothing.
+  const Type* found = current.schema->Find(CheckName(L, 1));
+  if (found == nullptr) return 0;
+  const Type& type = *found;
   const std::string name = type.name;
   if (lua_isnoneornil(L, 2)) {
     current.schema.reset();
@@ -185,7 +188,8 @@ int Encode(lua_State* L) {
   });
 }
 
-int DecodeWith(lua_State* L, CurrentState& current, int typeArg, std::string_view data, int tableArg) {
+int DecodeWith(lua_State* L, CurrentState& current, int typeArg, std::string_view data, int tableArg,
+               bool runHook = true) {
   return Guarded(L, [&] {
     const Type& type = CheckMessageType(L, typeArg, *current.schema);
     MessageDecoder decoder(L, current.state, current.index);
@@ -194,7 +198,7 @@ int DecodeWith(lua_State* L, CurrentState& current, int typeArg, std::string_vie
     } else {
       MessageDecoder::PushNewTable(L, &type);
     }
-    decoder.DecodeTop(type, WireReader(data));
+    decoder.DecodeTop(type, WireReader(data), runHook);
     return 1;
   });
 }
@@ -230,18 +234,37 @@ int Pack(lua_State* L) {
   });
 }
 
-// pb.unpack(type, data): the decoded message's field values in field-number order.
+// Whether an unpacked value stands for a repeated field of messages or a map that was not in the
+// data: nothing, or the empty table that defaults put in.
+bool IsUnsetContainer(lua_State* L, const Field& field, int value) {
+  if (!field.repeated || field.resolved == nullptr || field.resolved->kind == TypeKind::Enum) return false;
+  if (lua_isnil(L, value)) return true;
+  if (!lua_istable(L, value)) return false;
+  lua_pushnil(L);
+  if (lua_next(L, value) == 0) return true;
+  lua_pop(L, 2);
+  return false;
+}
+
+// pb.unpack(type, data): the decoded message's field values in field-number order. The type's own
+// decode hook does not run, and an unset repeated message or map field gives its element type's
+// defaults table.
 int Unpack(lua_State* L) {
   lua_settop(L, 2);
-  DecodeData(L, 1, CheckData(L, 2), 0);
-  const int table = lua_gettop(L);
   CurrentState current(L);
+  DecodeWith(L, current, 1, CheckData(L, 2), 0, false);
+  const int table = lua_gettop(L);
   const Type& type = CheckMessageType(L, 1, *current.schema);
-  if (!lua_istable(L, table)) return 1;
   luaL_checkstack(L, static_cast<int>(type.fields.size()) + LUA_MINSTACK, "too many fields to unpack");
+  lua_getiuservalue(L, current.index, kTypeCaches);
+  const int caches = lua_gettop(L);
   for (const Field& field : type.fields) {
     lua_pushlstring(L, field.name.data(), field.name.size());
     lua_gettable(L, table);
+    if (IsUnsetContainer(L, field, lua_gettop(L))) {
+      lua_pop(L, 1);
+      PushDefaultsTable(L, current.state, caches, *field.resolved);
+    }
   }
   return static_cast<int>(type.fields.size());
 }
@@ -265,9 +288,25 @@ int TypeInfo(lua_State* L) {
   return type == nullptr ? 0 : PushTypeInfo(L, *type);
 }
 
+// An enum's values, as name and number, one step at a time.
+int EnumValuesNext(lua_State* L, const Type& type) {
+  std::size_t next = 0;
+  if (!lua_isnoneornil(L, 2)) {
+    const EnumValue* previous = type.FindValue(CheckName(L, 2));
+    if (previous == nullptr) return 0;
+    next = static_cast<std::size_t>(previous - type.values.data()) + 1;
+  }
+  if (next >= type.values.size()) return 0;
+  const EnumValue& value = type.values[next];
+  lua_pushlstring(L, value.name.data(), value.name.size());
+  lua_pushinteger(L, value.number);
+  return 2;
+}
+
 int FieldsNext(lua_State* L) {
   CurrentState current(L);
   const Type* type = current.schema->Find(CheckName(L, 1));
+  if (type != nullptr && type->kind == TypeKind::Enum) return EnumValuesNext(L, *type);
   if (type == nullptr || type->fields.empty()) return 0;
   std::size_t next = 0;
   if (!lua_isnoneornil(L, 2)) {
@@ -295,31 +334,46 @@ int FieldInfo(lua_State* L) {
 }
 
 // The pack/unpack letter of each field type, by type number.
-constexpr char kTypeLetters[] = "!FfIUiXxbs!ssuvyYjJ";
+constexpr char kTypeLetters[] = "!FfIUiXxbtgSsuvyYjJ";
 
+// The letters of the wire types a format can read or write directly, by name.
+struct WireLetter {
+  const char* name;
+  char letter;
+  WireType wire;
+};
+constexpr WireLetter kWireLetters[] = {
+    {"varint", 'v', WireType::Varint}, {"64bit", 'q', WireType::Fixed64}, {"32bit", 'd', WireType::Fixed32}};
+
+int PushTypeFormat(lua_State* L, const char* nameOrLetter, int id) {
+  lua_pushstring(L, nameOrLetter);
+  lua_pushinteger(L, id);
+  return 2;
+}
+
+// pb.typefmt: a format letter gives its type's name; a type name, a wire type name or a loaded
+// message type gives the letter (or "message"); anything else "!" and -1.
 int TypeFormat(lua_State* L) {
-  std::size_t length = 0;
-  const char* text = luaL_checklstring(L, 1, &length);
-  if (length == 1) {
-    for (int id = 1; id <= kMaxFieldType; ++id) {
-      if (kTypeLetters[id] == text[0]) {
-        lua_pushstring(L, FieldTypeName(static_cast<FieldType>(id)));
-        lua_pushinteger(L, id);
-        return 2;
-      }
-    }
-  } else {
-    for (int id = 1; id <= kMaxFieldType; ++id) {
-      if (std::strcmp(FieldTypeName(static_cast<FieldType>(id)), text) == 0) {
-        lua_pushlstring(L, &kTypeLetters[id], 1);
-        lua_pushinteger(L, id);
-        return 2;
-      }
+  const std::string_view text = CheckName(L, 1);
+  for (int id = 1; id <= kMaxFieldType; ++id) {
+    const char* name = FieldTypeName(static_cast<FieldType>(id));
+    if (text.size() == 1 && kTypeLetters[id] == text[0]) return PushTypeFormat(L, name, id);
+    if (text.size() > 1 && text == name) {
+      const char letter[] = {kTypeLetters[id], '\0'};
+      return PushTypeFormat(L, letter, id);
     }
   }
-  lua_pushstring(L, "!");
-  lua_pushinteger(L, -1);
-  return 2;
+  for (const WireLetter& wire : kWireLetters) {
+    if (text == wire.name) {
+      const char letter[] = {wire.letter, '\0'};
+      return PushTypeFormat(L, letter, static_cast<int>(wire.wire));
+    }
+  }
+  CurrentState current(L);
+  const Type* type = text.empty() ? nullptr : current.schema->Find(text);
+  if (type != nullptr && type->kind != TypeKind::Enum) return PushTypeFormat(L, "message", static_cast<int>(FieldType::Message));
+  if (type != nullptr) return PushTypeFormat(L, "enum", static_cast<int>(FieldType::Enum));
+  return PushTypeFormat(L, "!", -1);
 }
 
 int EnumLookup(lua_State* L) {
@@ -337,15 +391,19 @@ int EnumLookup(lua_State* L) {
   return 1;
 }
 
-// pb.defaults("*array" | "*map" [, mt]): the metatable given to decoded arrays or maps.
-int ContainerDefaults(lua_State* L, PbState& state, int stateIndex, ContainerKind kind, bool set) {
-  if (set) state.containerMetatablesSet = true;
+// pb.defaults("*array" | "*map" [, mt]): the metatable given to decoded arrays or maps. There
+// always is one: setting nil puts a fresh empty table in its place.
+int ContainerDefaults(lua_State* L, int stateIndex, ContainerKind kind, bool set) {
   lua_getiuservalue(L, stateIndex, kContainerMetatables);
   const int metatables = lua_gettop(L);
   lua_rawgeti(L, metatables, kind);
   if (set) {
-    if (!lua_isnil(L, 2)) luaL_checktype(L, 2, LUA_TTABLE);
-    lua_pushvalue(L, 2);
+    if (lua_isnil(L, 2)) {
+      lua_newtable(L);
+    } else {
+      luaL_checktype(L, 2, LUA_TTABLE);
+      lua_pushvalue(L, 2);
+    }
     lua_rawseti(L, metatables, kind);
   }
   return 1;
@@ -356,8 +414,10 @@ int Defaults(lua_State* L) {
   lua_settop(L, 2);
   CurrentState current(L);
   const char* name = luaL_checkstring(L, 1);
-  if (std::strcmp(name, "*array") == 0) return ContainerDefaults(L, current.state, current.index, kArrayMetatable, set);
-  if (std::strcmp(name, "*map") == 0) return ContainerDefaults(L, current.state, current.index, kMapMetatable, set);
+  if (std::strcmp(name, "*array") == 0 || std::strcmp(name, "*arr") == 0) {
+    return ContainerDefaults(L, current.index, kArrayMetatable, set);
+  }
+  if (std::strcmp(name, "*map") == 0) return ContainerDefaults(L, current.index, kMapMetatable, set);
   const Type& type = CheckMessageType(L, 1, *current.schema);
   lua_getiuservalue(L, current.index, kTypeCaches);
   const int caches = lua_gettop(L);
@@ -395,14 +455,17 @@ int Hook(lua_State* L) { return SetHook(L, kDecodeHooks); }
 int EncodeHook(lua_State* L) { return SetHook(L, kEncodeHooks); }
 
 // Defaults tables hold enum names or numbers and 64-bit text by the options; changing those
-// options drops the tables built so far.
+// options drops the tables built so far. An enum's cache holds the name of value 0 there instead,
+// which stays.
 void DropDefaultsTables(lua_State* L, int stateIndex) {
   lua_getiuservalue(L, stateIndex, kTypeCaches);
   lua_pushnil(L);
   while (lua_next(L, -2) != 0) {
-    lua_pushnil(L);
-    lua_rawseti(L, -2, 0);
-    lua_pop(L, 1);
+    if (lua_rawgeti(L, -1, 0) == LUA_TTABLE) {
+      lua_pushnil(L);
+      lua_rawseti(L, -3, 0);
+    }
+    lua_pop(L, 2);
   }
   lua_pop(L, 1);
 }

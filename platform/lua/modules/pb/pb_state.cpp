@@ -176,6 +176,12 @@ PbState& PushCurrentState(lua_State* L) {
   return *state;
 }
 
+Int64Mode CurrentInt64Mode(lua_State* L) {
+  const Int64Mode mode = PushCurrentState(L).options.int64Mode;
+  lua_pop(L, 1);
+  return mode;
+}
+
 void SetCurrentState(lua_State* L, int index) {
   lua_pushvalue(L, index);
   lua_rawsetp(L, LUA_REGISTRYINDEX, &currentStateKey);
@@ -191,6 +197,12 @@ void ResetAllCaches(lua_State* L, int stateIndex) {
     lua_newtable(L);
     lua_setiuservalue(L, stateIndex, slot);
   }
+  lua_getiuservalue(L, stateIndex, kContainerMetatables);
+  for (const ContainerKind kind : {kArrayMetatable, kMapMetatable}) {
+    lua_newtable(L);
+    lua_rawseti(L, -2, kind);
+  }
+  lua_pop(L, 1);
 }
 
 void PushTypeCache(lua_State* L, int cachesIndex, const Type& type) {
@@ -211,12 +223,9 @@ void PushTypeCache(lua_State* L, int cachesIndex, const Type& type) {
   }
   for (const EnumValue& value : type.values) {
     lua_pushlstring(L, value.name.data(), value.name.size());
-    // The first name of an aliased number is the one decoding gives.
-    if (lua_rawgeti(L, -2, value.number) == LUA_TNIL) {
-      lua_pushvalue(L, -2);
-      lua_rawseti(L, -4, value.number);
-    }
-    lua_pop(L, 1);
+    // The last name of an aliased number is the one decoding gives.
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, -3, value.number);
     lua_pushinteger(L, value.number);
     lua_rawset(L, -3);
   }

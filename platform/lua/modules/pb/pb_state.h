@@ -53,9 +53,6 @@ class PbState {
   // it taken and uses its own.
   Buffer scratch;
   bool scratchInUse = false;
-  // Whether pb.defaults("*array"/"*map", ...) was ever called, so decodes without them skip the
-  // lookup.
-  bool containerMetatablesSet = false;
 
  private:
   std::shared_ptr<Schema> schema_;
@@ -64,24 +61,28 @@ class PbState {
 
 // User values of the state userdata.
 enum StateSlot : int { kTypeCaches = 1, kDecodeHooks = 2, kEncodeHooks = 3, kContainerMetatables = 4, kStateSlots = 4 };
-// Keys in the container metatables table.
+// Keys in the container metatables table, which always holds both.
 enum ContainerKind : int { kArrayMetatable = 1, kMapMetatable = 2 };
 
 // Pushes the current state's userdata, creating a default state first if there is none.
 PbState& PushCurrentState(lua_State* L);
 PbState* NewState(lua_State* L);
 void SetCurrentState(lua_State* L, int index);  // nil discards the current state
+// The current state's int64 option, for the conversion and reader modules, whose 64-bit results
+// follow it too.
+Int64Mode CurrentInt64Mode(lua_State* L);
 void PushCurrentStateOrNil(lua_State* L);
 void PushStateMetatable(lua_State* L);
 
 // Drops the caches built for the schema (after a load, a clear or a switch of schema).
 void ResetTypeCaches(lua_State* L, int stateIndex);
-// Drops everything: caches and both hook tables.
+// Drops everything: caches, both hook tables and the container metatables, which start afresh
+// as empty tables.
 void ResetAllCaches(lua_State* L, int stateIndex);
 
 // Per type and state, one cache table: [i] is the name string of fields[i-1] and [name] is i;
 // [-1-k] is the name of oneof k; [0] is the defaults table once built. For enums: [number] is
-// the value's name and [name] its number.
+// the value's name (so [0] is a name, not a defaults table) and [name] its number.
 void PushTypeCache(lua_State* L, int cachesIndex, const Type& type);
 // The defaults table of a message type: built lazily, cached, its own __index.
 void PushDefaultsTable(lua_State* L, const PbState& state, int cachesIndex, const Type& type);

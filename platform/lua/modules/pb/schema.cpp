@@ -64,10 +64,9 @@ const EnumValue* Type::FindValue(std::string_view valueName) const {
 }
 
 const EnumValue* Type::FindValue(std::int64_t number) const {
-  for (const EnumValue& value : values) {
-    if (value.number == number) return &value;
-  }
-  return nullptr;
+  // Of the names an aliased number has, the one declared last.
+  const auto it = std::find_if(values.rbegin(), values.rend(), [number](const EnumValue& v) { return v.number == number; });
+  return it == values.rend() ? nullptr : &*it;
 }
 
 bool Type::FillsDefault(const Field& field) const {
@@ -102,7 +101,7 @@ void Type::IndexFields() {
   }
 }
 
-Schema::Schema(const Schema& other) : nextSlot_(other.nextSlot_) {
+Schema::Schema(const Schema& other) : extensions_(other.extensions_), nextSlot_(other.nextSlot_) {
   types_.reserve(other.types_.size());
   for (const auto& [key, type] : other.types_) {
     types_.emplace(key, std::make_unique<Type>(*type));
@@ -127,33 +126,54 @@ Type* Schema::FindMutable(std::string_view name) {
 
 void Schema::Merge(std::vector<std::unique_ptr<Type>> types,
                    std::vector<std::pair<std::string, Field>> extensions) {
+  std::vector<Type*> extended;
   for (auto& type : types) {
     Renumber(*type);
     type->IndexFields();
-    std::string key(Key(type->name));
-    types_.insert_or_assign(std::move(key), std::move(type));
+    Type* added = type.get();
+    types_.insert_or_assign(std::string(Key(added->name)), std::move(type));
+    if (extensions_.contains(Key(added->name))) extended.push_back(added);
   }
   for (auto& [extendee, field] : extensions) {
-    Type* target = FindMutable(extendee);
-    if (target == nullptr || target->kind != TypeKind::Message) continue;
-    // An extension may not shadow a field of another number under the same name.
-    const Field* sameName = target->FindField(std::string_view(field.name));
-    if (sameName != nullptr && sameName->number != field.number) continue;
-    target->fields.push_back(std::move(field));
-    target->IndexFields();
-    Renumber(*target);
+    RecordExtension(extendee, std::move(field));
+    if (Type* target = FindMutable(extendee)) extended.push_back(target);
   }
+  std::sort(extended.begin(), extended.end());
+  extended.erase(std::unique(extended.begin(), extended.end()), extended.end());
+  for (Type* target : extended) ApplyExtensions(*target);
   ResolveFields();
+}
+
+void Schema::RecordExtension(std::string_view extendee, Field field) {
+  std::vector<Field>& fields = extensions_[std::string(Key(extendee))];
+  std::erase_if(fields, [&field](const Field& f) { return f.number == field.number; });
+  fields.push_back(std::move(field));
+}
+
+void Schema::ApplyExtensions(Type& target) {
+  if (target.kind != TypeKind::Message) return;
+  for (const Field& field : extensions_.find(Key(target.name))->second) {
+    // An extension may not shadow a field of another number under the same name.
+    const Field* sameName = target.FindField(std::string_view(field.name));
+    if (sameName != nullptr && sameName->number != field.number) continue;
+    target.fields.push_back(field);
+  }
+  target.IndexFields();
+  Renumber(target);
 }
 
 void Schema::Remove(std::string_view name) {
   const auto it = types_.find(Key(name));
   if (it == types_.end()) return;
   types_.erase(it);
+  if (const auto extended = extensions_.find(Key(name)); extended != extensions_.end()) extensions_.erase(extended);
   ResolveFields();
 }
 
 void Schema::RemoveField(Type& type, const Field& field) {
+  if (const auto extended = extensions_.find(Key(type.name)); extended != extensions_.end()) {
+    std::erase_if(extended->second, [&field](const Field& f) { return f.number == field.number; });
+  }
   type.fields.erase(type.fields.begin() + static_cast<std::ptrdiff_t>(type.IndexOf(field)));
   type.IndexFields();
   Renumber(type);

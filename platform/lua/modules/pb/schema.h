@@ -62,7 +62,7 @@ struct Type {
   const Field* FindField(std::uint32_t number) const;
   const Field* FindField(std::string_view fieldName) const;
   const EnumValue* FindValue(std::string_view valueName) const;
-  const EnumValue* FindValue(std::int64_t number) const;
+  const EnumValue* FindValue(std::int64_t number) const;  // an aliased number: its last name
   std::size_t IndexOf(const Field& field) const { return static_cast<std::size_t>(&field - fields.data()); }
   // Whether decoding fills this field's default when it is absent: proto3 fields without presence.
   bool FillsDefault(const Field& field) const;
@@ -102,7 +102,10 @@ class Schema {
   Type* FindMutable(std::string_view name);
 
   // Adds or replaces types by name; fields are then resolved against the whole schema.
+  // Extensions are kept by the type they extend, whether it is loaded yet or not, and become its
+  // fields whenever it is: a type loaded after its extensions, or loaded again, keeps them.
   void Merge(std::vector<std::unique_ptr<Type>> types, std::vector<std::pair<std::string, Field>> extensions);
+  // Removing a type or a field also forgets the extensions that would bring it back.
   void Remove(std::string_view name);
   void RemoveField(Type& type, const Field& field);
 
@@ -115,11 +118,15 @@ class Schema {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   static std::string_view Key(std::string_view name);
+  void RecordExtension(std::string_view extendee, Field field);
+  void ApplyExtensions(Type& target);
   void ResolveFields();
   void Renumber(Type& type) { type.slot = nextSlot_++; }
 
   // Keyed by the full name without its leading dot, so lookups need no copy.
   std::unordered_map<std::string, std::unique_ptr<Type>, NameHash, std::equal_to<>> types_;
+  // Extension fields by the key of the type they extend.
+  std::unordered_map<std::string, std::vector<Field>, NameHash, std::equal_to<>> extensions_;
   std::uint32_t nextSlot_ = 1;
 };
 

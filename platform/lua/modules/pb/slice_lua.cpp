@@ -2,9 +2,12 @@
 // length-delimited values. The module table is also the metatable of its slices ("pb.Slice").
 #include <lua.hpp>
 
+#include <algorithm>
+
 #include "platform/lua/modules/pb/lua_objects.h"
 #include "platform/lua/modules/pb/pack_format.h"
 #include "platform/lua/modules/pb/pb_module.h"
+#include "platform/lua/modules/pb/pb_state.h"
 #include "platform/lua/modules/pb/wire_reader.h"
 
 namespace ashen::pb {
@@ -125,26 +128,30 @@ int SliceEnter(lua_State* L) {
   return 1;
 }
 
-// s:leave([n]): back out of n entered views (default 1).
+// s:leave([n]): back out of n entered views (default 1), never below level 1, which is the slice
+// itself; only more levels than the slice has raise.
 int SliceLeave(lua_State* L) {
   Slice& slice = CheckSlice(L, 1);
   const lua_Integer count = luaL_optinteger(L, 2, 1);
-  // The outermost view is the slice itself and cannot be left.
-  const std::size_t leavable = slice.levels.empty() ? 0 : slice.levels.size() - 1;
-  if (count < 0 || static_cast<std::size_t>(count) > leavable) luaL_argerror(L, 2, "level out of range");
-  slice.levels.resize(slice.levels.size() - static_cast<std::size_t>(count));
+  const auto depth = static_cast<lua_Integer>(slice.levels.size());
+  if (count < 0 || count > depth) luaL_argerror(L, 2, "level out of range");
+  const lua_Integer remaining = depth == 0 ? 0 : std::max<lua_Integer>(depth - count, 1);
+  slice.levels.resize(static_cast<std::size_t>(remaining));
   lua_settop(L, 1);
-  lua_pushinteger(L, static_cast<lua_Integer>(slice.levels.size()));
+  lua_pushinteger(L, remaining);
   return 2;
 }
 
 // s:unpack(fmt, ...), or slice.unpack(data, fmt, ...) over a temporary view.
 int SliceUnpack(lua_State* L) {
-  if (Slice* slice = TestSlice(L, 1)) return UnpackFormat(L, *slice, luaL_checkstring(L, 2), 3);
-  const std::string_view bytes = CheckData(L, 1);
-  Slice view;
-  view.Reset(bytes.data(), 0, bytes.size());
-  return UnpackFormat(L, view, luaL_checkstring(L, 2), 3);
+  const Int64Mode mode = CurrentInt64Mode(L);
+  return Guarded(L, [L, mode] {
+    if (Slice* slice = TestSlice(L, 1)) return UnpackFormat(L, *slice, luaL_checkstring(L, 2), 3, mode);
+    const std::string_view bytes = CheckData(L, 1);
+    Slice view;
+    view.Reset(bytes.data(), 0, bytes.size());
+    return UnpackFormat(L, view, luaL_checkstring(L, 2), 3, mode);
+  });
 }
 
 const luaL_Reg kSliceFunctions[] = {

@@ -61,31 +61,31 @@ void WireReader::Fail(const char* what) const {
 
 std::uint64_t WireReader::ReadVarint() {
   std::uint64_t value = 0;
-  if (!TryVarint(value)) Fail("truncated or invalid varint");
+  if (!TryVarint(value)) Fail("invalid varint value");
   return value;
 }
 
 std::uint32_t WireReader::ReadFixed32() {
   std::uint32_t value = 0;
-  if (!TryFixed32(value)) Fail("truncated fixed32 value");
+  if (!TryFixed32(value)) Fail("invalid fixed32 value");
   return value;
 }
 
 std::uint64_t WireReader::ReadFixed64() {
   std::uint64_t value = 0;
-  if (!TryFixed64(value)) Fail("truncated fixed64 value");
+  if (!TryFixed64(value)) Fail("invalid fixed64 value");
   return value;
 }
 
 std::string_view WireReader::ReadBytes() {
   std::string_view value;
-  if (!TryBytes(value)) {
-    std::uint64_t length = 0;
-    const char* start = pos_;
-    const bool lengthRead = TryVarint(length);
-    pos_ = start;
-    Fail(lengthRead ? "length-delimited value runs past the end" : "truncated or invalid length varint");
-  }
+  if (!TryBytes(value)) Fail("invalid bytes value");
+  return value;
+}
+
+std::string_view WireReader::ReadRaw(std::size_t count) {
+  std::string_view value;
+  if (!TryRaw(count, value)) Fail("invalid bytes value");
   return value;
 }
 

@@ -31,6 +31,9 @@ class WireReader {
  public:
   WireReader(const char* data, std::size_t size) : origin_(data), pos_(data), end_(data + size) {}
   explicit WireReader(std::string_view bytes) : WireReader(bytes.data(), bytes.size()) {}
+  // A reader over part of an input that starts at origin: offsets count from origin.
+  WireReader(const char* origin, std::string_view part)
+      : origin_(origin), pos_(part.data()), end_(part.data() + part.size()) {}
 
   bool AtEnd() const { return pos_ >= end_; }
   std::size_t Offset() const { return static_cast<std::size_t>(pos_ - origin_); }
@@ -47,18 +50,17 @@ class WireReader {
   bool TryBytes(std::string_view& value);
   bool TryRaw(std::size_t count, std::string_view& value);
 
-  // Throwing forms: a WireError names what was being read and where.
+  // Throwing forms: a WireError names what was being read and where it starts, counted from 1.
   std::uint64_t ReadVarint();
   std::uint32_t ReadFixed32();
   std::uint64_t ReadFixed64();
   std::string_view ReadBytes();
+  std::string_view ReadRaw(std::size_t count);
   WireTag ReadTag();
   // Skips one value of the given wire type, nested groups included.
   void SkipValue(WireType type, std::uint32_t number);
 
  private:
-  WireReader(const char* origin, std::string_view part)
-      : origin_(origin), pos_(part.data()), end_(part.data() + part.size()) {}
   [[noreturn]] void Fail(const char* what) const;
   void SkipGroup(std::uint32_t number, int depth);
 

@@ -29,6 +29,12 @@ void Preload(lua_State* L, const char* name, lua_CFunction opener) {
   lua_pop(L, 1);
 }
 
+void SetGlobalFile(lua_State* L, const char* name, const char* path) {
+  const std::string content = ReadFile(path);
+  lua_pushlstring(L, content.data(), content.size());
+  lua_setglobal(L, name);
+}
+
 int Traceback(lua_State* L) {
   luaL_traceback(L, L, lua_tostring(L, 1), 1);
   return 1;
@@ -45,9 +51,9 @@ LuaTestState::LuaTestState() : L(luaL_newstate()) {
   Preload(L, "pb.conv", luaopen_pb_conv);
   Preload(L, "pb.io", luaopen_pb_io);
   Preload(L, "pb.unsafe", luaopen_pb_unsafe);
-  const std::string descriptor = TestDescriptor();
-  lua_pushlstring(L, descriptor.data(), descriptor.size());
-  lua_setglobal(L, "DESCRIPTOR");
+  SetGlobalFile(L, "DESCRIPTOR", PB_TEST_DESCRIPTOR);
+  SetGlobalFile(L, "EXTENDEE_DESCRIPTOR", PB_TEST_EXTENDEE_DESCRIPTOR);
+  SetGlobalFile(L, "EXTENSION_DESCRIPTOR", PB_TEST_EXTENSION_DESCRIPTOR);
 }
 
 LuaTestState::~LuaTestState() { lua_close(L); }

@@ -1,5 +1,6 @@
 // A fresh Lua state with the pb modules registered for require, as the tests use them, and the
-// test schema's descriptor set loaded into the global DESCRIPTOR as a string.
+// test schema's descriptor set loaded into the global DESCRIPTOR as a string (the separately
+// compiled extended type and its extension into EXTENDEE_DESCRIPTOR and EXTENSION_DESCRIPTOR).
 #pragma once
 
 #include <lua.hpp>

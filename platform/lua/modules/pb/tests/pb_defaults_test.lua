@@ -75,7 +75,7 @@ end
 function cases.array_and_map_metatables_are_settable()
   local pb = setup()
   local arrays, maps = {}, {}
-  assert(pb.defaults("*array", arrays) == nil)
+  assert(type(pb.defaults("*array", arrays)) == "table", "the default metatable exists from the start")
   pb.defaults("*map", maps)
   assert(pb.defaults("*array") == arrays)
   local t = pb.decode("ashen.test.Everything", pb.encode("ashen.test.Everything", {names = {"a"}, counts = {x = 1}}))

@@ -36,9 +36,9 @@ end
 
 function cases.unknown_types_raise_argument_errors()
   local pb = setup()
-  fails("does not exist", pb.decode, "no.Such", "")
-  fails("does not exist", pb.encode, "no.Such", {})
-  fails("does not exist", pb.decode, "", "")
+  fails("type not found: 'no.Such'", pb.decode, "no.Such", "")
+  fails("type not found: 'no.Such'", pb.encode, "no.Such", {})
+  fails("type not found", pb.decode, "", "")
   fails("string expected", pb.decode, nil, "")
   fails("table expected", pb.encode, "ashen.test.Inner", 5)
 end
