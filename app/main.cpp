@@ -251,6 +251,11 @@ void Main::executeRestart() {
   doStartGame();
 }
 
+void Main::executeRestartFromScript() {
+  StopGameService();
+  Invoke([this] { doStartGame(); }, 0.0);
+}
+
 void Main::StopGameService() { runSteps(StopOrder()); }
 
 void Main::freezeTime() { engine::Engine::Current().time().SetTimeScale(0); }

@@ -55,6 +55,9 @@ class Main : public UpdateHost {
   // Schedules executeRestart on the next frame: never runs inside the caller.
   void Restart();
   void executeRestart();
+  // executeRestart as Lua asks for it: the game service stops at once, and the rebuild, which
+  // replaces the Lua environment the caller runs in, follows on the next frame.
+  void executeRestartFromScript();
   void StopGameService();
   void doStartGame();
   void DelayCheckUpdate();

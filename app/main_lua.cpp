@@ -43,7 +43,7 @@ const lua::ClassInfo& LuaClassOf(const Main*) {
       lua::Method<&Main::GotoGame>("GotoGame"),
       lua::Method<&Main::doEnterGame>("doEnterGame"),
       lua::Method<&Main::Restart>("Restart"),
-      lua::Method<&Main::executeRestart>("executeRestart"),
+      lua::Method<&Main::executeRestartFromScript>("executeRestart"),
       lua::Method<&Main::StopGameService>("StopGameService"),
       lua::Method<&Main::FinishHotUpdate>("FinishHotUpdate"),
       lua::Property<&Main::isRestart>("isRestart"),

@@ -211,6 +211,7 @@ void ByteBuffer::Write(std::span<const std::uint8_t> bytes, std::int32_t offset,
 }
 
 void ByteBuffer::Write(const void* pointer, std::int32_t count) {
+  if (pointer == nullptr && count > 0) throw std::invalid_argument("ByteBuffer write of bytes from a null address");
   append(static_cast<const std::uint8_t*>(pointer), count);
 }
 

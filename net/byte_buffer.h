@@ -75,6 +75,7 @@ class ByteBuffer {
 
   void Write(std::span<const std::uint8_t> bytes);
   void Write(std::span<const std::uint8_t> bytes, std::int32_t offset, std::int32_t count);
+  // Throws std::invalid_argument for a null address with a positive count.
   void Write(const void* pointer, std::int32_t count);
   void WriteBool(bool value);
   void WriteByte(std::uint8_t value);

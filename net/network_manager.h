@@ -67,7 +67,8 @@ class NetworkManager : public engine::Component {
   void SendMessage(std::span<const std::uint8_t> payload, std::uint32_t msgId, std::int32_t reqId);
   // msgType 1 sends the payload through the escape transform.
   void SendMsg(std::span<const std::uint8_t> payload, std::uint32_t msgId, std::int32_t reqId, std::uint8_t msgType);
-  // The payload is read from memory the caller owns until the call returns.
+  // The payload is read from memory the caller owns until the call returns; a null address with
+  // a positive length throws std::invalid_argument.
   void SendMessageEx(const void* pointer, std::int32_t length, std::uint32_t msgId, std::int32_t reqId);
 
   // True unless the platform reports that the internet is not reachable.

@@ -187,6 +187,7 @@ void SocketClient::WriteMessage(std::span<const std::uint8_t> payload, std::uint
 }
 
 void SocketClient::WriteMessageEx(const void* pointer, std::int32_t length, std::uint32_t msgId, std::int32_t reqId) {
+  if (pointer == nullptr && length > 0) throw std::invalid_argument("a message payload from a null address");
   const auto size = static_cast<std::size_t>(length > 0 ? length : 0);
   send(std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(pointer), size), msgId, reqId, kPlainMessage);
 }

@@ -58,7 +58,8 @@ class SocketClient {
   void Close(bool dispatchEvent);
   void WriteMessage(std::span<const std::uint8_t> payload, std::uint32_t msgId, std::int32_t reqId,
                     std::uint8_t msgType);
-  // The payload is read before the call returns; its message type is always 0.
+  // The payload is read before the call returns; its message type is always 0. Throws
+  // std::invalid_argument for a null address with a positive length.
   void WriteMessageEx(const void* pointer, std::int32_t length, std::uint32_t msgId, std::int32_t reqId);
 
  private:

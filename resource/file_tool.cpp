@@ -8,6 +8,7 @@
 #include "platform/codec/base64.h"
 #include "platform/codec/gzip.h"
 #include "platform/engine/application.h"
+#include "resource/copy_rules.h"
 #include "resource/resource_module.h"
 #include "resource/util.h"
 
@@ -38,11 +39,14 @@ bool matchesPattern(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
+// An entry the system cannot read (a path grown too long, a vanished file) is left out.
 std::vector<fs::path> sortedEntries(const fs::path& folder, bool directories) {
   std::vector<fs::path> found;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    if (directories ? entry.is_directory() : entry.is_regular_file()) found.push_back(entry.path());
+  for (auto entry = fs::directory_iterator(folder, ec); !ec && entry != fs::directory_iterator(); entry.increment(ec)) {
+    std::error_code typeError;
+    const bool wanted = directories ? entry->is_directory(typeError) : entry->is_regular_file(typeError);
+    if (wanted) found.push_back(entry->path());
   }
   std::sort(found.begin(), found.end());
   return found;
@@ -66,6 +70,16 @@ std::vector<fs::path> matchingFiles(const fs::path& folder, std::string_view pat
 std::string afterPrefix(const fs::path& path, const std::string& prefix) {
   const std::string text = path.string();
   return text.starts_with(prefix) ? text.substr(prefix.size()) : path.filename().string();
+}
+
+// Anything at all at `path`, a dangling link included.
+bool anythingAt(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+void reportMissingSource(std::string_view operation, const std::string& source) {
+  Log::Error("{0}: the source {1} does not exist", operation, source);
 }
 
 bool reportWrite(const fs::path& path, std::error_code error) {
@@ -137,12 +151,20 @@ bool FileTool::CreateFile(const std::string& folder, const std::string& name, co
 }
 
 void FileTool::CopyFileOrDirectory(const std::string& source, const std::string& targetFolder) {
-  CreateDirectory(targetFolder);
   const fs::path from(source);
-  if (fs::is_regular_file(from)) {
-    ResourceModule::DocumentFiles().CopyWhole(from, fs::path(targetFolder) / from.filename());
+  if (IsFileExist(source)) {
+    const fs::path target = fs::path(targetFolder) / from.filename();
+    if (PlanCopy("CopyFileOrDirectory", from, target) != CopyPlan::Copy) return;
+    CreateDirectory(targetFolder);
+    ResourceModule::DocumentFiles().CopyWhole(from, target);
     return;
   }
+  if (!IsFolderExist(source)) {
+    reportMissingSource("CopyFileOrDirectory", source);
+    return;
+  }
+  if (PlanCopy("CopyFileOrDirectory", from, targetFolder) != CopyPlan::Copy) return;
+  CreateDirectory(targetFolder);
   for (const fs::path& file : sortedEntries(from, false)) {
     ResourceModule::DocumentFiles().CopyWhole(file, fs::path(targetFolder) / file.filename());
   }
@@ -156,6 +178,9 @@ bool FileTool::CopyFile(const std::string& source, const std::string& target) {
     Log::Error("sourceFile " + source + " is not exist");
     return false;
   }
+  if (const CopyPlan plan = PlanCopy("CopyFile", source, target); plan != CopyPlan::Copy) {
+    return plan == CopyPlan::AlreadyThere;
+  }
   // The copy replaces an existing target in one step, creating the target's folder.
   const std::error_code ec = ResourceModule::DocumentFiles().CopyWhole(source, target);
   if (ec) Log::Error("CopyFile {0} -> {1}: {2}", source, target, ec.message());
@@ -164,6 +189,11 @@ bool FileTool::CopyFile(const std::string& source, const std::string& target) {
 
 void FileTool::CopyFolder(const std::string& source, const std::string& target, std::string_view pattern,
                           bool allDepths) {
+  if (!IsFolderExist(source)) {
+    reportMissingSource("CopyFolder", source);
+    return;
+  }
+  if (PlanCopy("CopyFolder", source, target, TargetFirst::Cleared) != CopyPlan::Copy) return;
   DeleteFolder(target);
   for (const fs::path& file : matchingFiles(source, pattern, allDepths)) {
     ResourceModule::DocumentFiles().CopyWhole(file, target + "/" + afterPrefix(file, source));
@@ -172,12 +202,26 @@ void FileTool::CopyFolder(const std::string& source, const std::string& target, 
 
 void FileTool::CopyFloder2(const std::string& source, const std::string& target) {
   Log::Info(source + "=\ndest" + target);
+  if (!IsFolderExist(source)) {
+    reportMissingSource("CopyFloder2", source);
+    return;
+  }
+  if (PlanCopy("CopyFloder2", source, target) != CopyPlan::Copy) return;
   for (const fs::path& file : matchingFiles(source, "*", true)) MoveFile(file.string(), target + "/" + afterPrefix(file, source));
 }
 
 // The move replaces an existing target in one step, creating the target's folder; across file
-// systems it copies. The source goes whatever became of the move.
+// systems it copies. The source goes whatever became of the move. Without a source nothing
+// changes, and a move onto itself is done already.
 bool FileTool::MoveFile(const std::string& source, const std::string& target) {
+  if (!anythingAt(source)) {
+    const std::error_code missing = std::make_error_code(std::errc::no_such_file_or_directory);
+    Log::Error("MoveFile {0} -> {1}: {2}", source, target, missing.message());
+    return false;
+  }
+  if (const CopyPlan plan = PlanCopy("MoveFile", source, target); plan != CopyPlan::Copy) {
+    return plan == CopyPlan::AlreadyThere;
+  }
   const std::error_code ec = ResourceModule::DocumentFiles().Move(source, target);
   if (ec) Log::Error("MoveFile {0} -> {1}: {2}", source, target, ec.message());
   SafeDeleteFile(source);

@@ -1,6 +1,10 @@
 // FileTool: file and folder operations for the hot update and Lua, Base64 and compressed text,
 // and saving pictures that arrive as Base64. Folder and file names are joined as text where the
 // operation says "+", the way callers build them.
+//
+// The copies and moves change nothing when their source is missing (logged), do nothing onto
+// themselves, and refuse (logged) to copy or move a folder into its own subtree or to clear a
+// target that holds their source.
 #pragma once
 
 #include <filesystem>

@@ -1,36 +1,44 @@
-// The Lua surface of FileTool: all of it.
+// The Lua surface of FileTool: all of it. The file and folder operations read their paths as
+// file names, so that a path the system could not take as written is a Lua argument error.
 #include "resource/file_tool.h"
 
 #include "platform/lua/class_binding.h"
+#include "platform/lua/filesystem_path_stack.h"
 
 namespace ashen {
+namespace {
+
+template <auto F>
+constexpr auto OnFiles = lua::WithNames<lua::FileName, F>;
+
+}  // namespace
 
 const lua::ClassInfo& LuaClassOf(const FileTool*) {
   using Base64ToImgNamed = std::optional<std::string>(std::string_view, std::string_view);
   using Base64ToImgByDigest = std::optional<std::string>(std::string_view);
   static constexpr lua::Member kMembers[] = {
-      lua::Function<&FileTool::CreateEmptyPath>("CreateEmptyPath"),
-      lua::Function<&FileTool::CleanFolder>("CleanFolder"),
-      lua::Function<&FileTool::DeletePathFiles>("DeletePathFiles"),
-      lua::Function<&FileTool::CreateFileDirectory>("CreateFileDirectory"),
-      lua::Function<&FileTool::CreateDirectory>("CreateDirectory"),
-      lua::Function<&FileTool::EnsureDirExist>("EnsureDirExist"),
-      lua::Function<&FileTool::GetFileSize>("GetFileSize"),
+      lua::Function<OnFiles<&FileTool::CreateEmptyPath>>("CreateEmptyPath"),
+      lua::Function<OnFiles<&FileTool::CleanFolder>>("CleanFolder"),
+      lua::Function<OnFiles<&FileTool::DeletePathFiles>>("DeletePathFiles"),
+      lua::Function<OnFiles<&FileTool::CreateFileDirectory>>("CreateFileDirectory"),
+      lua::Function<OnFiles<&FileTool::CreateDirectory>>("CreateDirectory"),
+      lua::Function<OnFiles<&FileTool::EnsureDirExist>>("EnsureDirExist"),
+      lua::Function<OnFiles<&FileTool::GetFileSize>>("GetFileSize"),
       lua::Function<&FileTool::CombinePath>("CombinePath"),
-      lua::Function<&FileTool::AppendFile>("AppendFile"),
-      lua::Function<&FileTool::CreateFile>("CreateFile"),
-      lua::Function<&FileTool::CopyFileOrDirectory>("CopyFileOrDirectory"),
-      lua::Function<&FileTool::CopyFile>("CopyFile"),
-      lua::Function<&FileTool::CopyFolder>("CopyFolder"),
-      lua::Function<&FileTool::CopyFloder2>("CopyFloder2"),
-      lua::Function<&FileTool::MoveFile>("MoveFile"),
-      lua::Function<&FileTool::SafeDeleteFile>("SafeDeleteFile"),
-      lua::Function<&FileTool::DeleteFile>("DeleteFile"),
-      lua::Function<&FileTool::DeleteFolder>("DeleteFolder"),
-      lua::Function<&FileTool::IsFileExist>("IsFileExist"),
-      lua::Function<&FileTool::IsFolderExist>("IsFolderExist"),
-      lua::Function<&FileTool::FindFile>("FindFile"),
-      lua::Function<&FileTool::ReadFile>("ReadFile"),
+      lua::Function<OnFiles<&FileTool::AppendFile>>("AppendFile"),
+      lua::Function<OnFiles<&FileTool::CreateFile>>("CreateFile"),
+      lua::Function<OnFiles<&FileTool::CopyFileOrDirectory>>("CopyFileOrDirectory"),
+      lua::Function<OnFiles<&FileTool::CopyFile>>("CopyFile"),
+      lua::Function<OnFiles<&FileTool::CopyFolder>>("CopyFolder"),
+      lua::Function<OnFiles<&FileTool::CopyFloder2>>("CopyFloder2"),
+      lua::Function<OnFiles<&FileTool::MoveFile>>("MoveFile"),
+      lua::Function<OnFiles<&FileTool::SafeDeleteFile>>("SafeDeleteFile"),
+      lua::Function<OnFiles<&FileTool::DeleteFile>>("DeleteFile"),
+      lua::Function<OnFiles<&FileTool::DeleteFolder>>("DeleteFolder"),
+      lua::Function<OnFiles<&FileTool::IsFileExist>>("IsFileExist"),
+      lua::Function<OnFiles<&FileTool::IsFolderExist>>("IsFolderExist"),
+      lua::Function<OnFiles<&FileTool::FindFile>>("FindFile"),
+      lua::Function<OnFiles<&FileTool::ReadFile>>("ReadFile"),
       lua::Function<&FileTool::GetBytes>("GetBytes"),
       lua::Function<&FileTool::GetToBase64String>("GetToBase64String"),
       lua::Function<&FileTool::GetFromBase64String>("GetFromBase64String"),

@@ -290,7 +290,7 @@ class ResMgr {
   static void CopyFile(std::string_view relativePath);
   static void CopyFileToDoc(std::string_view inAppPath, std::string_view targetPath);
   static void CopyDocFile(std::string_view sourcePath, std::string_view targetPath);
-  // Replaces an existing target.
+  // Replaces an existing target; a move onto itself does nothing.
   static void MoveDocFile(std::string_view sourcePath, std::string_view targetPath);
 };
 

@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "platform/fs/safe_content_path.h"
+#include "resource/copy_rules.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
 
@@ -42,6 +43,7 @@ void ResMgr::MoveDocFile(std::string_view sourcePath, std::string_view targetPat
     Log::Warning("MoveDocFile: file_not_exist");
     return;
   }
+  if (PlanCopy("MoveDocFile", source, target) == CopyPlan::AlreadyThere) return;
   // The move replaces the target in one step: there is no moment without either file.
   const auto checked = files::SafeContentPath::WritableTarget(ResourceModule::DocumentPath(), targetPath);
   const std::error_code error = checked ? ResourceModule::DocumentFiles().Move(source, *checked)

@@ -1,5 +1,6 @@
 // The Lua surface of ResMgr. The routines (LoadPrefab, LoadPrefabCoAsync, DownloadImage) come to
-// Lua not yet started; a script starts them on a component, usually Main's instance.
+// Lua not yet started; a script starts them on a component, usually Main's instance. The reads
+// and writes of content files take names that must stay inside the document and in-app folders.
 #include "resource/res_mgr.h"
 
 #include "resource/asset_bundle_manager.h"
@@ -12,6 +13,7 @@
 #include "platform/bundle/scene_object_template.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/lua/class_binding.h"
+#include "platform/lua/filesystem_path_stack.h"
 #include "lua/x_lua_mgr.h"
 #include "platform/render/font.h"
 #include "platform/render/material.h"
@@ -66,18 +68,21 @@ void doPreloadLua(std::string_view prefix, std::string_view relativePath) {
 
 void loadLuaZip(std::string_view prefix, const std::string& fullPath) { ResMgr::loadLuaZip(prefix, fullPath, runChunk); }
 
+template <auto F>
+constexpr auto InContent = lua::WithNames<lua::ContentName, F>;
+
 }  // namespace
 
 const lua::ClassInfo& LuaClassOf(const ResMgr*) {
   static constexpr lua::Member kMembers[] = {
       // Content files.
-      lua::Function<&ResMgr::LoadFileBytes>("LoadFileBytes"),
-      lua::Function<&ResMgr::LoadInAppFileBytes>("LoadInAppFileBytes"),
-      lua::Function<&ResMgr::LoadAndUnzipFile>("LoadAndUnzipFile"),
-      lua::Function<&ResMgr::LoadAndUnzipInAppFile>("LoadAndUnzipInAppFile"),
-      lua::Function<&ResMgr::ReadDocFile>("ReadDocFile"),
-      lua::Function<&ResMgr::WriteDocFile>("WriteDocFile"),
-      lua::Function<&ResMgr::DeleteDocFile>("DeleteDocFile"),
+      lua::Function<InContent<&ResMgr::LoadFileBytes>>("LoadFileBytes"),
+      lua::Function<InContent<&ResMgr::LoadInAppFileBytes>>("LoadInAppFileBytes"),
+      lua::Function<InContent<&ResMgr::LoadAndUnzipFile>>("LoadAndUnzipFile"),
+      lua::Function<InContent<&ResMgr::LoadAndUnzipInAppFile>>("LoadAndUnzipInAppFile"),
+      lua::Function<InContent<&ResMgr::ReadDocFile>>("ReadDocFile"),
+      lua::Function<InContent<&ResMgr::WriteDocFile>>("WriteDocFile"),
+      lua::Function<InContent<&ResMgr::DeleteDocFile>>("DeleteDocFile"),
       lua::Function<&ResMgr::GetDocPath>("GetDocPath"),
       lua::Function<&ResMgr::GetStreamingPath>("GetStreamingPath"),
       lua::Function<&ResMgr::GetBuildPlatformName>("GetBuildPlatformName"),
@@ -148,10 +153,10 @@ const lua::ClassInfo& LuaClassOf(const ResMgr*) {
       lua::Function<&ResMgr::CancelAssetRequest>("CancelAssetRequest"),
       lua::Function<&ResMgr::CancelAssetBundleRequest>("CancelAssetBundleRequest"),
       // Document files.
-      lua::Function<&ResMgr::CopyFile>("CopyFile"),
-      lua::Function<&ResMgr::CopyFileToDoc>("CopyFileToDoc"),
-      lua::Function<&ResMgr::CopyDocFile>("CopyDocFile"),
-      lua::Function<&ResMgr::MoveDocFile>("MoveDocFile"),
+      lua::Function<InContent<&ResMgr::CopyFile>>("CopyFile"),
+      lua::Function<InContent<&ResMgr::CopyFileToDoc>>("CopyFileToDoc"),
+      lua::Function<InContent<&ResMgr::CopyDocFile>>("CopyDocFile"),
+      lua::Function<InContent<&ResMgr::MoveDocFile>>("MoveDocFile"),
   };
   static constexpr lua::ClassInfo kClass{"ResMgr", kMembers};
   return kClass;

@@ -1,7 +1,10 @@
-// The Lua surface of ResourceModule: the roots, the lookups and the in-app reads.
+// The Lua surface of ResourceModule: the roots, the lookups and the in-app reads. DocumentPath is
+// the client's own: Lua reads it, and only start-up sets it, so that no script can move the
+// document folder's writes elsewhere.
 #include "resource/resource_module.h"
 
 #include "platform/lua/class_binding.h"
+#include "platform/lua/filesystem_path_stack.h"
 
 namespace ashen {
 
@@ -10,7 +13,7 @@ const lua::ClassInfo& LuaClassOf(const ResourceModule*) {
   using PlainLookup = std::string(std::string_view);
   static constexpr lua::Member kMembers[] = {
       lua::Function<&ResourceModule::InitResourcePath>("InitResourcePath"),
-      lua::StaticProperty<&ResourceModule::DocumentPath, &ResourceModule::SetDocumentPath>("DocumentPath"),
+      lua::StaticProperty<&ResourceModule::DocumentPath>("DocumentPath"),
       lua::StaticProperty<&ResourceModule::DocumentPathWithProtocol>("DocumentPathWithProtocol"),
       lua::StaticProperty<&ResourceModule::ProductPath>("ProductPath"),
       lua::StaticProperty<&ResourceModule::ProductPathWithProtocol>("ProductPathWithProtocol"),
@@ -28,8 +31,9 @@ const lua::ClassInfo& LuaClassOf(const ResourceModule*) {
       lua::Function<&ResourceModule::TryGetDocumentResourceUrl>("TryGetDocumentResourceUrl"),
       lua::Function<&ResourceModule::TryGetInAppStreamingUrl>("TryGetInAppStreamingUrl"),
       lua::Function<&ResourceModule::IsStreamingAssetsExists>("IsStreamingAssetsExists"),
-      lua::Function<&ResourceModule::LoadSyncFromStreamingAssets>("LoadSyncFromStreamingAssets"),
-      lua::Function<&ResourceModule::ReadAllBytes>("ReadAllBytes"),
+      lua::Function<lua::WithNames<lua::ContentName, &ResourceModule::LoadSyncFromStreamingAssets>>(
+          "LoadSyncFromStreamingAssets"),
+      lua::Function<lua::WithNames<lua::FileName, &ResourceModule::ReadAllBytes>>("ReadAllBytes"),
   };
   static constexpr lua::ClassInfo kClass{"ResourceModule", kMembers};
   return kClass;

@@ -23,6 +23,7 @@
 #include "platform/engine/application.h"
 #include "platform/store/player_prefs.h"
 #include "platform/transform/byte_transform.h"
+#include "resource/copy_rules.h"
 #include "resource/file_tool.h"
 #include "resource/resource_module.h"
 
@@ -121,27 +122,66 @@ bool copyOneFile(const fs::path& from, const fs::path& to, Existing existing) {
   return false;
 }
 
-bool copyFilesOf(const fs::path& source, const fs::path& target, Existing existing) {
+// Calls `visit` with every entry of `folder` until it returns false; false when it did, or when
+// the folder could not be read (a missing one, a path grown too long).
+template <typename Visit>
+bool visitEntries(const fs::path& folder, Visit visit) {
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(source, ec)) {
-    if (entry.is_regular_file() && !copyOneFile(entry.path(), target / entry.path().filename(), existing)) return false;
+  for (auto entry = fs::directory_iterator(folder, ec); !ec && entry != fs::directory_iterator(); entry.increment(ec)) {
+    if (!visit(*entry)) return false;
   }
   return !ec;
 }
 
+bool isFileEntry(const fs::directory_entry& entry) {
+  std::error_code ec;
+  return entry.is_regular_file(ec);
+}
+
+bool isFolderEntry(const fs::directory_entry& entry) {
+  std::error_code ec;
+  return entry.is_directory(ec);
+}
+
+bool isFolder(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+bool copyFilesOf(const fs::path& source, const fs::path& target, Existing existing) {
+  return visitEntries(source, [&](const fs::directory_entry& entry) {
+    return !isFileEntry(entry) || copyOneFile(entry.path(), target / entry.path().filename(), existing);
+  });
+}
+
 std::vector<fs::path> subfoldersOf(const fs::path& folder) {
   std::vector<fs::path> folders;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    if (entry.is_directory()) folders.push_back(entry.path());
-  }
+  visitEntries(folder, [&](const fs::directory_entry& entry) {
+    if (isFolderEntry(entry)) folders.push_back(entry.path());
+    return true;
+  });
   std::sort(folders.begin(), folders.end());
   return folders;
 }
 
 bool sourceExists(const fs::path& source) {
-  if (fs::is_directory(source)) return true;
+  if (isFolder(source)) return true;
   Log::Error("Source directory does not exist or could not be found: {0}", source.string());
+  return false;
+}
+
+// A missing source, a copy onto itself (nothing to do) and a copy into its own subtree leave the
+// copy before it starts.
+std::optional<bool> beforeDirectoryCopy(const fs::path& source, const fs::path& target) {
+  if (!sourceExists(source)) return false;
+  switch (PlanCopy("DirectoryCopy", source, target)) {
+    case CopyPlan::Copy:
+      return std::nullopt;
+    case CopyPlan::AlreadyThere:
+      return true;
+    case CopyPlan::Refused:
+      break;
+  }
   return false;
 }
 
@@ -151,18 +191,14 @@ bool containsAny(const std::string& text, std::span<const std::string> parts) {
 
 bool copyIgnoring(const fs::path& source, const fs::path& target, std::span<const std::string> ignore) {
   ResourceModule::DocumentFiles().CreateFolders(target);
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(source, ec)) {
-    const std::string full = fs::absolute(entry.path()).string();
-    if (containsAny(full, ignore)) continue;
+  return visitEntries(source, [&](const fs::directory_entry& entry) {
+    std::error_code ec;
+    const std::string full = fs::absolute(entry.path(), ec).string();
+    if (containsAny(full, ignore)) return true;
     const fs::path destination = target / entry.path().filename();
-    if (entry.is_directory()) {
-      if (!copyIgnoring(entry.path(), destination, ignore)) return false;
-    } else if (entry.is_regular_file() && !copyOneFile(entry.path(), destination, Existing::Replaced)) {
-      return false;
-    }
-  }
-  return !ec;
+    if (isFolderEntry(entry)) return copyIgnoring(entry.path(), destination, ignore);
+    return !isFileEntry(entry) || copyOneFile(entry.path(), destination, Existing::Replaced);
+  });
 }
 
 // One edge of LineRectIntersection: where the segment crosses the line `across` = `at` (x when
@@ -326,7 +362,7 @@ bool Util::PackZip(const fs::path& folder, const fs::path& zipPath) {
 }
 
 bool Util::DirectoryCopy(const fs::path& source, const fs::path& target) {
-  if (!sourceExists(source)) return false;
+  if (const auto done = beforeDirectoryCopy(source, target)) return *done;
   for (const fs::path& sub : subfoldersOf(source)) {
     const fs::path targetSub = target / sub.filename();
     ResourceModule::DocumentFiles().CreateFolders(targetSub);
@@ -336,7 +372,7 @@ bool Util::DirectoryCopy(const fs::path& source, const fs::path& target) {
       if (!DirectoryCopy(inner, targetSub / inner.filename())) return false;
     }
   }
-  if (!fs::is_directory(target)) {
+  if (!isFolder(target)) {
     Log::Error("DirectoryCopy: target directory does not exist: {0}", target.string());
     return false;
   }
@@ -344,7 +380,8 @@ bool Util::DirectoryCopy(const fs::path& source, const fs::path& target) {
 }
 
 bool Util::DirectoryCopy(const fs::path& source, const fs::path& target, std::span<const std::string> ignore) {
-  return sourceExists(source) && copyIgnoring(source, target, ignore);
+  if (const auto done = beforeDirectoryCopy(source, target)) return *done;
+  return copyIgnoring(source, target, ignore);
 }
 
 // ---- values ----

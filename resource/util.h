@@ -59,7 +59,8 @@ class Util {
   static std::optional<Bytes> FromBase64String(std::string_view text);
   static bool IsIgnoreFile(const std::filesystem::path& path);
   static bool PackZip(const std::filesystem::path& folder, const std::filesystem::path& zipPath);
-  // Both forms stop at the first failure, log it as an error and give false.
+  // Both forms stop at the first failure, log it as an error and give false. A copy onto itself
+  // has nothing to do (true); a copy into the source's own subtree is refused.
   static bool DirectoryCopy(const std::filesystem::path& source, const std::filesystem::path& target);
   static bool DirectoryCopy(const std::filesystem::path& source, const std::filesystem::path& target,
                             std::span<const std::string> ignore);

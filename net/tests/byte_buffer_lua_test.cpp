@@ -1,10 +1,12 @@
 // ByteBuffer from Lua: the constructors, scalars in both byte orders, strings, the three Write
-// forms and a failed read raised as a Lua error.
+// forms, a failed read raised as a Lua error, and writes from no address refused.
 #include <gtest/gtest.h>
 
 #include "app/client_lua_classes.h"
 #include "lua/x_lua_mgr.h"
+#include "net/byte_buffer.h"
 #include "platform/engine/engine.h"
+#include "platform/lua/lua_raw_pointer.h"
 #include "tests/support/log_capture.h"
 
 namespace ashen {
@@ -63,6 +65,24 @@ TEST_F(ByteBufferLuaTest, LuaMakesReadsAndWritesBuffers) {
   EXPECT_TRUE(holds(R"(written == "onetwothree")"));
   EXPECT_TRUE(holds(R"(Client.ByteBuffer.ToInt("\0\0\1\0", 0, false) == 256)"));
   EXPECT_TRUE(holds("ok == false and type(failure) == 'string'"));
+}
+
+// The address of an empty payload is NULL, and nil is no address at all: a write of bytes from
+// either is a Lua error before anything is read; an empty write from NULL writes nothing.
+TEST_F(ByteBufferLuaTest, AWriteFromNoAddressIsALuaError) {
+  lua().Env().Globals().Set("nowhere", lua::LuaRawPointer{nullptr});
+  lua().DoString(R"(
+    buffer = Client.ByteBuffer.New(true)
+    fromNil, nilError = pcall(function() buffer:Write(nil, 16) end)
+    fromNull, nullError = pcall(function() buffer:Write(nowhere, 16) end)
+    empty = pcall(function() buffer:Write(nowhere, 0) end)
+  )");
+  EXPECT_TRUE(holds("not fromNil and nilError:find(\"no overload of 'Write'\", 1, true) ~= nil"));
+  EXPECT_TRUE(holds("not fromNull and nullError:find('from a null address', 1, true) ~= nil"));
+  EXPECT_TRUE(holds("empty and buffer.WritePosition == 0"));
+  ByteBuffer buffer(true);
+  EXPECT_THROW(buffer.Write(static_cast<const void*>(nullptr), 16), std::invalid_argument);
+  lua().DoString("buffer = nil nowhere = nil");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "net/socket_client.h"
 #include "platform/codec/bytes.h"
 #include "platform/engine/engine.h"
+#include "platform/lua/lua_raw_pointer.h"
 #include "resource/util.h"
 #include "tests/support/log_capture.h"
 #include "tools/gameserver/game_server.h"
@@ -223,6 +224,27 @@ TEST_F(NetworkManagerTest, LuaSendsEachKindOfMessageAndClosesTheConnection) {
   EXPECT_TRUE(capture.contains("===============  Close socket  ================="));
   engine.Step(1.0 / 30);
   EXPECT_EQ(calls().back(), "disconnect");
+}
+
+// A payload from no address (nil, or a NULL address with a length) is a Lua error on a live
+// connection, sends nothing, and the connection goes on.
+TEST_F(NetworkManagerTest, AMessageFromNoAddressIsALuaErrorAndTheConnectionStays) {
+  connect();
+  lua().Env().Globals().Set("nowhere", lua::LuaRawPointer{nullptr});
+  lua().DoString(R"(
+    local network = Client.NetworkManager.Instance
+    fromNil, nilError = pcall(function() network:SendMessageEx(nil, 64, 1, 1) end)
+    fromNull, nullError = pcall(function() network:SendMessageEx(nowhere, 64, 1, 1) end)
+    network:SendMessage("after", 2, 2)
+    nowhere = nil
+  )");
+  EXPECT_TRUE(eval<bool>("not fromNil and nilError:find('light userdata expected, got nil', 1, true) ~= nil"));
+  EXPECT_TRUE(eval<bool>("not fromNull and nullError:find('from a null address', 1, true) ~= nil"));
+  ASSERT_TRUE(server.WaitForFrames(1));
+  const std::vector<gs::ClientFrame> frames = server.ReceivedFrames();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].payload, codec::ToBytes("after"));
+  EXPECT_TRUE(manager->IsConnected());
 }
 
 std::string readDescriptor() {

@@ -15,15 +15,14 @@ struct LuaRawPointer {
   const void* address = nullptr;
 };
 
-// A light userdata, NULL included; nil reads as a null address.
+// A light userdata, NULL included (the address of an empty payload). nil is no address: an
+// operation reading from one would read from nowhere.
 template <>
 struct Stack<LuaRawPointer> {
   static void Push(lua_State* state, LuaRawPointer pointer) {
     lua_pushlightuserdata(state, const_cast<void*>(pointer.address));
   }
-  static bool Is(lua_State* state, int index) {
-    return lua_islightuserdata(state, index) || lua_isnoneornil(state, index);
-  }
+  static bool Is(lua_State* state, int index) { return lua_islightuserdata(state, index); }
   static std::optional<LuaRawPointer> Get(lua_State* state, int index) {
     if (!Is(state, index)) return std::nullopt;
     return LuaRawPointer{lua_touserdata(state, index)};

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/guarded_call.h"
+
 namespace ashen::ui {
 
 class EventListener {
@@ -25,10 +27,12 @@ class EventListener {
   }
   void Clear() { handlers_.clear(); }
 
-  // Calls the handlers present when the call began, in the order they were added.
+  // Calls the handlers present when the call began, in the order they were added. A handler that
+  // throws (a script's raising an error, say) is logged and the others still run: the input that
+  // delivered the event goes on.
   void Call() const {
     const std::vector<Entry> snapshot = handlers_;
-    for (const Entry& entry : snapshot) entry.handler();
+    for (const Entry& entry : snapshot) engine::RunGuarded(entry.handler);
   }
 
  private:

@@ -1,5 +1,9 @@
 #include "resource/file_tool.h"
 
+#include <filesystem>
+#include <functional>
+#include <map>
+
 #include "platform/codec/base64.h"
 #include "resource/tests/test_support.h"
 #include "resource/util.h"
@@ -27,6 +31,54 @@ TEST_F(FileToolTest, MoveFileReplacesAnExistingTarget) {
   ASSERT_TRUE(FileTool::MoveFile(path("tmp/other"), path("new/folder/other")));
   EXPECT_EQ(read("new/folder/other"), "x");
   EXPECT_FALSE(FileTool::MoveFile(path("tmp/missing"), path("save/file2")));
+}
+
+// A copy or move onto itself, however spelled, succeeds with nothing to do; one from a missing
+// source changes nothing; one into its own subtree (a link followed) or over the folder that holds
+// its source is refused. No case loses, moves or adds a file.
+TEST_F(FileToolTest, CopiesAndMovesNeverLoseTheirSourceOrCopyIntoThemselves) {
+  const std::map<std::string, std::string> before{
+      {"keep/p.txt", "p"}, {"keep/t.txt", "t"}, {"keep/dir/f.txt", "f"}, {"src/top.txt", "top"},
+      {"src/sub/inner/f.txt", "inner"},
+  };
+  for (const auto& [name, text] : before) write(name, text);
+  std::filesystem::create_directory_symlink(root_ / "src/sub", root_ / "alias");
+  struct Case {
+    const char* what;
+    std::function<bool()> run;
+  };
+  const auto done = [](auto operation) {
+    return [operation] {
+      operation();
+      return true;
+    };
+  };
+  const Case cases[] = {
+      {"CopyFile onto itself", [&] { return FileTool::CopyFile(path("keep/p.txt"), path("keep/p.txt")); }},
+      {"CopyFile onto itself spelled otherwise",
+       [&] { return FileTool::CopyFile(path("keep/p.txt"), path("keep/./dir/../p.txt")); }},
+      {"MoveFile onto itself", [&] { return FileTool::MoveFile(path("keep/p.txt"), path("keep/p.txt")); }},
+      {"MoveFile from nowhere", [&] { return !FileTool::MoveFile(path("keep/missing"), path("keep/t.txt")); }},
+      {"CopyFolder from nowhere", done([&] { FileTool::CopyFolder(path("missing"), path("keep/dir"), "*", true); })},
+      {"CopyFolder onto itself", done([&] { FileTool::CopyFolder(path("src"), path("src"), "*", true); })},
+      {"CopyFolder over the folder holding its source",
+       done([&] { FileTool::CopyFolder(path("src/sub"), path("src"), "*", true); })},
+      {"CopyFloder2 into itself", done([&] { FileTool::CopyFloder2(path("src"), path("src/sub/x")); })},
+      {"CopyFloder2 from nowhere", done([&] { FileTool::CopyFloder2(path("missing"), path("keep")); })},
+      {"CopyFileOrDirectory into itself", done([&] { FileTool::CopyFileOrDirectory(path("src"), path("src/sub")); })},
+      {"CopyFileOrDirectory into itself through a link",
+       done([&] { FileTool::CopyFileOrDirectory(path("src"), path("alias/copy")); })},
+      {"CopyFileOrDirectory of a file into its own folder",
+       done([&] { FileTool::CopyFileOrDirectory(path("keep/p.txt"), path("keep")); })},
+      {"CopyFileOrDirectory from nowhere", done([&] { FileTool::CopyFileOrDirectory(path("missing"), path("made")); })},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(c.run()) << c.what;
+    EXPECT_EQ(files(), before) << c.what;
+  }
+  EXPECT_FALSE(exists("made"));
+  EXPECT_EQ(linesContaining("refused"), 4u);
+  EXPECT_EQ(linesContaining("does not exist"), 3u);
 }
 
 TEST_F(FileToolTest, CompressedTextRoundTrips) {

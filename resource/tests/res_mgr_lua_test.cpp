@@ -5,8 +5,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -119,6 +122,48 @@ TEST_F(ResMgrLuaTest, AScriptErrorInACallbackIsLogged) {
   LoadedSAssets::Release<render::Font>("Font/Serif.ttf");
   ResMgr::UnloadTexure("UI/Shop/Icon.ppm");
   expectBalancedAndClosedWhenIdle({"Font/Serif.ttf", "UI/Shop/Icon.ppm"});
+}
+
+// The reads and writes of content files take names that stay inside their folder: a name that
+// leaves it is a Lua error, and the file beside the in-app and document folders is neither read
+// nor written. Names inside work as before, and the document folder is the client's to choose.
+TEST_F(ResMgrLuaTest, ContentNamesThatLeaveTheirFolderAreLuaErrors) {
+  std::ofstream(root_ / "beside.txt", std::ios::binary) << "beside";
+  writeDoc("notes/a.txt", "doc");
+  lua().DoString(R"(
+    local ResMgr, ResourceModule = Client.ResMgr, Client.ResourceModule
+    local beside = "../beside.txt"
+    local calls = {
+      function() return ResMgr.LoadInAppFileBytes(beside) end,
+      function() return ResMgr.LoadFileBytes(beside, false) end,
+      function() return ResMgr.LoadFileBytes(beside, true) end,
+      function() return ResMgr.LoadAndUnzipInAppFile(beside) end,
+      function() return ResMgr.LoadAndUnzipFile(beside) end,
+      function() return ResourceModule.LoadSyncFromStreamingAssets(beside) end,
+      function() return ResMgr.ReadDocFile(beside) end,
+      function() ResMgr.DeleteDocFile(beside) end,
+      function() ResMgr.WriteDocFile(beside, "overwritten") end,
+      function() ResMgr.CopyFile(beside) end,
+      function() ResMgr.CopyDocFile("notes/a.txt", beside) end,
+      function() ResMgr.CopyFileToDoc(beside, "notes/b.txt") end,
+      function() ResMgr.MoveDocFile(beside, "notes/b.txt") end,
+    }
+    refusals = {}
+    for i, call in ipairs(calls) do
+      local ok, message = pcall(call)
+      refusals[i] = not ok and message:find("name inside the content folder expected", 1, true) ~= nil
+    end
+    confs = ResMgr.LoadInAppFileBytes(ResourceModule.BundlesPathRelative .. "confs") ~= nil
+    note = ResMgr.ReadDocFile("notes/a.txt")
+    documentPath = ResourceModule.DocumentPath
+    moved = pcall(function() ResourceModule.DocumentPath = "../" end)
+  )");
+  EXPECT_EQ(eval<std::vector<bool>>("refusals"), std::vector<bool>(13, true));
+  EXPECT_TRUE(eval<bool>("confs and note == 'doc' and not moved"));
+  EXPECT_EQ(eval<std::string>("documentPath"), ResourceModule::DocumentPath());
+  std::ifstream in(root_ / "beside.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "beside");
+  EXPECT_FALSE(docExists("notes/b.txt"));
 }
 
 // The loading routines come to Lua not yet started; the host's frames run them.

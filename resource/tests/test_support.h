@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -47,6 +48,18 @@ class FolderTest : public ::testing::Test {
   }
 
   bool exists(const std::string& relative) const { return std::filesystem::exists(root_ / relative); }
+
+  // Every file below the folder (links not followed), by relative name, with its text.
+  std::map<std::string, std::string> files() const {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+      if (entry.is_regular_file()) {
+        const std::string relative = entry.path().lexically_relative(root_).generic_string();
+        found[relative] = read(relative);
+      }
+    }
+    return found;
+  }
 
   std::size_t linesContaining(const std::string& text) const { return log_.count(text); }
 

@@ -183,6 +183,22 @@ TEST_F(UtilTest, DirectoryCopyWithIgnoresReplacesAndSkips) {
   EXPECT_FALSE(Util::DirectoryCopy(path("nowhere"), path("dst"), ignore));
 }
 
+// Both forms: a copy onto itself has nothing to do, a copy into the source's own subtree is
+// refused before anything is written.
+TEST_F(UtilTest, DirectoryCopyNeverCopiesIntoItself) {
+  write("src/top.txt", "top");
+  write("src/sub/inner/f.txt", "inner");
+  const auto before = files();
+  const std::vector<std::string> ignoreNothing;
+  EXPECT_TRUE(Util::DirectoryCopy(path("src"), path("src")));
+  EXPECT_TRUE(Util::DirectoryCopy(path("src/sub/.."), path("src"), ignoreNothing));
+  EXPECT_FALSE(Util::DirectoryCopy(path("src"), path("src/sub/inner")));
+  EXPECT_FALSE(Util::DirectoryCopy(path("src"), path("src/new"), ignoreNothing));
+  EXPECT_EQ(files(), before);
+  EXPECT_FALSE(exists("src/new"));
+  EXPECT_EQ(linesContaining("DirectoryCopy: refused"), 2u);
+}
+
 TEST_F(UtilTest, WriteFileCreatesFoldersAndReplaces) {
   ASSERT_TRUE(Util::WriteTextFile(path("a/b/c.txt"), "first, longer"));
   ASSERT_TRUE(Util::WriteTextFile(path("a/b/c.txt"), "second"));

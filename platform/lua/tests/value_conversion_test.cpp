@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/lua/filesystem_path_stack.h"
 #include "platform/lua/lua_env.h"
 
 namespace ashen::lua::testing {
@@ -120,6 +121,49 @@ TEST_F(ValueConversion, RefusesValuesThatDoNotFitWithAClearMessage) {
       ADD_FAILURE() << "converted";
     } catch (const LuaException& error) {
       EXPECT_THAT(error.Message(), HasSubstr(refusal.message));
+    }
+  }
+}
+
+// A path or content name from Lua is refused when the system could not take it as written, or,
+// for a content name, when it could leave its folder; every other one arrives unchanged.
+TEST_F(ValueConversion, PathsAndContentNamesAreRefusedWhenTheSystemCouldNotTakeThemAsWritten) {
+  struct Case {
+    const char* lua;
+    const char* refusal;  // null: the value arrives as written
+  };
+  constexpr const char* kNul = "file name with a NUL byte";
+  constexpr const char* kTooLong = "file name longer than 4095 bytes";
+  constexpr const char* kPartTooLong = "file name with a part longer than 255 bytes";
+  constexpr const char* kLeaves = "name inside the content folder expected";
+  const auto asPath = [](const LuaRef& v) { return v.As<std::filesystem::path>().string(); };
+  const auto asFileName = [](const LuaRef& v) { return v.As<FileName>().text; };
+  const auto asContentName = [](const LuaRef& v) { return v.As<ContentName>().text; };
+  const std::vector<std::pair<std::function<std::string(const LuaRef&)>, std::vector<Case>>> table = {
+      {asPath,
+       {{"'/data/a.txt'", nullptr}, {"'../a'", nullptr}, {"string.rep('n', 255)", nullptr},
+        {"'a.txt\\0.png'", kNul}, {"string.rep('d/', 2048)", kTooLong}, {"string.rep('n', 256) .. '/a'", kPartTooLong},
+        {"12", "string expected, got number"}}},
+      {asFileName, {{"'/data/a.txt'", nullptr}, {"'folder\\0x'", kNul}, {"string.rep('a', 4096)", kTooLong}}},
+      {asContentName,
+       {{"'Bundles/Android/ui'", nullptr}, {"'version.txt'", nullptr}, {"'notes\\\\a.txt'", nullptr},
+        {"'../outside.txt'", kLeaves}, {"'a/../../b'", kLeaves}, {"'/etc/hostname'", kLeaves}, {"'a//b'", kLeaves},
+        {"'./a'", kLeaves}, {"'a/'", kLeaves}, {"''", kLeaves}, {"'..\\\\outside.txt'", kLeaves},
+        {"'c:/a'", kLeaves}, {"'a\\nb'", kLeaves}, {"'a.hu-writing'", kLeaves}, {"'a.txt\\0.png'", kNul},
+        {"{}", "string expected, got table"}}},
+  };
+  for (const auto& [convert, cases] : table) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.lua);
+      const LuaRef value = std::move(env_.DoString(std::string("return ") + c.lua).at(0));
+      try {
+        const std::string arrived = convert(value);
+        EXPECT_EQ(c.refusal, nullptr) << "converted";
+        EXPECT_EQ(arrived, value.As<std::string>());
+      } catch (const LuaException& error) {
+        ASSERT_NE(c.refusal, nullptr) << error.Message();
+        EXPECT_THAT(error.Message(), HasSubstr(c.refusal));
+      }
     }
   }
 }

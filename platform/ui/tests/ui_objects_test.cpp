@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/engine/screen.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/g_text_field.h"
 #include "platform/ui/tests/ui_test_support.h"
 #include "platform/ui/ui_root.h"
+#include "tests/support/log_capture.h"
 
 namespace ashen::ui {
 namespace {
@@ -92,6 +94,19 @@ TEST_F(UIObjectsTest, ClicksReachTheHandlersOfAVisibleObject) {
   button->onClick().Clear();
   button->FireClick();
   EXPECT_EQ(calls.size(), 3u);
+}
+
+// A handler that throws (a script's callback raising an error) is logged; the click goes on to
+// the other handlers and back to the input that delivered it.
+TEST_F(UIObjectsTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
+  ashen::testing::LogCapture log;
+  const auto button = named<GButton>("_btnLeft");
+  std::vector<int> calls;
+  button->onClick().Add([] { throw std::runtime_error("boom from a script"); });
+  button->onClick().Add([&calls] { calls.push_back(2); });
+  EXPECT_NO_THROW(button->FireClick());
+  EXPECT_EQ(calls, (std::vector<int>{2}));
+  EXPECT_TRUE(log.contains("boom from a script"));
 }
 
 // The alert's buttons remove and dispose the alert from inside the click.
