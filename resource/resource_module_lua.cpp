@@ -30,6 +30,7 @@ const lua::ClassInfo& LuaClassOf(const ResourceModule*) {
       lua::Function<&ResourceModule::IsStreamingAssetsExists>("IsStreamingAssetsExists"),
       lua::Function<&ResourceModule::LoadSyncFromStreamingAssets>("LoadSyncFromStreamingAssets"),
       lua::Function<&ResourceModule::ReadAllBytes>("ReadAllBytes"),
+      lua::Function<&ResourceModule::Instance>("Instance"),
   };
   static constexpr lua::ClassInfo kClass{"ResourceModule", kMembers};
   return kClass;
