@@ -18,7 +18,8 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
                          "Main", "KSGame", "Util", "FileTool", "HashUtil", "Stream", "XLuaMgr", "LuaBehaviour",
                          "XLuaEvent", "LuaAnimationEvent", "GameObject", "Component", "Routine", "RoutineHandle",
                          "GateConfig", "Version", "UpdateType", "GameVersion", "PreReleaseDownloader", "FileVersion",
-                         "Downloader", "DownloadTask", "HULoading", "ResourceModule", "ResMgr", "AssetBundleManager",
+                         "Downloader", "DownloadTask", "HULoading", "UI_HotUpdate", "UI_Alert", "HotUpdateBinder",
+                         "LoadingTip", "ResourceModule", "ResMgr", "AssetBundleManager",
                          "GetResourceFullPathType", "ResourceLoadMethod", "BundleDataConfig", "BundleEditor",
                          "BundleDataSetting", "Bundle", "NetworkManager", "ByteBuffer", "FUIUtils"));
 }
