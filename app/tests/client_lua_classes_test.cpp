@@ -21,7 +21,8 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
                          "Downloader", "DownloadTask", "HULoading", "UI_HotUpdate", "UI_Alert", "HotUpdateBinder",
                          "LoadingTip", "ResourceModule", "ResMgr", "AssetBundleManager",
                          "GetResourceFullPathType", "ResourceLoadMethod", "BundleDataConfig", "BundleEditor",
-                         "BundleDataSetting", "Bundle", "NetworkManager", "ByteBuffer", "FUIUtils"));
+                         "BundleDataSetting", "Bundle", "NetworkManager", "ByteBuffer", "ConnEvent",
+                         "FUIUtils"));
 }
 
 }  // namespace
