@@ -16,13 +16,12 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
   for (const lua::ClassOfFunction classOf : ClientLuaClasses()) names.emplace_back(classOf().name);
   EXPECT_THAT(names, ::testing::ElementsAre(
                          "Main", "KSGame", "Util", "FileTool", "HashUtil", "Stream", "XLuaMgr", "LuaBehaviour",
-                         "XLuaEvent", "LuaAnimationEvent", "GameObject", "Component", "Routine", "RoutineHandle",
-                         "GateConfig", "Version", "UpdateType", "GameVersion", "PreReleaseDownloader", "FileVersion",
-                         "Downloader", "DownloadTask", "HULoading", "UI_HotUpdate", "UI_Alert", "HotUpdateBinder",
-                         "LoadingTip", "ResourceModule", "ResMgr", "AssetBundleManager",
+                         "XLuaEvent", "LuaAnimationEvent", "GameObject", "Transform", "Component", "Routine",
+                         "RoutineHandle", "GateConfig", "Version", "UpdateType", "GameVersion", "PreReleaseDownloader",
+                         "FileVersion", "Downloader", "DownloadTask", "HULoading", "UI_HotUpdate", "UI_Alert",
+                         "HotUpdateBinder", "LoadingTip", "ResourceModule", "ResMgr", "AssetBundleManager",
                          "GetResourceFullPathType", "ResourceLoadMethod", "BundleDataConfig", "BundleEditor",
-                         "BundleDataSetting", "Bundle", "NetworkManager", "ByteBuffer", "ConnEvent",
-                         "FUIUtils"));
+                         "BundleDataSetting", "Bundle", "NetworkManager", "ByteBuffer", "ConnEvent", "FUIUtils"));
 }
 
 }  // namespace
