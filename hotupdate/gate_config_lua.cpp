@@ -1,9 +1,23 @@
-// The Lua surface of GateConfig: every operation, under the same names.
+// The Lua surface of GateConfig: every operation, under the same names. The configuration
+// reaches Lua as a table made from it (json_stack.h): a script's changes stay its own.
 #include "hotupdate/gate_config.h"
 
+#include <optional>
+
 #include "platform/lua/class_binding.h"
+#include "platform/lua/json_stack.h"
 
 namespace ashen {
+namespace {
+
+// nil before the stage has been read, or when the configuration has no member for it.
+std::optional<codec::Json> StageConfig() {
+  const codec::Json* config = GateConfig::Config();
+  if (config == nullptr) return std::nullopt;
+  return *config;
+}
+
+}  // namespace
 
 const lua::ClassInfo& LuaClassOf(const GateConfig*) {
   static constexpr lua::Member kMembers[] = {
@@ -32,6 +46,8 @@ const lua::ClassInfo& LuaClassOf(const GateConfig*) {
       lua::Function<&GateConfig::GetCountry>("GetCountry"),
       lua::Function<&GateConfig::SetCountry>("SetCountry"),
       lua::Function<&GateConfig::CleanCountryInfo>("CleanCountryInfo"),
+      lua::Function<&GateConfig::LoadFromJson>("LoadFromJson"),
+      lua::Function<&StageConfig>("Config"),
   };
   static constexpr lua::ClassInfo kClass{"GateConfig", kMembers};
   return kClass;

@@ -5,8 +5,12 @@
 #include "hotupdate/file_version.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
+#include "hotupdate/hot_update_binder.h"
 #include "hotupdate/hu_loading.h"
+#include "hotupdate/loading_tip.h"
 #include "hotupdate/pre_release_downloader.h"
+#include "hotupdate/ui_alert.h"
+#include "hotupdate/ui_hot_update.h"
 #include "hotupdate/update_type.h"
 #include "hotupdate/version.h"
 #include "platform/lua/stack.h"
@@ -24,6 +28,10 @@ lua::ClassList HotUpdateLuaClasses() {
       &lua::ClassOf<Orvane::Downloader>,
       &lua::ClassOf<Orvane::DownloadTask>,
       &lua::ClassOf<HULoading>,
+      &lua::ClassOf<UI_HotUpdate>,
+      &lua::ClassOf<UI_Alert>,
+      &lua::ClassOf<HotUpdateBinder>,
+      &lua::ClassOf<LoadingTip>,
   };
   return kClasses;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/lua/class_info.h"
+
 namespace ashen {
 
 class LoadingTip {
@@ -30,5 +32,7 @@ class LoadingTip {
   // Forgets the chosen language; the table itself stays loaded.
   static void Reset();
 };
+
+const lua::ClassInfo& LuaClassOf(const LoadingTip*);
 
 }  // namespace ashen

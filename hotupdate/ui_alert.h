@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/lua/class_info.h"
 #include "platform/ui/g_button.h"
 #include "platform/ui/g_component.h"
 #include "platform/ui/g_text_field.h"
@@ -21,5 +22,7 @@ class UI_Alert : public ui::GComponent {
  protected:
   void OnConstructed() override;
 };
+
+const lua::ClassInfo& LuaClassOf(const UI_Alert*);
 
 }  // namespace ashen

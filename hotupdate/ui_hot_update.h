@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "platform/lua/class_info.h"
 #include "platform/ui/controller.h"
 #include "platform/ui/g_component.h"
 #include "platform/ui/g_graph.h"
@@ -53,5 +54,7 @@ class UI_HotUpdate : public ui::GComponent {
  protected:
   void OnConstructed() override;
 };
+
+const lua::ClassInfo& LuaClassOf(const UI_HotUpdate*);
 
 }  // namespace ashen

@@ -1,5 +1,6 @@
 #include "lua/lua_behaviour.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -36,6 +37,12 @@ engine::GameObject* RecordedObject(const std::string& templatePath) {
     return nullptr;
   }
   return object.get();
+}
+
+// The listed behaviour while it lives; a list entry does not keep it.
+LuaBehaviour* LiveBehaviour(const std::weak_ptr<LuaBehaviour>& listed) {
+  const std::shared_ptr<LuaBehaviour> behaviour = listed.lock();
+  return behaviour && !behaviour->isDestroyed() ? behaviour.get() : nullptr;
 }
 
 }  // namespace
@@ -91,8 +98,26 @@ void LuaBehaviour::DisposeLuaTable() {
   }
 }
 
-void LuaBehaviour::AddToBehaviourList(LuaBehaviour& behaviour) {
-  TheRecords().behaviourList[&behaviour.gameObject()] = behaviour.weak<LuaBehaviour>();
+void LuaBehaviour::AddToBehaviourList(LuaBehaviour& behaviour) { ListBehaviour(behaviour.gameObject(), behaviour); }
+
+void LuaBehaviour::ListBehaviour(const engine::GameObject& object, LuaBehaviour& behaviour) {
+  TheRecords().behaviourList[&object] = behaviour.weak<LuaBehaviour>();
+}
+
+bool LuaBehaviour::UnlistBehaviour(const engine::GameObject& object) {
+  return TheRecords().behaviourList.erase(&object) > 0;
+}
+
+LuaBehaviour* LuaBehaviour::ListedBehaviour(const engine::GameObject& object) {
+  const auto& list = TheRecords().behaviourList;
+  const auto found = list.find(&object);
+  return found == list.end() ? nullptr : LiveBehaviour(found->second);
+}
+
+std::int32_t LuaBehaviour::ListedBehaviourCount() {
+  const auto& list = TheRecords().behaviourList;
+  return static_cast<std::int32_t>(
+      std::ranges::count_if(list, [](const auto& entry) { return LiveBehaviour(entry.second) != nullptr; }));
 }
 
 void LuaBehaviour::SetTemplateInstantiator(TemplateInstantiator instantiator) {

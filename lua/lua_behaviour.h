@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -37,6 +38,12 @@ class LuaBehaviour : public engine::Component {
   static void DisposeLuaTable();
   // Lua puts behaviours on the list that DisposeLuaTable tears down; the framework never does.
   static void AddToBehaviourList(LuaBehaviour& behaviour);
+  // BehaviourList, by scene object, as scripts reach it. Listing an object again replaces its
+  // entry; a destroyed behaviour counts as absent.
+  static void ListBehaviour(const engine::GameObject& object, LuaBehaviour& behaviour);
+  static bool UnlistBehaviour(const engine::GameObject& object);
+  static LuaBehaviour* ListedBehaviour(const engine::GameObject& object);
+  static std::int32_t ListedBehaviourCount();
   // Where Create gets its objects from; the resource manager's template loading once it serves
   // templates.
   static void SetTemplateInstantiator(TemplateInstantiator instantiator);

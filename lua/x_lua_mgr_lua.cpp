@@ -6,6 +6,16 @@
 #include "platform/lua/class_binding.h"
 
 namespace ashen {
+namespace {
+
+// XLuaMgr.CustomLoader(name) gives the module's bytes (nil when the next loader should try) and
+// the name, which the loader may rewrite, as the engine's module loaders are called.
+std::optional<codec::Bytes> customLoader(std::string_view moduleName, std::string& loadedName) {
+  loadedName = moduleName;
+  return XLuaMgr::CustomLoader(loadedName);
+}
+
+}  // namespace
 
 const lua::ClassInfo& LuaClassOf(const XLuaMgr*) {
   using lua::LuaRef;
@@ -30,6 +40,7 @@ const lua::ClassInfo& LuaClassOf(const XLuaMgr*) {
                   &XLuaMgr::LuaCall<LuaRef, LuaRef, LuaRef>>("LuaCall"),
       lua::Method<&XLuaMgr::OnUpdate>("OnUpdate"),
       lua::Method<&XLuaMgr::IsMainThread>("IsMainThread"),
+      lua::Function<&customLoader>("CustomLoader"),
   };
   static constexpr lua::ClassInfo kClass{"XLuaMgr", kMembers};
   return kClass;

@@ -91,6 +91,11 @@ void ByteBuffer::SetBuffer(std::span<std::uint8_t> bytes, std::int32_t index, st
   writePosition_ = index + length;
 }
 
+void ByteBuffer::SetBuffer(std::vector<std::uint8_t>&& bytes, std::int32_t index, std::int32_t length) {
+  SetBuffer(std::span<std::uint8_t>(bytes), index, length);
+  owned_ = std::move(bytes);
+}
+
 void ByteBuffer::ResetPosition() {
   readPosition_ = 0;
   writePosition_ = 0;

@@ -43,6 +43,8 @@ class ByteBuffer {
   // Re-points the buffer at storage it does not own; the caller keeps `bytes` alive while the
   // buffer reads from it. A later growth copies into storage of the buffer's own.
   void SetBuffer(std::span<std::uint8_t> bytes, std::int32_t index, std::int32_t length);
+  // The same over `bytes`, which the buffer then owns.
+  void SetBuffer(std::vector<std::uint8_t>&& bytes, std::int32_t index, std::int32_t length);
 
   void MoveReadPosition(std::int32_t delta) { readPosition_ += delta; }
   void MoveWritePosition(std::int32_t delta) { writePosition_ += delta; }

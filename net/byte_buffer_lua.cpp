@@ -1,7 +1,8 @@
 // The Lua surface of ByteBuffer. Lua makes buffers with New (the four constructors) and reads
 // and writes them; byte arrays are Lua strings. Lua strings cannot be written into or lent out,
-// so the forms that fill a caller's array (Read into a destination) or borrow one without a copy
-// (SetBuffer) stay on the C++ side, as does UserData, the socket layer's own tag.
+// so the form that fills a caller's array (Read into a destination) stays on the C++ side, as
+// does UserData, the socket layer's own tag, and SetBuffer re-points the buffer at its own copy
+// of the string.
 #include "net/byte_buffer.h"
 
 #include "platform/lua/lua_raw_pointer.h"
@@ -31,6 +32,10 @@ std::span<const std::uint8_t> StorageOf(const ByteBuffer& buffer) {
 // Memory that a Lua C module owns (a pb buffer's address, say), valid for the call.
 void WriteFromPointer(ByteBuffer& buffer, lua::LuaRawPointer pointer, std::int32_t count) {
   buffer.Write(pointer.address, count);
+}
+
+void SetBufferCopy(ByteBuffer& buffer, Bytes bytes, std::int32_t index, std::int32_t length) {
+  buffer.SetBuffer(std::move(bytes), index, length);
 }
 
 // A UTF-16 code unit travels as the integer 0 to 65535.
@@ -86,6 +91,7 @@ const lua::ClassInfo& LuaClassOf(const ByteBuffer*) {
       lua::Method<&ByteBuffer::WriteDouble>("WriteDouble"),
       lua::Method<&ByteBuffer::WriteString>("WriteString"),
       lua::Method<&ByteBuffer::Dispose>("Dispose"),
+      lua::Method<&SetBufferCopy>("SetBuffer"),
   };
   static constexpr lua::ClassInfo kClass{"ByteBuffer", kMembers};
   return kClass;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -233,14 +234,21 @@ void NetworkManager::forgetNetworkModule() {
   luaTable_.Reset();
 }
 
-int NetworkManager::AddConnectEvent(ConnectListener listener, bool fromLua) {
+int NetworkManager::AddConnectEvent(ConnectListener listener, bool fromLua, const void* key) {
   const int id = nextSubscriberId_++;
-  connectSubscribers_.push_back({id, std::move(listener), fromLua});
+  connectSubscribers_.push_back({id, std::move(listener), fromLua, key});
   return id;
 }
 
 void NetworkManager::RemoveConnectEvent(int id) {
   std::erase_if(connectSubscribers_, [id](const Subscriber& subscriber) { return subscriber.id == id; });
+}
+
+void NetworkManager::RemoveConnectEventByKey(const void* key) {
+  if (key == nullptr) return;  // the subscribers added without a key
+  const auto latest = std::ranges::find_if(connectSubscribers_.rbegin(), connectSubscribers_.rend(),
+                                           [key](const Subscriber& subscriber) { return subscriber.key == key; });
+  if (latest != connectSubscribers_.rend()) connectSubscribers_.erase(std::next(latest).base());
 }
 
 // A Lua error in a handler is reported here, as the frame loop would report any other failure;

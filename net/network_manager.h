@@ -89,8 +89,11 @@ class NetworkManager : public engine::Component {
 
   // A subscription id for RemoveConnectEvent. Subscribers added for Lua are dropped by
   // DisposeLuaTable with the rest of the Lua world.
-  int AddConnectEvent(ConnectListener listener, bool fromLua = false);
+  int AddConnectEvent(ConnectListener listener, bool fromLua = false, const void* key = nullptr);
   void RemoveConnectEvent(int id);
+  // A subscriber may carry a key of its caller's choosing (Lua's is the function subscribed), so
+  // that the caller can remove it without its id: the latest subscription with that key goes.
+  void RemoveConnectEventByKey(const void* key);
 
   void Get(const std::string& url, GetCallback callback, std::int32_t customTimeout);
   // A form POST of "a=1&b=2"-style data; the task is remembered for StopConnectHttp.
@@ -119,6 +122,7 @@ class NetworkManager : public engine::Component {
     int id;
     ConnectListener listener;
     bool fromLua;
+    const void* key;
   };
 
   SocketClient& socket();

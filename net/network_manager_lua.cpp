@@ -1,8 +1,12 @@
 // The Lua surface of NetworkManager: the socket operations, the queue entry points, the HTTP
-// operations and the fields Lua tunes. Lua subscribes to ConnectEvent with AddConnectEvent,
-// which gives the id that RemoveConnectEvent takes; such subscriptions end with the Lua world
-// (DisposeLuaTable).
+// operations and the fields Lua tunes. Lua subscribes to ConnectEvent as to an event,
+// manager:ConnectEvent("+", f) and ("-", f), or with AddConnectEvent, which gives the id that
+// RemoveConnectEvent takes; such subscriptions end with the Lua world (DisposeLuaTable).
 #include "net/network_manager.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "platform/lua/lua_raw_pointer.h"
 #include "platform/lua/class_binding.h"
@@ -17,9 +21,32 @@ void SendFromPointer(NetworkManager& manager, lua::LuaRawPointer pointer, std::i
   manager.SendMessageEx(pointer.address, length, msgId, reqId);
 }
 
-int AddLuaConnectEvent(NetworkManager& manager, lua::LuaFunction listener) {
+int subscribe(NetworkManager& manager, lua::LuaFunction listener, const void* key) {
   auto function = std::make_shared<lua::LuaFunction>(std::move(listener));
-  return manager.AddConnectEvent([function](bool connected) { function->Call(connected); }, true);
+  return manager.AddConnectEvent([function](bool connected) { function->Call(connected); }, true, key);
+}
+
+int AddLuaConnectEvent(NetworkManager& manager, lua::LuaFunction listener) {
+  return subscribe(manager, std::move(listener), nullptr);
+}
+
+// manager:ConnectEvent("+", f) subscribes f, manager:ConnectEvent("-", f) removes the latest
+// subscription of that same function: the shape scripts use for the framework's events.
+int ConnectEventFromLua(lua_State* state) {
+  return lua::RunAtBoundary(state, [state] {
+    NetworkManager& manager = lua::CheckObject<NetworkManager>(state, 1);
+    const std::string operation = lua::Check<std::string>(state, 2);
+    lua::LuaFunction listener = lua::Check<lua::LuaFunction>(state, 3);
+    const void* key = lua_topointer(state, 3);
+    if (operation == "+") {
+      subscribe(manager, std::move(listener), key);
+    } else if (operation == "-") {
+      manager.RemoveConnectEventByKey(key);
+    } else {
+      throw std::invalid_argument("ConnectEvent takes \"+\" to subscribe or \"-\" to unsubscribe, not \"" + operation + "\"");
+    }
+    return 0;
+  });
 }
 
 }  // namespace
@@ -51,6 +78,7 @@ const lua::ClassInfo& LuaClassOf(const NetworkManager*) {
       lua::Method<&NetworkManager::StopConnectHttp>("StopConnectHttp"),
       lua::Property<&NetworkManager::DispatchMessagePerTick>("DispatchMessagePerTick"),
       lua::Property<&NetworkManager::PostTimeout>("PostTimeout"),
+      {"ConnectEvent", lua::MemberKind::Method, &ConnectEventFromLua, nullptr},
   };
   static constexpr lua::ClassInfo kClass{"NetworkManager", kMembers};
   return kClass;

@@ -14,6 +14,7 @@
 
 #include "platform/lua/class_binding.h"
 #include "resource/lua_callbacks.h"
+#include "resource/res_mgr.h"
 
 namespace ashen {
 namespace {
@@ -57,6 +58,16 @@ void onAssetBundleLoaderComplete(std::string_view bundleName, const BundlePtr& b
                                  std::vector<BundleCallback> callbacks) {
   for (auto& callback : callbacks) callback = scriptCallback(std::move(callback));
   AssetBundleManager::onAssetBundleLoaderComplete(bundleName, bundle, callbacks);
+}
+
+// The static form works on the manager of this run; before Init there is none to read into.
+void preloadManifestOfTheRun() {
+  if (AssetBundleManager* manager = ResMgr::assetBundleManager()) manager->PreloadManifest();
+}
+
+void onAssetBundleLoaderCompleteOf(AssetBundleManager& /*manager*/, std::string_view bundleName,
+                                   const BundlePtr& bundle, std::vector<BundleCallback> callbacks) {
+  onAssetBundleLoaderComplete(bundleName, bundle, std::move(callbacks));
 }
 
 // References and uses Lua records have no cache entry behind them.
@@ -104,6 +115,9 @@ const lua::ClassInfo& LuaClassOf(const AssetBundleManager*) {
       lua::Method<&AssetBundleManager::UnloadUnusedAssets>("UnloadUnusedAssets"),
       lua::Method<&AssetBundleManager::Update>("Update"),
       lua::Method<&AssetBundleManager::DisposeAll>("DisposeAll"),
+      // Both forms of the two: the manager is one per run, so static and method mean the same.
+      lua::Function<&preloadManifestOfTheRun>("PreloadManifest"),
+      lua::Method<&onAssetBundleLoaderCompleteOf>("onAssetBundleLoaderComplete"),
   };
   static constexpr lua::ClassInfo kClass{"AssetBundleManager", kMembers};
   return kClass;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/lua/class_info.h"
 #include "resource/bundle_data_setting.h"
 
 namespace ashen {
@@ -55,5 +56,7 @@ class BundleDataConfig {
   // Drops the cached rules and map, so that the next use reads the configuration bundle again.
   static void Reset();
 };
+
+const lua::ClassInfo& LuaClassOf(const BundleDataConfig*);
 
 }  // namespace ashen

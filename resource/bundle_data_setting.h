@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/lua/class_info.h"
 #include "resource/bundle_pack_strategy.h"
 
 namespace ashen {
@@ -23,5 +24,7 @@ struct BundleDataSetting {
 
   friend bool operator==(const BundleDataSetting&, const BundleDataSetting&) = default;
 };
+
+const lua::ClassInfo& LuaClassOf(const BundleDataSetting*);
 
 }  // namespace ashen

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/lua/class_info.h"
 #include "resource/bundle_data_setting.h"
 
 namespace ashen {
@@ -24,5 +25,7 @@ class BundleEditor {
 
   static void Reset();
 };
+
+const lua::ClassInfo& LuaClassOf(const BundleEditor*);
 
 }  // namespace ashen

@@ -5,9 +5,11 @@
 
 #include "resource/asset_bundle_manager.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/bundle/scene_object_template.h"
@@ -23,6 +25,7 @@
 #include "platform/render/sprite_atlas.h"
 #include "platform/render/texture.h"
 #include "platform/ui/n_texture.h"
+#include "resource/bundle_naming.h"
 #include "resource/lua_callbacks.h"
 
 namespace ashen {
@@ -70,6 +73,31 @@ void loadLuaZip(std::string_view prefix, const std::string& fullPath) { ResMgr::
 
 template <auto F>
 constexpr auto InContent = lua::WithNames<lua::ContentName, F>;
+
+// Packing rules cross by value: a script's copy cannot change the rules in force.
+std::vector<BundleDataSetting> bundleSettings() {
+  const std::span<const BundleDataSetting> settings = ResMgr::GetBundleSetting();
+  return {settings.begin(), settings.end()};
+}
+BundleDataSetting bundleSettingOf(std::string_view assetPath) { return ResMgr::GetBundleSetting(assetPath); }
+BundleDataSetting bundlePackStrategy(std::string_view lowerPath) { return ResMgr::GetBundlePackStrategy(lowerPath); }
+
+// nil has no asset name.
+std::optional<std::string> getAssetName(std::optional<std::string_view> assetPath) {
+  if (!assetPath) return std::nullopt;
+  return ResMgr::GetAssetName(*assetPath);
+}
+
+bool isExcludePath(const std::vector<std::string>& list, std::string_view path) {
+  const std::vector<std::string_view> prefixes(list.begin(), list.end());
+  return ResMgr::IsExcludePath(prefixes, path);
+}
+
+// The path lists, for IsExcludePath.
+template <const auto& List>
+std::vector<std::string> pathList() {
+  return {List.begin(), List.end()};
+}
 
 }  // namespace
 
@@ -157,6 +185,17 @@ const lua::ClassInfo& LuaClassOf(const ResMgr*) {
       lua::Function<InContent<&ResMgr::CopyFileToDoc>>("CopyFileToDoc"),
       lua::Function<InContent<&ResMgr::CopyDocFile>>("CopyDocFile"),
       lua::Function<InContent<&ResMgr::MoveDocFile>>("MoveDocFile"),
+      // Bundle naming.
+      lua::Function<&ResMgr::GetBundleName>("GetBundleName"),
+      lua::Function<&getAssetName>("GetAssetName"),
+      lua::Function<&bundleSettings, &bundleSettingOf>("GetBundleSetting"),
+      lua::Function<&bundlePackStrategy>("GetBundlePackStrategy"),
+      lua::Function<&ResMgr::transBundleName>("transBundleName"),
+      lua::Function<&ResMgr::GetBundleOffset>("GetBundleOffset"),
+      lua::Function<&isExcludePath>("IsExcludePath"),
+      lua::StaticProperty<&pathList<BundleNaming::ExcludeBuild>>("ExcludeBuild"),
+      lua::StaticProperty<&pathList<BundleNaming::EncodeMd5>>("EncodeMd5"),
+      lua::StaticProperty<&pathList<BundleNaming::ExcludeOffset>>("ExcludeOffset"),
   };
   static constexpr lua::ClassInfo kClass{"ResMgr", kMembers};
   return kClass;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/lua/class_info.h"
+
 namespace ashen {
 
 // Both methods read files synchronously; they differ only in when the bundle reads happen.
@@ -11,6 +13,9 @@ enum class ResourceLoadMethod : std::int32_t {
   SYNC = 1,             // inside the request
   SYNC_WITH_QUEUE = 2,  // in later frames, a few per frame
 };
+
+// Client.ResourceLoadMethod: the values by name, as the integers the queued loads take from Lua.
+const lua::ClassInfo& ResourceLoadMethodLuaValues();
 
 enum class ResourceLoadState : std::int32_t {
   NONE = 1,

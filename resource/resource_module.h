@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ enum class GetResourceFullPathType : std::int32_t {
   InApp = 1,      // found only in the in-app location, or the document location was not consulted
   InDocument = 2  // found in the document location
 };
+
+// Client.GetResourceFullPathType: the values by name, as the integers the lookup gives Lua.
+const lua::ClassInfo& GetResourceFullPathTypeLuaValues();
 
 class ResourceModule {
  public:
@@ -91,8 +95,13 @@ class ResourceModule {
   // none.
   static std::optional<codec::Bytes> ReadAllBytes(const std::string& fullPath);
 
+  // The module lives for the process; its handles in Lua never read as destroyed.
+  std::weak_ptr<const void> weak_from_this() const { return lifetime_; }
+
  private:
   ResourceModule() = default;
+
+  std::shared_ptr<const void> lifetime_ = std::make_shared<char>();
 };
 
 const lua::ClassInfo& LuaClassOf(const ResourceModule*);

@@ -34,6 +34,7 @@ const lua::ClassInfo& LuaClassOf(const ResourceModule*) {
       lua::Function<lua::WithNames<lua::ContentName, &ResourceModule::LoadSyncFromStreamingAssets>>(
           "LoadSyncFromStreamingAssets"),
       lua::Function<lua::WithNames<lua::FileName, &ResourceModule::ReadAllBytes>>("ReadAllBytes"),
+      lua::Function<&ResourceModule::Instance>("Instance"),
   };
   static constexpr lua::ClassInfo kClass{"ResourceModule", kMembers};
   return kClass;

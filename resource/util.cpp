@@ -21,6 +21,8 @@
 #include "platform/codec/zip_writer.h"
 #include "platform/device/system_info.h"
 #include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
 #include "platform/store/player_prefs.h"
 #include "platform/transform/byte_transform.h"
 #include "resource/copy_rules.h"
@@ -450,6 +452,9 @@ std::optional<std::vector<std::string>> Util::SinglePattern(std::string_view tex
   return parts;
 }
 
+std::int32_t Util::Random(std::int32_t min, std::int32_t max) { return engine::Engine::Current().random().Range(min, max); }
+float Util::Random(float min, float max) { return engine::Engine::Current().random().Range(min, max); }
+
 // ---- platform ----
 
 std::string Util::GetPlatformUrl() { return engine::Application::persistentDataPath().string(); }
@@ -460,6 +465,23 @@ std::string Util::GetDeviceId() { return device::SystemInfo::deviceUniqueIdentif
 std::string Util::GetDeviceMemory() { return std::to_string(device::SystemInfo::systemMemorySize()); }
 std::int32_t Util::GetSystemInfoProcessorFrequency() { return device::SystemInfo::processorFrequency(); }
 std::int32_t Util::GetProcessorCount() { return device::SystemInfo::processorCount(); }
+
+// ---- scene objects ----
+
+engine::GameObject* Util::Child(engine::GameObject& object, std::string_view path) {
+  engine::Transform* found = object.transform().Find(path);
+  return found != nullptr ? &found->gameObject() : nullptr;
+}
+
+engine::GameObject* Util::Peer(engine::GameObject& object, std::string_view path) {
+  engine::GameObject* parent = object.parent();
+  return parent != nullptr ? Child(*parent, path) : nullptr;
+}
+
+void Util::ClearChild(engine::GameObject& node) {
+  const std::vector<std::shared_ptr<engine::GameObject>> children = node.children();
+  for (auto child = children.rbegin(); child != children.rend(); ++child) engine::GameObject::Destroy(child->get());
+}
 
 // ---- geometry ----
 

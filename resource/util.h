@@ -20,6 +20,10 @@
 #include "platform/codec/bytes.h"
 #include "platform/lua/class_info.h"
 
+namespace ashen::engine {
+class GameObject;
+}
+
 namespace ashen {
 
 using codec::ByteView;
@@ -81,6 +85,10 @@ class Util {
   static std::int32_t GetGBLength(std::string_view text);
   static std::string GetBaseVersion(std::string_view version);
   static std::optional<std::vector<std::string>> SinglePattern(std::string_view text);
+  // The engine's random source: min inclusive and max exclusive for integers, both inclusive
+  // for floats.
+  static std::int32_t Random(std::int32_t min, std::int32_t max);
+  static float Random(float min, float max);
 
   // Platform. The client is the Android build; the desktop player runs it as such.
   static std::string GetPlayformStr() { return "ANDROID"; }
@@ -99,6 +107,13 @@ class Util {
   static std::string GetDeviceMemory();
   static std::int32_t GetSystemInfoProcessorFrequency();
   static std::int32_t GetProcessorCount();
+
+  // Scene objects. The descendant at the path ("a/b") below the object, or below its parent;
+  // null when there is none (a root object has no parent to look below).
+  static engine::GameObject* Child(engine::GameObject& object, std::string_view path);
+  static engine::GameObject* Peer(engine::GameObject& object, std::string_view path);
+  // Destroys every child of the node at the end of the frame, the last child first.
+  static void ClearChild(engine::GameObject& node);
 
   // Geometry. The rectangle is given by its lowest and highest corners.
   static void LineRectIntersection(glm::vec2 start, glm::vec2 end, glm::vec2 rectMin, glm::vec2 rectMax,

@@ -1,14 +1,20 @@
-// The Lua surface of Util: every operation whose arguments Lua can give. Streams, raw native
-// buffers and the geometry on vectors stay on the C++ side; a byte array and a text are the
-// same thing to Lua, so Zip is bound once.
+// The Lua surface of Util: every operation whose arguments Lua can give. Raw native buffers stay
+// on the C++ side; streams are Client.Stream objects; vectors and rectangles are tables of named
+// numbers (geometry_stack.h); a byte array and a text are the same thing to Lua, so Zip is
+// bound once.
 #include "resource/util.h"
+
+#include <stdexcept>
 
 #include "base/debuger.h"
 #include "lua/x_lua_mgr.h"
+#include "platform/engine/game_object.h"
 #include "platform/lua/filesystem_path_stack.h"
 #include "platform/lua/class_binding.h"
+#include "platform/lua/geometry_stack.h"
 #include "platform/lua/lua_function.h"
 #include "platform/lua/lua_table.h"
+#include "resource/stream.h"
 
 namespace ashen {
 namespace {
@@ -59,6 +65,35 @@ int CallMethodFromLua(lua_State* state) {
     }
     return static_cast<int>(results->size());
   });
+}
+
+std::string Md5FileStream(Stream& stream) { return Util::Md5FileStream(stream.io()); }
+
+// A stream copied into itself would grow as fast as it is read, for ever.
+void CopyTo(Stream& source, Stream& target) {
+  if (&source == &target) throw std::invalid_argument("CopyTo: a stream cannot be copied into itself");
+  Util::CopyTo(source.io(), target.io());
+}
+
+// Util.Random(min, max): the integer form when both bounds are Lua integers, the float form
+// otherwise, so Random(0.0, 1.0) gives fractions as a script expects.
+int RandomFromLua(lua_State* state) {
+  return lua::RunAtBoundary(state, [state] {
+    if (lua_isinteger(state, 1) && lua_isinteger(state, 2)) {
+      lua::Push(state, Util::Random(lua::Check<std::int32_t>(state, 1), lua::Check<std::int32_t>(state, 2)));
+    } else {
+      lua::Push(state, Util::Random(lua::Check<float>(state, 1), lua::Check<float>(state, 2)));
+    }
+    return 1;
+  });
+}
+
+// The crossings are appended to the script's list, as points {x, y}, which is also returned.
+lua::LuaTable LineRectIntersection(glm::vec2 start, glm::vec2 end, engine::Rect rect, lua::LuaTable list) {
+  std::vector<glm::vec2> points;
+  Util::LineRectIntersection(start, end, {rect.x, rect.y}, {rect.x + rect.width, rect.y + rect.height}, points);
+  for (const glm::vec2& point : points) list.Set(list.Length() + 1, point);
+  return list;
 }
 
 }  // namespace
@@ -118,6 +153,14 @@ const lua::ClassInfo& LuaClassOf(const Util*) {
       lua::Function<&Util::GetDeviceMemory>("GetDeviceMemory"),
       lua::Function<&Util::GetSystemInfoProcessorFrequency>("GetSystemInfoProcessorFrequency"),
       lua::Function<&Util::GetProcessorCount>("GetProcessorCount"),
+      // Streams, random numbers, scene objects and geometry.
+      lua::Function<&Md5FileStream>("Md5FileStream"),
+      lua::Function<&CopyTo>("CopyTo"),
+      {"Random", lua::MemberKind::Function, &RandomFromLua, nullptr},
+      lua::Function<&Util::Child>("Child"),
+      lua::Function<&Util::Peer>("Peer"),
+      lua::Function<&Util::ClearChild>("ClearChild"),
+      lua::Function<&LineRectIntersection>("LineRectIntersection"),
   };
   static constexpr lua::ClassInfo kClass{"Util", kMembers};
   return kClass;

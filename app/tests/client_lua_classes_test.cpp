@@ -15,11 +15,13 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
   std::vector<std::string_view> names;
   for (const lua::ClassOfFunction classOf : ClientLuaClasses()) names.emplace_back(classOf().name);
   EXPECT_THAT(names, ::testing::ElementsAre(
-                         "Main", "KSGame", "Util", "FileTool", "HashUtil", "XLuaMgr", "LuaBehaviour", "XLuaEvent",
-                         "LuaAnimationEvent", "GameObject", "Component", "Routine", "RoutineHandle", "GateConfig",
-                         "Version", "UpdateType", "GameVersion", "PreReleaseDownloader", "FileVersion", "Downloader",
-                         "DownloadTask", "HULoading", "ResourceModule", "ResMgr", "AssetBundleManager", "Bundle",
-                         "NetworkManager", "ByteBuffer", "FUIUtils"));
+                         "Main", "KSGame", "Util", "FileTool", "HashUtil", "Stream", "XLuaMgr", "LuaBehaviour",
+                         "XLuaEvent", "LuaAnimationEvent", "GameObject", "Transform", "Component", "Routine",
+                         "RoutineHandle", "GateConfig", "Version", "UpdateType", "GameVersion", "PreReleaseDownloader",
+                         "FileVersion", "Downloader", "DownloadTask", "HULoading", "UI_HotUpdate", "UI_Alert",
+                         "HotUpdateBinder", "LoadingTip", "ResourceModule", "ResMgr", "AssetBundleManager",
+                         "GetResourceFullPathType", "ResourceLoadMethod", "BundleDataConfig", "BundleEditor",
+                         "BundleDataSetting", "Bundle", "NetworkManager", "ByteBuffer", "ConnEvent", "FUIUtils"));
 }
 
 }  // namespace

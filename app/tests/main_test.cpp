@@ -536,6 +536,23 @@ TEST_F(MainTest, EnteringTheGameRunsLuaInitWhichDrivesTheFramework) {
   EXPECT_EQ(LuaGlobal<std::string>("received"), R"({"event_name":"login"})");
 }
 
+// Scripts place things relative to the game's own transform, positions as {x, y, z} tables.
+TEST_F(MainTest, LuaReachesTheGamesTransform) {
+  InAppLua content;
+  content.Write("Init", R"(
+    local transform = Client.KSGame.Instance.KSGmaeTransform
+    owner = transform.gameObject == Client.GameObject.Find("Main")
+    rootless = transform.parent == nil
+    transform.localPosition = { x = 1, y = 2, z = 3 }
+    height = transform.position.y
+    itself = transform:Find("") == transform
+    badPosition = pcall(function() transform.localPosition = { x = 1 } end)
+  )");
+  main->doEnterGame();
+  EXPECT_TRUE(LuaGlobal<bool>("owner and rootless and height == 2 and itself and not badPosition"));
+  EXPECT_EQ(KSGame::Instance()->transform().localPosition, glm::vec3(1, 2, 3));
+}
+
 TEST_F(MainTest, ARestartGivesLuaAFreshEnvironmentWithoutTheOldHandlers) {
   InAppLua content;
   content.Write("Init", kInit);

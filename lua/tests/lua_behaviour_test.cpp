@@ -134,6 +134,38 @@ TEST_F(LuaBehaviourTest, DisposeLuaTableTearsDownTheListedBehaviours) {
   EXPECT_THAT(calls(), ElementsAre()) << "its Lua object was dropped first";
 }
 
+// Scripts fill BehaviourList as a dictionary keyed by scene object, for DisposeLuaTable.
+TEST_F(LuaBehaviourTest, ScriptsKeepBehaviourListAsADictionaryOfSceneObjects) {
+  engine::GameObject& first = makeObject("First");
+  engine::GameObject& second = makeObject("Second");
+  engine::GameObject& unlisted = makeObject("Unlisted");
+  lua().DoString(R"(
+    local first, second = Client.GameObject.Find("First"), Client.GameObject.Find("Second")
+    list = Client.LuaBehaviour.BehaviourList
+    list:Add(first, Client.LuaBehaviour.AddLuaComponent(first, "Game/Recorder"))
+    list:Add(second, Client.LuaBehaviour.AddLuaComponent(second, "Game/Partial"))
+    Client.LuaBehaviour.AddLuaComponent(Client.GameObject.Find("Unlisted"), "Game/Partial")
+    counted = list.Count
+    found, behaviour = list:TryGetValue(first)
+    foundPath = behaviour.LuaPath
+    missing, none = list:TryGetValue(Client.GameObject.Find("Unlisted"))
+    removed, removedAgain = list:Remove(second), list:Remove(second)
+    views = Client.LuaBehaviour.BehaviourList.Count
+    containsFirst, containsSecond = list:ContainsKey(first), list:ContainsKey(second)
+    behaviour = nil
+  )");
+  EXPECT_TRUE(eval<bool>("counted == 2 and found and foundPath == 'Game/Recorder' and not missing and none == nil"));
+  EXPECT_TRUE(eval<bool>("removed and not removedAgain and views == 1")) << "every view shows the one list";
+  EXPECT_TRUE(eval<bool>("containsFirst and not containsSecond"));
+  clearCalls();
+  LuaBehaviour::DisposeLuaTable();
+  EXPECT_EQ(first.GetComponent<LuaBehaviour>(), nullptr);
+  EXPECT_NE(second.GetComponent<LuaBehaviour>(), nullptr) << "removed from the list, so kept";
+  EXPECT_NE(unlisted.GetComponent<LuaBehaviour>(), nullptr);
+  EXPECT_EQ(eval<int>("list.Count"), 0);
+  lua().DoString("list = nil");
+}
+
 TEST_F(LuaBehaviourTest, AnimationEventsRunTheFirstCallbackOfTheirName) {
   auto* events = makeObject("Animated").AddComponent<LuaAnimationEvent>();
   lua().DoString(R"(
@@ -146,6 +178,20 @@ TEST_F(LuaBehaviourTest, AnimationEventsRunTheFirstCallbackOfTheirName) {
   LuaAnimationEvent::Clear();
   events->DoAction("Hit");
   EXPECT_EQ(eval<int>("hits"), 1);
+}
+
+// The method form registers in the table every component shares.
+TEST_F(LuaBehaviourTest, AnAnimationEventAddedOnOneComponentFiresOnAnother) {
+  auto* registering = makeObject("Registering").AddComponent<LuaAnimationEvent>();
+  auto* firing = makeObject("Firing").AddComponent<LuaAnimationEvent>();
+  lua().Env().Globals().Set("registering", registering);
+  lua().DoString(R"(
+    registering:AddEvent("Land", function() landed = (landed or 0) + 1 end)
+    Client.LuaAnimationEvent.AddEvent("Land", function() landed = 100 end)
+    registering = nil
+  )");
+  firing->DoAction("Land");
+  EXPECT_EQ(eval<int>("landed"), 1);
 }
 
 }  // namespace

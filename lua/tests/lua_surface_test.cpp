@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/client_state.h"
+#include "app/ks_game.h"
 #include "app/main.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/hot_update_flow.h"
@@ -27,24 +28,29 @@ const std::vector<LuaSurface>& FrameworkSurfaces() {
       {"Main", {"Instance", "SavaAccount", "sArea", "Restarted"}, "Client.Main.Instance",
        {"InitMain", "StartCheckUpdate", "PreRestart", "GotoGame", "doEnterGame", "Restart", "executeRestart",
         "StopGameService", "FinishHotUpdate", "isRestart", "StartCoroutine", "StopCoroutine", "StopAllCoroutines"}},
-      {"KSGame", {"Instance"}, nullptr, {}},
+      {"KSGame", {"Instance"}, "ksGame", {"KSGmaeTransform"}},
       {"Util", {"CallMethod", "md5str", "md5file", "Zip", "Unzip", "Strip", "Escape", "WriteFile", "Int", "Long", "GetTime",
-                "GetPlayformStr", "IsAndroid", "GetPlayerData", "SetPlayerData", "GetDeviceId"},
+                "GetPlayformStr", "IsAndroid", "GetPlayerData", "SetPlayerData", "GetDeviceId", "Md5FileStream", "CopyTo",
+                "Random", "Child", "Peer", "ClearChild", "LineRectIntersection"},
        nullptr, {}},
       {"FileTool", {"CreateDirectory", "IsFileExist", "ReadFile", "CopyFile", "MoveFile", "DeleteFile",
                     "GetToBase64String", "CompressString", "DeCompressString", "Base64ToImg"},
        nullptr, {}},
-      {"HashUtil", {"StringSHA1", "StringMD5", "BytesMD5", "FileMD5", "StringCRC32"}, nullptr, {}},
-      {"XLuaMgr", {"Instance", "ReCreate", "GetScriptPath"}, "Client.XLuaMgr.Instance",
+      {"HashUtil", {"StringSHA1", "StringMD5", "BytesMD5", "FileMD5", "StringCRC32", "StreamSHA1", "StreamMD5",
+                    "StreamCRC32"},
+       nullptr, {}},
+      {"Stream", {"New", "OpenRead"}, "Client.Stream.New('bytes')", {"Position", "Length", "ToArray", "Close"}},
+      {"XLuaMgr", {"Instance", "ReCreate", "GetScriptPath", "CustomLoader"}, "Client.XLuaMgr.Instance",
        {"InitEnv", "DisposeEnv", "SetMaxCheckPerTick", "DoString", "DoFile", "CallScript", "Import", "ExecuteScript",
         "CreateByNew", "HasScript", "GetLuaTable", "LuaCall", "OnUpdate", "IsMainThread"}},
-      {"LuaBehaviour", {"Create", "AddLuaComponent", "GetBehaviour", "DisposeBehaviour", "DisposeLuaTable"},
+      {"LuaBehaviour", {"Create", "AddLuaComponent", "GetBehaviour", "DisposeBehaviour", "DisposeLuaTable",
+                        "AddToBehaviourList", "BehaviourList"},
        "Client.LuaBehaviour.AddLuaComponent(Client.GameObject.Find('Surface'), 'Surface')",
        {"GetLuaTable", "LuaPath", "gameObject", "StartCoroutine", "StopCoroutine", "StopAllCoroutines"}},
       {"XLuaEvent", {"AddEvent", "AddNotOnceEvent", "RemoveEvent", "Clear", "CallEvent", "Update"}, nullptr, {}},
-      {"LuaAnimationEvent", {"AddEvent", "Clear"}, "animationEvents", {"DoAction"}},
+      {"LuaAnimationEvent", {"AddEvent", "Clear"}, "animationEvents", {"DoAction", "AddEvent"}},
       {"GateConfig", {"GetStage", "IsDev", "RawGet", "GetValue", "GateUrl", "UseNextHost", "HotUpdateUrl", "UseNextCDN",
-                      "GotoStore", "GetCountry", "SetCountry", "CleanCountryInfo"},
+                      "GotoStore", "GetCountry", "SetCountry", "CleanCountryInfo", "LoadFromJson", "Config"},
        nullptr, {}},
       {"Version", {"New", "VersionFileName", "VersionListFileName", "DynResVersionFileName",
                    "TransferedVersionFileName", "NullVersion", "GetLocalVersion", "GetInAppVersion"},
@@ -66,24 +72,38 @@ const std::vector<LuaSurface>& FrameworkSurfaces() {
         "OnFileDowloaded", "OnFileProgress", "AddTask", "SetMaxDownload", "Start"}},
       {"DownloadTask", {"New", "WriteFile", "CheckFile"}, "Client.DownloadTask.New(Client.FileVersion.New(), 'a')",
        {"RemoteFile", "WriteTo", "DownloadedSize", "Success", "Error", "Start"}},
-      {"AssetBundleManager", {"UNLOAD_UNUSED_ASSET_INTERVAL", "onAssetBundleLoaderComplete"}, "bundleManager",
+      {"AssetBundleManager", {"UNLOAD_UNUSED_ASSET_INTERVAL", "onAssetBundleLoaderComplete", "PreloadManifest"},
+       "bundleManager",
        {"UNLOAD_RESOURCE_DICT_TIME", "m_unload_unused_asset_time", "UNLOAD_UNUSED_ASSET_COUNT", "s_ticktick", "Init",
         "PreloadManifest", "GetBundleAllDeps", "TryGetBundleFormLoaded", "IsBundleLoaded", "LoadBundleSync",
         "LoadBundleFileSync", "LoadBundleAsync", "LoadBundleFileAsync", "LoadBundleCoAsync", "CheckStaticBundle",
         "GetAssetBundleWithLoadMethod", "LoadSpriteAtlasSync", "LoadSpriteSync", "RetainBundle", "RetainDeps",
         "ReleaseBundle", "ReleaseDeps", "RetainBundleAsset", "AutoUnloadBundle", "UnloadBundle", "UnloadUnusedAssets",
-        "Update", "DisposeAll"}},
+        "Update", "DisposeAll", "onAssetBundleLoaderComplete"}},
       {"Bundle", {}, nullptr, {}},
       {"Component", {}, nullptr, {}},
+      {"Transform", {}, nullptr, {}},
       {"Routine", {}, nullptr, {}},
       {"RoutineHandle", {}, nullptr, {}},
       {"HULoading", {"packageAdded", "Open", "Close", "SetLoadingTipUp", "SetLoadingTip", "setProgress",
-                     "SetLoadingPercent", "AlertRetry", "AlertUpdateApp"},
+                     "SetLoadingPercent", "AlertRetry", "AlertUpdateApp", "ins", "PlayLoadEffect", "AlertRetryEnumerator"},
        nullptr, {}},
+      {"UI_HotUpdate", {"URL", "SPINE_PATH", "JP_SPINE_PATH", "EFFECT_PATH", "JP_EFFECT_PATH", "JP_BACK_EFFECT_PATH",
+                        "EFFECT_PATH_LOADING_2", "EFFECT_PATH_LOADING_2_2", "BG_PATH", "JP_BG_PATH", "JP_BG_DESC_PATH"},
+       nullptr, {}},
+      {"UI_Alert", {"URL"}, nullptr, {}},
+      {"HotUpdateBinder", {"BindAll"}, nullptr, {}},
+      {"LoadingTip", {"GetTip", "GetLan", "GetSdkLan", "Reset"}, nullptr, {}},
       {"ResourceModule", {"DocumentPath", "BundlesPathRelative", "UseDocFiles", "GetResourceFullPath",
                           "ContainsResourceUrl", "TryGetDocumentResourceUrl", "IsStreamingAssetsExists",
-                          "LoadSyncFromStreamingAssets", "ReadAllBytes", "GetAppDataPath"},
-       nullptr, {}},
+                          "LoadSyncFromStreamingAssets", "ReadAllBytes", "GetAppDataPath", "Instance"},
+       "Client.ResourceModule.Instance(false)", {}},
+      {"GetResourceFullPathType", {"Invalid", "InApp", "InDocument"}, nullptr, {}},
+      {"ResourceLoadMethod", {"SYNC", "SYNC_WITH_QUEUE"}, nullptr, {}},
+      {"BundleDataConfig", {"BaseDir", "Default", "Packs", "LuaFileMap", "Reset"}, nullptr, {}},
+      {"BundleEditor", {"GetConf", "ParseConf", "Reset"}, nullptr, {}},
+      {"BundleDataSetting", {}, "Client.BundleDataConfig.Default",
+       {"Dir", "Ignores", "Strategy", "SingleNameStrip", "UsedMD5Name", "KeepDepth"}},
       {"ResMgr", {"assetBundleManager", "LoadFileBytes", "LoadInAppFileBytes", "ReadDocFile", "WriteDocFile", "DeleteDocFile", "GetLocalVersion",
                   "IsBiggerThan", "SetFileSearchStrategy", "GetPrefab", "LoadPrefabSync", "GetSingleSprite",
                   "LoadSpriteSync", "LoadTextureSync", "LoadFontSync", "LoadSpriteAtlasSync", "LoadClipSync",
@@ -95,21 +115,23 @@ const std::vector<LuaSurface>& FrameworkSurfaces() {
                   "LoadTextureWithLoadMethod", "LoadSpineWithLoadMethod", "LoadSpriteAtlasWithLoadMethod",
                   "LoadMaterialWithLoadMethod", "LoadPrefabWithLoadMethod", "LoadSpriteWithLoadMethod",
                   "CancelAssetRequest", "CancelAssetBundleRequest", "CopyFile", "CopyFileToDoc", "CopyDocFile",
-                  "MoveDocFile"},
+                  "MoveDocFile", "GetBundleName", "GetAssetName", "GetBundleSetting", "GetBundlePackStrategy",
+                  "transBundleName", "GetBundleOffset", "IsExcludePath", "ExcludeBuild", "EncodeMd5", "ExcludeOffset"},
        nullptr, {}},
       {"NetworkManager", {"Instance", "BufferSize", "BigBufferSize", "HaveNetwork", "AddConnEvent", "AddEvent",
                           "CleanNetEvents", "Dispose", "DisposeLuaTable"},
        "Client.NetworkManager.Instance",
        {"ConnectServer", "ReConnect", "IsConnected", "Close", "SendMessage", "SendMsg", "SendMessageEx",
         "AddConnectEvent", "RemoveConnectEvent", "Get", "Post", "PostJson", "PostJsonWithStateCode", "StopConnectHttp",
-        "DispatchMessagePerTick", "PostTimeout"}},
+        "DispatchMessagePerTick", "PostTimeout", "ConnectEvent"}},
+      {"ConnEvent", {"Connected", "Disconnected"}, nullptr, {}},
       {"ByteBuffer", {"New", "ToInt"}, "Client.ByteBuffer.New(true)",
        {"IsLittleEndian", "Buffer", "Size", "BlockSize", "ReadPosition", "WritePosition", "Count", "State",
         "MoveReadPosition", "MoveWritePosition", "MoveReadPositionTo", "MoveWritePositionTo", "ResetPosition",
         "ResetIndex", "FastExpandBuffer", "Read", "ReadBool", "ReadByte", "ReadShort", "ReadUshort", "ReadChar",
         "ReadInt", "ReadUInt", "ReadLong", "ReadFloat", "ReadDouble", "ReadString", "Write", "WriteBool", "WriteByte",
         "WriteShort", "WriteUShort", "WriteChar", "WriteInt", "WriteUInt", "WriteLong", "WriteULong", "WriteFloat",
-        "WriteDouble", "WriteString", "Dispose"}},
+        "WriteDouble", "WriteString", "Dispose", "SetBuffer"}},
       {"FUIUtils", {"QuitGame"}, nullptr, {}},
   };
   return kSurfaces;
@@ -141,6 +163,10 @@ TEST_F(LuaSurfaceTest, EveryFrameworkClassIsReachableWithItsMembers) {
   lua().Env().Globals().Set("animationEvents", host.AddComponent<LuaAnimationEvent>());
   AssetBundleManager bundleManager;
   lua().Env().Globals().Set("bundleManager", &bundleManager);
+  // Not booted: its object is inactive, so the game's start (a fresh Lua environment) never runs.
+  engine::GameObject& idleGame = makeObject("IdleGame");
+  idleGame.SetActive(false);
+  lua().Env().Globals().Set("ksGame", idleGame.AddComponent<KSGame>());
   sources["Surface"] = "return { New = function() return {} end }";
 
   for (const LuaSurface& surface : FrameworkSurfaces()) {
@@ -156,7 +182,7 @@ TEST_F(LuaSurfaceTest, EveryFrameworkClassIsReachableWithItsMembers) {
       EXPECT_TRUE(eval<bool>(std::string("HasMember(object, '") + member + "')")) << surface.name << ":" << member;
     }
   }
-  lua().DoString("object = nil animationEvents = nil bundleManager = nil");
+  lua().DoString("object = nil animationEvents = nil bundleManager = nil ksGame = nil");
   Main::SetInstance(nullptr);
 }
 

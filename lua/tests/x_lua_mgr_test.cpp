@@ -108,6 +108,35 @@ TEST_F(XLuaMgrTest, AnEmptySourceLetsTheNextLoaderTry) {
   EXPECT_THAT(requested, ElementsAre("Empty"));
 }
 
+// Scripts call the module loader as the engine's loaders are called: the bytes, or nil so that
+// the next loader tries, and the name.
+TEST_F(XLuaMgrTest, ScriptsCallTheModuleLoaderForBytesOrNil) {
+  struct Case {
+    const char* name;
+    const char* source;  // null: the sources have no such module
+    bool handled;
+  };
+  const Case cases[] = {
+      {"Game/Shop", "return 'shop'", true},
+      {"Game/Empty", "", false},
+      {"Game/Missing", nullptr, false},
+      {"Client.util", "return 'never asked'", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.source != nullptr) sources[c.name] = c.source;
+    requested.clear();
+    lua().Env().Globals().Set("name", std::string(c.name));
+    lua().DoString("bytes, loaded = Client.XLuaMgr.CustomLoader(name)");
+    EXPECT_EQ(eval<bool>("bytes ~= nil"), c.handled);
+    EXPECT_EQ(eval<std::string>("loaded"), c.name);
+    if (c.handled) {
+      EXPECT_EQ(eval<std::string>("bytes"), c.source);
+    }
+    EXPECT_EQ(requested.size(), std::string_view(c.name) == "Client.util" ? 0u : 1u);
+  }
+}
+
 TEST_F(XLuaMgrTest, TheBuiltInModulesAreThere) {
   EXPECT_TRUE(eval<bool>("type(require 'sqlite'.open_memory) == 'function'"));
   EXPECT_EQ(eval<std::string>("require 'CJson'.encode({1, 2})"), "[1,2]");

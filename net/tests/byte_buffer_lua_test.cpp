@@ -85,5 +85,23 @@ TEST_F(ByteBufferLuaTest, AWriteFromNoAddressIsALuaError) {
   lua().DoString("buffer = nil nowhere = nil");
 }
 
+// A Lua string cannot be lent: SetBuffer re-points the buffer at its own copy of it.
+TEST_F(ByteBufferLuaTest, SetBufferRepointsTheBufferAtACopyOfTheString) {
+  lua().DoString(R"(
+    buffer = Client.ByteBuffer.New(true)
+    buffer:WriteInt(99)
+    local bytes = "\1\2\3\0\0\0\9"
+    buffer:SetBuffer(bytes, 3, 4)
+    bytes = nil
+    collectgarbage()
+    read, write, size = buffer.ReadPosition, buffer.WritePosition, buffer.Size
+    value = buffer:ReadInt()
+    buffer:WriteByte(7)
+    grown, grownWrite = buffer.Buffer, buffer.WritePosition
+  )");
+  EXPECT_TRUE(holds("read == 3 and write == 7 and size == 7 and value == 9 << 24"));
+  EXPECT_TRUE(holds(R"(grown:sub(1, 1) == "\7" and grownWrite == 1)")) << "growth moves into storage of its own";
+}
+
 }  // namespace
 }  // namespace ashen

@@ -155,6 +155,40 @@ TEST_F(NetworkManagerTest, ConnectionEventsComeFirstAndReachLuaThenTheSubscriber
   EXPECT_THAT(heard, ElementsAre(false, true, true));
 }
 
+// Scripts subscribe to ConnectEvent with "+" and unsubscribe with "-" and the same function; a
+// function subscribed twice hears twice until it is removed twice.
+TEST_F(NetworkManagerTest, ScriptsSubscribeToConnectEventWithPlusAndMinus) {
+  connect();
+  lua().DoString(R"(
+    manager = Client.NetworkManager.Instance
+    function Heard(connected) calls[#calls + 1] = "heard " .. tostring(connected) end
+    manager:ConnectEvent("+", Heard)
+    manager:ConnectEvent("+", Heard)
+    manager:ConnectEvent("+", function() calls[#calls + 1] = "other" end)
+    Client.NetworkManager.AddConnEvent(Client.ConnEvent.Disconnected)
+  )");
+  engine.Step(1.0 / 30);
+  EXPECT_THAT(calls(), ElementsAre("disconnect", "heard false", "heard false", "other"));
+  lua().DoString(R"(
+    calls = {}
+    manager:ConnectEvent("-", Heard)
+    manager:ConnectEvent("-", function() end)  -- never subscribed: nothing happens
+    Client.NetworkManager.AddConnEvent(Client.ConnEvent.Connected)
+  )");
+  engine.Step(1.0 / 30);
+  EXPECT_THAT(calls(), ElementsAre("connect", "heard true", "other"));
+  lua().DoString(R"(
+    calls = {}
+    manager:ConnectEvent("-", Heard)
+    Client.NetworkManager.AddConnEvent(Client.ConnEvent.Connected)
+    ok, failure = pcall(manager.ConnectEvent, manager, "add", Heard)
+    manager = nil
+  )");
+  engine.Step(1.0 / 30);
+  EXPECT_THAT(calls(), ElementsAre("connect", "other"));
+  EXPECT_THAT(eval<std::string>("failure"), HasSubstr("\"+\" to subscribe or \"-\" to unsubscribe"));
+}
+
 TEST_F(NetworkManagerTest, EachFrameDeliversOneMessageMoreThanTheCap) {
   struct Case {
     std::optional<std::int32_t> cap;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/input.h"
+#include "platform/engine/random.h"
 #include "platform/engine/routine_scheduler.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
@@ -44,6 +45,7 @@ class Engine {
   void RunFor(double seconds, double frameSeconds = 1.0 / 30.0);
 
   TimeState& time() { return time_; }
+  RandomSource& random() { return random_; }
   // The web client whose requests this engine's frames publish; made on first use with the
   // CA file of Application::extraCaFile().
   web::WebClient& web();
@@ -93,6 +95,7 @@ class Engine {
   void compact();
 
   TimeState time_;
+  RandomSource random_;
   std::unique_ptr<web::WebClient> web_;
   std::unique_ptr<SceneManager> scenes_;
   RoutineScheduler routines_;

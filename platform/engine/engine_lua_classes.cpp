@@ -10,6 +10,7 @@ namespace ashen::engine {
 lua::ClassList EngineLuaClasses() {
   static constexpr lua::ClassOfFunction kClasses[] = {
       &lua::ClassOf<GameObject>,
+      &lua::ClassOf<Transform>,
       &lua::ClassOf<Component>,
       &lua::ClassOf<Routine>,
       &lua::ClassOf<RoutineHandle>,

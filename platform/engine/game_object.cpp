@@ -60,6 +60,12 @@ Transform* Transform::Find(std::string_view path) const {
   return current != nullptr ? &current->transform() : nullptr;
 }
 
+std::weak_ptr<const Transform> Transform::weak_from_this() const {
+  const std::shared_ptr<GameObject> owner = owner_->weak_from_this().lock();
+  if (!owner) return {};
+  return std::shared_ptr<const Transform>(owner, this);
+}
+
 GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), transform_(*this), scene_(scene) {}
 
 GameObject::~GameObject() = default;

@@ -35,6 +35,8 @@ class Transform {
   Transform* parent() const;
   // A child by relative path, "a/b/c"; null when there is none.
   Transform* Find(std::string_view path) const;
+  // A transform lives exactly as long as its object, so the object's lifetime is its own.
+  std::weak_ptr<const Transform> weak_from_this() const;
 
  private:
   GameObject* owner_;
@@ -124,5 +126,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
 // The Lua surface of scene objects (game_object_lua.cpp).
 const lua::ClassInfo& LuaClassOf(const GameObject*);
+// The Lua surface of transforms (transform_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const Transform*);
 
 }  // namespace ashen::engine

@@ -192,7 +192,7 @@ int Invoke(lua_State* state) {
 }
 
 template <auto F, typename Params, std::size_t... I>
-bool MatchesEach(lua_State* state, int given, std::index_sequence<I...>) {
+bool MatchesEach([[maybe_unused]] lua_State* state, int given, std::index_sequence<I...>) {
   using L = Layout<Params>;
   if (given < L::kRequired || given > L::kLuaArgs) {
     return false;

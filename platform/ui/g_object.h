@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/lua/class_info.h"
 #include "platform/ui/event_listener.h"
 
 namespace ashen::ui {
@@ -89,5 +90,8 @@ class GObject : public std::enable_shared_from_this<GObject> {
   GComponent* parent_ = nullptr;
   EventListener onClick_;
 };
+
+// The Lua surface every UI object shares (g_object_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const GObject*);
 
 }  // namespace ashen::ui

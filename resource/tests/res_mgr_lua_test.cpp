@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -240,6 +241,123 @@ TEST_F(ResMgrLuaTest, QueuedBundleRequestsFromLuaCallBackAndAFailingCallbackIsLo
     bundles, got, order = nil, nil, nil
   )");
   expectBalancedAndClosedWhenIdle({});
+}
+
+// Scripts compute bundle names with the same rules as the loaders, from the packed configuration.
+TEST_F(ResMgrLuaTest, ScriptsNameBundlesAndAssetsAsTheLoadersDo) {
+  const char* const paths[] = {"UI/Shop/Icon.ppm", "UI/Icon.png", "Prefabs/Units/Knight.prefab",
+                               "DynamicRes/Video/intro.mp4", "dynamicres/Video/intro.mp4", "Heroes/Hero.asset",
+                               "LDt/Framework/Net/Network.bytes", "NoFolder"};
+  lua().DoString(R"(
+    function Naming(path)
+      local bundle = Client.ResMgr.GetBundleName(path)
+      return bundle, Client.ResMgr.GetAssetName(path), Client.ResMgr.GetBundleOffset(bundle),
+             Client.ResMgr.transBundleName(path)
+    end
+  )");
+  const auto naming = lua().Env().Globals().Get<lua::LuaFunction>("Naming");
+  for (const char* path : paths) {
+    const std::string bundle = ResMgr::GetBundleName(path);
+    EXPECT_EQ((naming.Call<std::tuple<std::string, std::string, std::int32_t, std::string>>(std::string(path))),
+              std::make_tuple(bundle, ResMgr::GetAssetName(path), ResMgr::GetBundleOffset(bundle),
+                              ResMgr::transBundleName(path)))
+        << path;
+  }
+  EXPECT_TRUE(eval<bool>("Client.ResMgr.GetAssetName(nil) == nil"));
+}
+
+TEST_F(ResMgrLuaTest, ScriptsTestPathsAgainstThePathLists) {
+  struct Case {
+    const char* list;
+    const char* path;
+    bool excluded;
+  };
+  const Case cases[] = {
+      {"Client.ResMgr.ExcludeBuild", "DynamicRes/Video/intro.mp4", true},
+      {"Client.ResMgr.ExcludeBuild", "dynamicres/Video/intro.mp4", false},  // letter case counts
+      {"Client.ResMgr.EncodeMd5", "LDt/Framework/Net/Network.bytes", true},
+      {"Client.ResMgr.ExcludeOffset", "Confs/bundle", true},
+      {"Client.ResMgr.ExcludeOffset", "UI/Shop/Icon.ppm", false},
+      {"{ 'UI/', 'Data' }", "Data/Units.bytes", true},
+      {"{}", "UI/Shop/Icon.ppm", false},
+  };
+  for (const Case& c : cases) {
+    lua().Env().Globals().Set("path", std::string(c.path));
+    EXPECT_EQ(eval<bool>(std::string("Client.ResMgr.IsExcludePath(") + c.list + ", path)"), c.excluded)
+        << c.list << " " << c.path;
+  }
+  EXPECT_EQ(eval<int>("#Client.ResMgr.ExcludeOffset"), 3);
+  EXPECT_FALSE(eval<bool>("pcall(Client.ResMgr.IsExcludePath, { 1 }, 'UI')"));
+}
+
+// The rules reach Lua as copies: a script that changes one changes nothing in force.
+TEST_F(ResMgrLuaTest, ScriptsReadCopiesOfThePackingRules) {
+  lua().DoString(R"(
+    rules = Client.ResMgr.GetBundleSetting()
+    shop = Client.ResMgr.GetBundleSetting('UI/Shop/Icon.ppm')
+    shop.Dir = 'changed'
+    fallback = Client.ResMgr.GetBundlePackStrategy('heroes/hero')
+    default = Client.BundleDataConfig.Default
+    packs = Client.BundleDataConfig.Packs
+    conf = Client.BundleEditor.GetConf()
+    fileMap = Client.BundleDataConfig.LuaFileMap
+    parsed = Client.BundleEditor.ParseConf('[{"Dir": "a/b", "Strategy": 2, "MD5": true, "Depth": 1}]')
+    notAnArray = Client.BundleEditor.ParseConf('{}')
+  )");
+  EXPECT_EQ(eval<int>("#rules"), 6);
+  EXPECT_EQ(eval<int>("#packs"), 6);
+  EXPECT_EQ(eval<int>("#conf"), 6);
+  EXPECT_EQ(eval<std::string>("Client.ResMgr.GetBundleSetting('UI/Shop/Icon.ppm').Dir"), "ui");
+  EXPECT_EQ(eval<int>("Client.ResMgr.GetBundleSetting('UI/Shop/Icon.ppm').Strategy"),
+            static_cast<int>(BundlePackStrategy::SubDirOrFile));
+  EXPECT_TRUE(eval<bool>("fallback.Dir == Client.BundleDataConfig.BaseDir and fallback.UsedMD5Name"));
+  EXPECT_TRUE(eval<bool>("default.Dir == fallback.Dir and default.Strategy == fallback.Strategy"));
+  EXPECT_EQ(eval<std::string>("fileMap['LDt/Framework/Net/Network.bytes']"), "ldt");
+  EXPECT_TRUE(eval<bool>("parsed[1].Dir == 'a/b' and parsed[1].Strategy == 2 and parsed[1].UsedMD5Name and "
+                         "parsed[1].KeepDepth == 1 and notAnArray == nil"));
+  // Reset drops the caches; the next lookup reads the configuration bundle again.
+  lua().DoString("Client.BundleDataConfig.Reset() Client.BundleEditor.Reset()");
+  EXPECT_EQ(eval<std::string>("Client.ResMgr.GetBundleName('UI/Shop/Icon.ppm')"), ResMgr::GetBundleName("UI/Shop/Icon.ppm"));
+  lua().DoString("rules, shop, fallback, default, packs, conf, parsed = nil");
+}
+
+TEST_F(ResMgrLuaTest, ScriptsReadTheLookupKindsAndLoadMethodsByName) {
+  lua().DoString(R"(
+    module = Client.ResourceModule.Instance(false)
+    found = Client.ResourceModule.GetResourceFullPath(Client.ResourceModule.BundlesPathRelative .. 'Windows', false, false)
+    missing = Client.ResourceModule.GetResourceFullPath('no/such/file', false, false)
+    kinds = Client.GetResourceFullPathType
+    Client.ResMgr.LoadTextureWithLoadMethod('UI/Shop/Icon.ppm', function(t) texture = t end,
+        Client.ResourceLoadMethod.SYNC)
+  )");
+  EXPECT_FALSE(eval<bool>("Client.IsNull(module)"));
+  EXPECT_TRUE(eval<bool>("Client.ResourceModule.Instance(true) == module")) << "one module for the process";
+  EXPECT_EQ(eval<int>("found"), eval<int>("kinds.InApp"));
+  EXPECT_EQ(eval<int>("missing"), eval<int>("kinds.Invalid"));
+  EXPECT_EQ(eval<int>("kinds.InDocument"), static_cast<int>(GetResourceFullPathType::InDocument));
+  EXPECT_EQ(eval<int>("Client.ResourceLoadMethod.SYNC_WITH_QUEUE"),
+            static_cast<int>(ResourceLoadMethod::SYNC_WITH_QUEUE));
+  EXPECT_TRUE(eval<bool>("texture.name == 'icon'")) << "SYNC serves the request inside the call";
+  ResMgr::UnloadTexure("UI/Shop/Icon.ppm");
+  lua().DoString("module, kinds, texture = nil");
+  expectBalancedAndClosedWhenIdle({"UI/Shop/Icon.ppm"});
+}
+
+// The static PreloadManifest works on the manager of this run; the method form of the loader
+// completion is the static one.
+TEST_F(ResMgrLuaTest, TheStaticPreloadManifestReadsIntoTheManagerOfTheRun) {
+  ResMgr::state().assetBundleManager = std::make_unique<AssetBundleManager>();
+  ASSERT_EQ(manager().manifest(), nullptr);
+  lua().DoString("Client.AssetBundleManager.PreloadManifest()");
+  EXPECT_NE(manager().manifest(), nullptr);
+  lua().DoString(R"(
+    heard = {}
+    Client.ResMgr.assetBundleManager:onAssetBundleLoaderComplete('ui/none', nil, { function(b) heard[1] = b == nil end })
+  )");
+  EXPECT_TRUE(log_.contains("LoadAssetBundle Failed,Asset not Exist:ui/none"));
+  EXPECT_TRUE(eval<bool>("#heard == 0")) << "a missing bundle is warned about, not handed on";
+  ResMgr::DisposeAll();
+  EXPECT_NO_THROW(lua().Env().DoString("Client.AssetBundleManager.PreloadManifest()")) << "no manager: nothing to do";
 }
 
 // Pictures from a local file server, fetched by a routine a script started.

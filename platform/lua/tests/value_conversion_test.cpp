@@ -12,7 +12,10 @@
 #include <variant>
 #include <vector>
 
+#include "platform/codec/json.h"
 #include "platform/lua/filesystem_path_stack.h"
+#include "platform/lua/geometry_stack.h"
+#include "platform/lua/json_stack.h"
 #include "platform/lua/lua_env.h"
 
 namespace ashen::lua::testing {
@@ -90,6 +93,35 @@ TEST_F(ValueConversion, LuaFunctionsBecomeCppCallables) {
   EXPECT_THROW(failing(), LuaException);
 }
 
+// Vectors and rectangles are tables of named numbers, read raw: a metamethod cannot fake them.
+TEST_F(ValueConversion, GeometryCrossesAsTablesOfNamedNumbers) {
+  EXPECT_EQ(RoundTrip(glm::vec2(1.5f, -2)), std::make_tuple(glm::vec2(1.5f, -2), std::string("table")));
+  EXPECT_EQ(RoundTrip(glm::vec3(0, 4, 8)), std::make_tuple(glm::vec3(0, 4, 8), std::string("table")));
+  const engine::Rect area{10, 20, 300, 400};
+  EXPECT_EQ(RoundTrip(area), std::make_tuple(area, std::string("table")));
+  const auto fields = env_.DoString("return function(r) return r.x + r.y, r.width, r.height end")[0].As<LuaFunction>();
+  EXPECT_EQ((fields.Call<std::tuple<float, float, float>>(area)), std::make_tuple(30.0f, 300.0f, 400.0f));
+  EXPECT_EQ(env_.DoString("return {x = 1, y = 2, extra = 'ignored'}")[0].As<glm::vec2>(), glm::vec2(1, 2));
+  EXPECT_THROW(env_.DoString("return setmetatable({}, {__index = function() return 1 end})")[0].As<glm::vec2>(),
+               LuaException);
+}
+
+TEST_F(ValueConversion, JsonReachesLuaAsTheValueItDescribes) {
+  const auto document = codec::ParseJson(
+      R"({"name": "gate", "hosts": ["a", "b"], "port": 443, "ratio": 0.5, "dev": false, "none": null,
+          "nested": {"deep": [[1], []]}, "big": 18446744073709551615})");
+  ASSERT_TRUE(document);
+  const auto inspect = env_.DoString(R"(
+    return function(doc)
+      return doc.name, #doc.hosts, doc.hosts[2], math.type(doc.port), doc.ratio, doc.dev,
+             doc.none == nil, doc.nested.deep[1][1], #doc.nested.deep[2], math.type(doc.big)
+    end)")[0].As<LuaFunction>();
+  EXPECT_EQ((inspect.Call<std::tuple<std::string, int, std::string, std::string, double, bool, bool, int, int,
+                                     std::string>>(*document)),
+            std::make_tuple(std::string("gate"), 2, std::string("b"), std::string("integer"), 0.5, false, true, 1, 0,
+                            std::string("float")));
+}
+
 struct Refusal {
   const char* lua;
   std::function<void(const LuaRef&)> convert;
@@ -112,6 +144,12 @@ TEST_F(ValueConversion, RefusesValuesThatDoNotFitWithAClearMessage) {
       {"{a = 'x'}", [](const LuaRef& v) { v.As<std::map<std::string, int>>(); }, "value: integer expected, got string"},
       {"{}", [](const LuaRef& v) { v.As<LuaFunction>(); }, "function expected, got table"},
       {"5", [](const LuaRef& v) { v.As<std::optional<std::string>>(); }, "string expected, got number"},
+      {"{x = 1}", [](const LuaRef& v) { v.As<glm::vec2>(); }, "vector {x, y} expected, its y is not a number"},
+      {"{x = 1, y = '2', z = 3}", [](const LuaRef& v) { v.As<glm::vec3>(); },
+       "vector {x, y, z} expected, its y is not a number"},
+      {"'v'", [](const LuaRef& v) { v.As<glm::vec3>(); }, "vector {x, y, z} expected, got string"},
+      {"{x = 0, y = 0, width = 4}", [](const LuaRef& v) { v.As<engine::Rect>(); },
+       "rectangle {x, y, width, height} expected, its height is not a number"},
   };
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.lua);
