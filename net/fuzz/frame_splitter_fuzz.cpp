@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       at += count;
       splitter.OnReceive(reader, sink);
       reader.ResetIndex();
-      if (reader.Size() == reader.Count()) reader.FastExpandBuffer(kReaderGrowth);
+      if (reader.Size() == reader.Count()) reader.FastExpandBuffer(splitter.GrowthToHoldFrame(reader, kReaderGrowth));
       if (reader.Size() > kLargestReader) std::abort();
     }
   } catch (const std::runtime_error&) {
