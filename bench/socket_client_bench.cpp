@@ -5,6 +5,10 @@
 // message to a Lua "OnSocket" that reads its length. The server runs in a child process, so the
 // heap allocations counted here are the client's alone; they are reported per message after
 // the first 100,000.
+//
+// A second group sends one batch of a little under 16 MiB (4000 records of 4 KiB) to a fresh
+// client, compressed and plain, beside a bare zlib inflate of the compressed body: the first
+// big batch of a connection is the one whose receive and inflate buffers grow.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -356,6 +360,86 @@ void BM_NetworkManagerToLua(benchmark::State& state) {
   if (gBareRate[workload] > 0) state.counters["of_bare"] = messages / seconds / gBareRate[workload];
 }
 
+constexpr std::size_t kBatchRecords = 4000;
+constexpr std::size_t kBatchRecordSize = 4096;
+
+gs::Bytes batchBody() {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> byte(0, 15);
+  std::vector<gs::Record> records;
+  for (std::size_t i = 0; i < kBatchRecords; ++i) {
+    gs::Bytes payload(kBatchRecordSize);
+    for (auto& b : payload) b = static_cast<std::uint8_t>(byte(random));
+    records.push_back({static_cast<std::int32_t>(i), static_cast<std::uint32_t>(i), std::move(payload)});
+  }
+  return gs::Body(gs::kWithPacketId, 1, records);
+}
+
+double gBareInflateSeconds = 0;
+
+// The baseline: zlib alone inflating the compressed batch into a buffer that already fits it.
+void BM_BareInflateBatch(benchmark::State& state) {
+  const gs::Bytes body = batchBody();
+  const gs::Bytes compressed = gs::Gzip(body);
+  std::vector<std::uint8_t> out(body.size());
+  z_stream stream{};
+  inflateInit2(&stream, 31);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    inflateReset(&stream);
+    stream.next_in = const_cast<Bytef*>(compressed.data());
+    stream.avail_in = static_cast<uInt>(compressed.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (inflate(&stream, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("batch does not inflate");
+    benchmark::DoNotOptimize(out.data());
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(elapsed);
+    seconds += elapsed;
+  }
+  inflateEnd(&stream);
+  gBareInflateSeconds = seconds / static_cast<double>(state.iterations());
+  state.counters["compressed_KB"] = static_cast<double>(compressed.size()) / 1e3;
+  state.counters["inflated_MB"] = static_cast<double>(body.size()) / 1e6;
+}
+
+// From the server's write of the batch until the bench thread has popped its last message.
+void BM_SocketClientBatch(benchmark::State& state) {
+  const bool gzip = state.range(0) != 0;
+  state.SetLabel(gzip ? "gzip" : "plain");
+  const auto frame = std::make_shared<const gs::Bytes>(gs::Frame(batchBody(), gzip));
+  gs::GameServer batchServer;
+  ashen::MessagePool pool(64, 8192, 8, 65536);
+  ashen::NetEventQueues queues(pool);
+  double seconds = 0;
+  std::size_t clients = 0;
+  for (auto _ : state) {
+    ashen::SocketClient client(queues);
+    client.ConnectServer("127.0.0.1", batchServer.Port());
+    while (queues.TryDequeueConnEvent() != ashen::ConnEvent::Connected) std::this_thread::yield();
+    if (!batchServer.WaitForClients(++clients)) throw std::runtime_error("client not accepted");
+    const auto start = std::chrono::steady_clock::now();
+    batchServer.Send(frame);
+    for (std::size_t received = 0; received < kBatchRecords;) {
+      std::unique_ptr<ashen::Message> message = queues.TryDequeueMessage();
+      if (!message) {
+        std::this_thread::yield();
+        continue;
+      }
+      pool.Push(std::move(message));
+      ++received;
+    }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(elapsed);
+    seconds += elapsed;
+    client.Close(false);
+  }
+  if (gBareInflateSeconds > 0) {
+    state.counters["of_zlib"] = seconds / static_cast<double>(state.iterations()) / gBareInflateSeconds;
+  }
+}
+
 void workloads(benchmark::internal::Benchmark* bench) {
   for (std::size_t i = 0; i < std::size(kWorkloads); ++i) bench->Arg(static_cast<std::int64_t>(i));
   bench->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -365,6 +449,8 @@ BENCHMARK(BM_BareAsioReader)->Apply(workloads);
 BENCHMARK(BM_SocketClient)->Apply(workloads);
 BENCHMARK(BM_SocketClientSplittingOnly)->Apply(workloads);
 BENCHMARK(BM_NetworkManagerToLua)->Apply(workloads);
+BENCHMARK(BM_BareInflateBatch)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_SocketClientBatch)->Arg(1)->Arg(0)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

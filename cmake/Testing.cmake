@@ -29,6 +29,7 @@ function(ac_add_bench name)
 endfunction()
 
 # ac_add_fuzz(<name> SOURCES <files...> [LIBS <targets...>]): a libFuzzer target (fuzz preset).
+# tools/fuzz gives every such target its seed corpus, fuzz_seeds/<name>/ of the build folder.
 function(ac_add_fuzz name)
   if(NOT ASHEN_BUILD_FUZZ)
     return()
@@ -38,4 +39,5 @@ function(ac_add_fuzz name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_property(GLOBAL APPEND PROPERTY ASHEN_FUZZ_TARGETS ${name})
 endfunction()

@@ -120,10 +120,13 @@ void ByteBuffer::ResetIndex() {
 }
 
 void ByteBuffer::FastExpandBuffer(std::int32_t size) {
-  if (static_cast<std::int64_t>(writePosition_) + size <= size_) return;
-  const std::int32_t newSize = checkedSize(static_cast<std::int64_t>(size_) + size);
-  grow(newSize);
-  Log::Warning(Format("FastExpandBuffer Size: {0}", newSize));
+  if (ExpandBufferQuietly(size)) Log::Warning(Format("FastExpandBuffer Size: {0}", size_));
+}
+
+bool ByteBuffer::ExpandBufferQuietly(std::int32_t size) {
+  if (static_cast<std::int64_t>(writePosition_) + size <= size_) return false;
+  grow(checkedSize(static_cast<std::int64_t>(size_) + size));
+  return true;
 }
 
 // Moves the unread bytes to the front of fresh storage of `newSize` bytes.

@@ -55,6 +55,9 @@ class ByteBuffer {
   void ResetIndex();
   // Makes room for `size` more bytes at the write position, growing by exactly `size`.
   void FastExpandBuffer(std::int32_t size);
+  // FastExpandBuffer without its warning, for a caller that grows in several steps and logs the
+  // growth once; true when the buffer grew.
+  bool ExpandBufferQuietly(std::int32_t size);
 
   // Reads are bounded by the storage, not by the write position. A failed read throws
   // std::out_of_range: single bytes leave the position where it was, wider scalars have

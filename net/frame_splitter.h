@@ -17,7 +17,6 @@ class FrameSplitter {
   // The width of the frame length field.
   static constexpr std::int32_t PkgSize = 4;
   static constexpr std::int32_t kInflateBufferSize = 131072;
-  static constexpr std::int32_t kInflateStep = 8192;
   static constexpr std::uint8_t kGzipFlag = 1;
 
   // Frames longer than `maxFrameLength`, and bodies inflating beyond it, are refused.
@@ -28,11 +27,21 @@ class FrameSplitter {
   // nothing outside the frame is read.
   void OnReceive(ByteBuffer& reader, NetEventSink& sink);
 
+  // How much a full `reader`, left by OnReceive, must grow to hold all of the frame that starts
+  // at its read position: whole steps of `step`, at least one. OnReceive has bounded that
+  // frame's length, so a reader never grows beyond the limit and one step.
+  std::int32_t GrowthToHoldFrame(const ByteBuffer& reader, std::int32_t step) const;
+
   std::int32_t MaxFrameLength() const { return maxFrameLength_; }
 
  private:
+  // The length field at the read position; refused when below 1 or above the limit.
+  std::int32_t peekLength(const ByteBuffer& reader) const;
   bool HavePkg(const ByteBuffer& reader) const;
   void UnzipBytes(std::span<const std::uint8_t> body);
+  // False as soon as the inflated bytes pass the limit.
+  bool inflateWithinLimit(std::span<const std::uint8_t> body);
+  void growInflateBuffer();
 
   std::int32_t maxFrameLength_;
   ByteBuffer tempBuffer_{false};

@@ -163,7 +163,7 @@ void SocketClient::onReceive(StateObject& state, std::size_t count) {
   splitter_.OnReceive(reader, sink_);
   reader.ResetIndex();
   if (reader.Size() == reader.Count()) {
-    reader.FastExpandBuffer(kReaderGrowth);
+    reader.FastExpandBuffer(splitter_.GrowthToHoldFrame(reader, kReaderGrowth));
     Log::Error("ReaderSize not enough,FastExpandBuffer");
   }
   BeginReceive(state);

@@ -36,6 +36,7 @@ class SocketClient {
   static constexpr std::uint8_t kEscapedMessage = 1;
   // Message type, reqId and msgId: the part of an outgoing frame length that is not payload.
   static constexpr std::int32_t kFrameHeaderSize = 9;
+  // A full receive buffer grows by as many of these steps as its unfinished frame needs, at once.
   static constexpr std::int32_t kReaderGrowth = 65536;
 
   explicit SocketClient(NetEventSink& sink, SocketClientSettings settings = {});

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "base/fuzz/quiet_log.h"
 #include "net/byte_buffer.h"
 #include "net/frame_splitter.h"
 #include "net/net_event_sink.h"
-#include "platform/log/engine_log.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ class TouchingSink final : public ashen::NetEventSink {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  ashen::log::EngineLog::SetConsoleEnabled(false);
+  ashen::SilenceLogs();
   return 0;
 }
 
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       at += count;
       splitter.OnReceive(reader, sink);
       reader.ResetIndex();
-      if (reader.Size() == reader.Count()) reader.FastExpandBuffer(kReaderGrowth);
+      if (reader.Size() == reader.Count()) reader.FastExpandBuffer(splitter.GrowthToHoldFrame(reader, kReaderGrowth));
       if (reader.Size() > kLargestReader) std::abort();
     }
   } catch (const std::runtime_error&) {

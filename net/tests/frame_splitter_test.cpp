@@ -7,8 +7,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/composite_format.h"
 #include "net/protocol_error.h"
 #include "net/tests/recording_sink.h"
+#include "tests/support/log_capture.h"
 #include "tools/gameserver/server_frames.h"
 
 namespace ashen {
@@ -148,6 +150,62 @@ TEST(FrameSplitterTest, AFrameUpToTheLimitIsAwaitedAndOneAboveIsRefusedAtOnce) {
   EXPECT_EQ(waiting.ReadPosition(), 0);  // only its first bytes are here: wait for the rest
   ByteBuffer refused(std::vector<std::uint8_t>(gs::BadLength(1001)), false);
   EXPECT_THROW(splitter.OnReceive(refused, sink), ProtocolError);
+}
+
+// Bodies hundreds of times their compressed size. The inflate buffer doubles, so it reaches the
+// limit in a few steps, and logs its growth once per body; it stops one byte past the limit, where
+// a body too large is refused, and a second body of the same size finds it grown already.
+TEST(FrameSplitterTest, TheInflateBufferDoublesUpToTheLimitAndWarnsOncePerBody) {
+  constexpr std::int32_t kLimit = 1 << 20;
+  struct Case {
+    const char* name;
+    std::size_t inflatedSize;
+    std::size_t delivered;
+  };
+  const Case cases[] = {
+      {"exactly the limit", kLimit, 2},
+      {"one byte over", kLimit + 1, 0},
+      {"sixteen times over", 16 * kLimit, 0},
+  };
+  constexpr std::size_t kBodyHeaderAndIds = 5 + 12;
+  for (const Case& c : cases) {
+    testing::LogCapture log;
+    const std::vector<gs::Record> record = {{1, 2, gs::Bytes(c.inflatedSize - kBodyHeaderAndIds, 'z')}};
+    const gs::Bytes frame = gs::Frame(gs::Body(gs::kWithPacketId, 8, record), true);
+    ASSERT_LT(frame.size() * 500, c.inflatedSize) << c.name;
+    const gs::Bytes twice[] = {frame, frame};
+    FrameSplitter splitter(kLimit);
+    ByteBuffer reader(gs::Concat(twice), false);
+    RecordingSink sink;
+    if (c.delivered > 0) {
+      splitter.OnReceive(reader, sink);
+    } else {
+      EXPECT_THROW(splitter.OnReceive(reader, sink), ProtocolError) << c.name;
+    }
+    EXPECT_EQ(sink.messages.size(), c.delivered) << c.name;
+    EXPECT_EQ(log.count("FastExpandBuffer Size: "), 1u) << c.name;
+    EXPECT_TRUE(log.contains(Format("FastExpandBuffer Size: {0}", kLimit + 1))) << c.name;
+  }
+}
+
+// A full reader grows once, by whole steps, to hold the frame whose length it has read.
+TEST(FrameSplitterTest, AFullReaderGrowsByTheStepsItsFrameNeeds) {
+  constexpr std::int32_t kStep = 100;
+  struct Case {
+    std::int32_t frameLength;
+    std::int32_t growth;
+  };
+  // The reader holds 250 bytes: the length field and 246 bytes of the frame.
+  const Case cases[] = {{247, 100}, {346, 100}, {347, 200}, {1000, 800}, {5000, 4800}};
+  for (const Case& c : cases) {
+    FrameSplitter splitter(5000);
+    RecordingSink sink;
+    ByteBuffer reader(std::vector<std::uint8_t>(gs::BadLength(c.frameLength, gs::Bytes(246, 0))), false);
+    splitter.OnReceive(reader, sink);
+    EXPECT_EQ(splitter.GrowthToHoldFrame(reader, kStep), c.growth) << c.frameLength;
+  }
+  ByteBuffer lengthCutShort(std::vector<std::uint8_t>{0, 0, 1}, false);
+  EXPECT_EQ(FrameSplitter(5000).GrowthToHoldFrame(lengthCutShort, kStep), kStep);
 }
 
 }  // namespace

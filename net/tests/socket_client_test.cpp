@@ -159,23 +159,57 @@ TEST_F(SocketClientTest, FramesOfOneWriteArriveInOrderWithEveryBodyKind) {
   }
 }
 
-TEST_F(SocketClientTest, AFrameLargerThanTheReaderGrowsItBy65536UntilItFits) {
+// The reader grows by whole steps of 65536, all of them at once: one growth and one warning for
+// a frame, however many steps it needs.
+TEST_F(SocketClientTest, AFrameLargerThanTheReaderGrowsItOnceByTheStepsItNeeds) {
   connect(server_);
   gs::Bytes payload(300000);
   for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<std::uint8_t>(i * 7);
   server_.Send(frameOf(1, {{5, 6, payload}}));
   std::unique_ptr<Message> message = nextMessage();
   expectMessage(message, 1, 6, 5, payload);
-  EXPECT_TRUE(log_.contains("ReaderSize not enough,FastExpandBuffer"));
-  for (const char* size : {"196608", "262144", "327680"}) {
-    EXPECT_TRUE(log_.contains(std::string("FastExpandBuffer Size: ") + size)) << size;
-  }
-  EXPECT_FALSE(log_.contains("FastExpandBuffer Size: 393216"));
+  EXPECT_EQ(log_.count("ReaderSize not enough,FastExpandBuffer"), 1u);
+  EXPECT_EQ(log_.count("FastExpandBuffer Size: "), 1u);
+  EXPECT_TRUE(log_.contains("FastExpandBuffer Size: 327680"));
 
   // Beyond the big size: the message is not kept on return.
   pool_.Push(std::move(message));
   EXPECT_TRUE(log_.contains("Free Big Message... size: 364544, msg: 6"));
   EXPECT_EQ(pool_.IdleCount(true), 0u);
+
+  log_.clear();
+  constexpr std::size_t kFrameAndRecordHeaders = 4 + 1 + 5 + 12;
+  payload.resize(SocketClientSettings{}.maxFrameLength + 4 - kFrameAndRecordHeaders, 9);
+  server_.Send(frameOf(2, {{7, 8, payload}}));
+  expectMessage(nextMessage(), 2, 8, 7, payload);
+  EXPECT_EQ(log_.count("ReaderSize not enough,FastExpandBuffer"), 1u);
+  EXPECT_EQ(log_.count("FastExpandBuffer Size: "), 1u);
+  EXPECT_TRUE(log_.contains(Format("FastExpandBuffer Size: {0}", 16 * 1024 * 1024 + 65536)));
+}
+
+// A batch inflating to nearly the limit, from a frame that fits the reader: every record arrives,
+// in order, and the inflate buffer's growth is one warning.
+TEST_F(SocketClientTest, ACompressedBatchNearTheLimitArrivesWhole) {
+  connect(server_);
+  constexpr std::uint32_t kRecords = 4000;
+  std::vector<gs::Record> records;
+  for (std::uint32_t i = 0; i < kRecords; ++i) {
+    gs::Bytes payload(4096, 0);
+    gs::AppendInt(payload, i);
+    records.push_back({static_cast<std::int32_t>(i), i * 3, std::move(payload)});
+  }
+  const gs::Bytes frame = frameOf(3, records, true);
+  ASSERT_LT(frame.size(), 131072u);
+  server_.Send(frame);
+  for (const gs::Record& record : records) {
+    std::unique_ptr<Message> message = nextMessage();
+    expectMessage(message, 3, record.msgId, record.reqId, record.payload);
+    pool_.Push(std::move(message));
+  }
+  EXPECT_FALSE(queues_.TryDequeueMessage());
+  EXPECT_EQ(log_.count("FastExpandBuffer Size: "), 1u);
+  EXPECT_FALSE(log_.contains("ReaderSize not enough"));
+  EXPECT_TRUE(client_.IsConnected());
 }
 
 TEST_F(SocketClientTest, MessagesReturnToThePoolBySize) {

@@ -10,7 +10,7 @@
 #include "platform/bundle/bundle_system.h"
 #include "platform/bundle/bundle_writer.h"
 #include "platform/bundle/codecs/texture_codec.h"
-#include "platform/log/engine_log.h"
+#include "platform/log/fuzz/quiet_log.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void ReadEverything(Bundle& bundle) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  ashen::log::EngineLog::SetConsoleEnabled(false);
+  ashen::log::SilenceEngineLog();
   return 0;
 }
 

@@ -5,6 +5,12 @@
 
 #include "platform/codec/base64.h"
 #include "platform/codec/gzip.h"
+#include "platform/log/fuzz/quiet_log.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  ashen::log::SilenceEngineLog();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const ashen::codec::ByteView input(data, size);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/log/fuzz/quiet_log.h"
 #include "platform/lua/modules/pb/fuzz/fuzz_lua.h"
 
 namespace {
@@ -33,6 +34,11 @@ end
 )lua";
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  ashen::log::SilenceEngineLog();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static lua_State* L = ashen::pb::fuzz::NewFuzzState(kRun);

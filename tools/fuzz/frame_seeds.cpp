@@ -1,17 +1,14 @@
-// Writes the seed corpus of the frame splitter fuzz target into the folder given: well-formed
+// Seeds of the frame splitter fuzz target, written from the game server's own frames: well-formed
 // streams of every body kind, plain and compressed, and the malformed ones the client refuses.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
+#include "tools/fuzz/fuzz_seeds.h"
 #include "tools/gameserver/server_frames.h"
 
-namespace gs = ashen::gameserver;
-
+namespace ashen::fuzzseeds {
 namespace {
 
+namespace gs = gameserver;
+
+// The target's input: the number of cuts, two bytes per receive size less one, then the stream.
 gs::Bytes withCuts(std::vector<std::uint16_t> receiveSizes, const gs::Bytes& stream) {
   gs::Bytes input{static_cast<std::uint8_t>(receiveSizes.size())};
   for (const std::uint16_t cut : receiveSizes) {
@@ -24,19 +21,15 @@ gs::Bytes withCuts(std::vector<std::uint16_t> receiveSizes, const gs::Bytes& str
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path folder = argv[1];
-  std::filesystem::create_directories(folder);
+Seeds FrameSplitterSeeds(const SeedInputs&) {
   const std::vector<gs::Record> records = {{1, 2, {'a', 'b'}}, {3, 4, {}}, {5, 6, gs::Bytes(300, 'x')}};
   const gs::Bytes plain = gs::Frame(gs::Body(gs::kWithPacketId, 9, records));
   const gs::Bytes gzip = gs::Frame(gs::Body(gs::kPacketIdZero, 77, records), true);
   const gs::Bytes discard = gs::Frame(gs::Body(gs::kDiscardBody, 1, records));
   const gs::Bytes all[] = {plain, gzip, discard};
-  const std::vector<std::pair<std::string, gs::Bytes>> seeds = {
+  const std::vector<gs::Record> large = {{1, 1, gs::Bytes(9000, 7)}};
+  const std::vector<gs::Record> inflatesFar = {{1, 1, gs::Bytes(200000, 0)}};
+  return {
       {"plain", withCuts({}, plain)},
       {"gzip_cut", withCuts({3, 7}, gzip)},
       {"three_frames_cut", withCuts({1, 1, 4, 200}, gs::Concat(all))},
@@ -44,11 +37,9 @@ int main(int argc, char** argv) {
       {"record_past_body", withCuts({}, gs::Frame(gs::RecordPastBody(2)))},
       {"record_length_7", withCuts({}, gs::Frame(gs::BodyWithRecordLength(7, 10)))},
       {"corrupt_gzip", withCuts({}, gs::CorruptGzipFrame(gs::Body(gs::kWithPacketId, 2, records)))},
-      {"large_frame", withCuts({4000, 4000}, gs::Frame(gs::Body(gs::kWithPacketId, 3, std::vector<gs::Record>{{1, 1, gs::Bytes(9000, 7)}})))},
+      {"large_frame", withCuts({4000, 4000}, gs::Frame(gs::Body(gs::kWithPacketId, 3, large)))},
+      {"gzip_inflates_far", withCuts({}, gs::Frame(gs::Body(gs::kWithPacketId, 4, inflatesFar), true))},
   };
-  for (const auto& [name, bytes] : seeds) {
-    std::ofstream out(folder / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  return 0;
 }
+
+}  // namespace ashen::fuzzseeds
