@@ -20,13 +20,8 @@ namespace fs = std::filesystem;
 
 constexpr long kFirstErrorStatus = 400;
 
-fs::path DocumentRoot() {
-  fs::path root = fs::path(ResourceModule::DocumentPath()).lexically_normal();
-  return root.has_filename() ? root : root.parent_path();
-}
-
 std::optional<fs::path> CheckedTarget(const std::string& writeTo) {
-  const fs::path root = DocumentRoot();
+  const fs::path root = StagedUpdate::DocumentRoot();
   const fs::path relative = fs::path(writeTo).lexically_normal().lexically_relative(root);
   if (relative.empty() || *relative.begin() == "..") return std::nullopt;
   return files::SafeContentPath::WritableTarget(root, relative.string());
@@ -51,21 +46,13 @@ DownloadTask::DownloadTask(FileVersion remoteFile, std::string writeTo, const Ho
     : RemoteFile(std::move(remoteFile)), WriteTo(std::move(writeTo)), settings_(settings) {}
 
 engine::Routine DownloadTask::Start(std::function<void(std::int64_t)> progress) {
-  const auto target = CheckedTarget(WriteTo);
-  if (!target) {
-    failTransfer("unsafe path " + WriteTo);
-    co_return;
-  }
-  if (const std::error_code error = settings_.files->CreateFolders(target->parent_path())) {
-    failTransfer(error.message());
-    co_return;
-  }
-  const fs::path staging = files::SafeContentPath::StagingPath(*target);
-  // A staging file left by an earlier attempt must not be hashed as this one's.
-  settings_.files->Remove(staging);
+  fs::path staging;
+  auto file = openStaging(staging);
+  if (!file) co_return;
   StagedFileDigest digest(staging);
   web::WebRequest request(web::WebMethod::Get, RemoteFile.Url, transferLimits(RemoteFile, settings_));
-  auto handler = std::make_unique<StagedFileHandler>(*settings_.files, staging, settings_.flushBeforeInstall);
+  auto handler =
+      std::make_unique<StagedFileHandler>(std::move(file), *settings_.files, staging, settings_.flushBeforeInstall);
   const StagedFileHandler& body = *handler;
   request.SetDownloadHandler(std::move(handler));
   engine::Engine::Current().web().Send(request);
@@ -91,10 +78,39 @@ engine::Routine DownloadTask::Start(std::function<void(std::int64_t)> progress) 
     // An error status is the server's answer, whatever became of its error page.
     failTransfer(Format("http error: {0}", request.responseCode()));
   } else if (!body.error().empty()) {
-    failTransfer(body.error());
+    failWrite(body.error(), body.errorCode());
   } else {
     failTransfer(request.error());
   }
+}
+
+std::unique_ptr<files::UpdateFile> DownloadTask::openStaging(fs::path& staging) {
+  const auto target = CheckedTarget(WriteTo);
+  if (!target) {
+    failWrite("unsafe path " + WriteTo, files::SafeContentPath::UnsafePathError());
+    return nullptr;
+  }
+  if (const std::error_code error = settings_.files->CreateFolders(target->parent_path())) {
+    failWrite(error.message(), error);
+    return nullptr;
+  }
+  staging = files::SafeContentPath::StagingPath(*target);
+  // A staging file left by an earlier attempt must not be hashed as this one's.
+  settings_.files->Remove(staging);
+  std::error_code error;
+  auto file = settings_.files->OpenForWrite(staging, error);
+  if (!file) {
+    failWrite("open " + staging.string() + ": " + error.message(), error);
+    return nullptr;
+  }
+  const auto listedSize = static_cast<std::uint64_t>(std::max<std::int64_t>(RemoteFile.Size, 0));
+  if (const std::error_code reserveError = file->Reserve(listedSize)) {
+    file.reset();
+    settings_.files->Remove(staging);
+    failWrite("write " + staging.string() + ": " + reserveError.message(), reserveError);
+    return nullptr;
+  }
+  return file;
 }
 
 bool DownloadTask::verifyStaged(const std::string& md5, const fs::path& staging) {
@@ -115,13 +131,18 @@ void DownloadTask::failTransfer(std::string error) {
   Log::Error("UpdateRes failed: {0} err: {1}", RemoteFile.Url, Error);
 }
 
+void DownloadTask::failWrite(std::string error, std::error_code code) {
+  writeError_ = code;
+  failTransfer(std::move(error));
+}
+
 bool DownloadTask::WriteFile(const std::string& writeTo, codec::ByteView data, std::string_view md5) {
   const auto target = CheckedTarget(writeTo);
   if (!target) {
     Log::Error("Write file failed: {0}, unsafe path", writeTo);
     return false;
   }
-  StagedUpdate update(DocumentRoot());
+  StagedUpdate update(StagedUpdate::DocumentRoot());
   return update.Stage(*target, data, md5) && update.Commit() && CheckFile(writeTo, md5);
 }
 

@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
+#include "hotupdate/blocked_write.h"
 #include "hotupdate/file_version.h"
 #include "hotupdate/hot_update_settings.h"
 #include "platform/codec/bytes.h"
@@ -27,8 +31,12 @@ class DownloadTask {
   bool Success = false;
   std::string Error;
 
-  // Fetches RemoteFile; `progress` receives each byte increment.
+  // Fetches RemoteFile; `progress` receives each byte increment. The staging file is opened
+  // and the listed size set aside before the request is sent, so that a target that cannot be
+  // written fails the task without fetching anything.
   engine::Routine Start(std::function<void(std::int64_t)> progress);
+  // Why the task failed, when it failed for a cause that fetching again cannot overcome.
+  std::optional<BlockedWrite> blocked() const { return BlockedWriteOf(writeError_); }
 
   // Writes `data` to `writeTo` through its staging name, so that a failed write never leaves a
   // partial file there, then checks it.
@@ -37,10 +45,14 @@ class DownloadTask {
   static bool CheckFile(const std::string& writeTo, std::string_view md5);
 
  private:
+  // The staging file, open and with the listed size set aside, or none after a failed write.
+  std::unique_ptr<files::UpdateFile> openStaging(std::filesystem::path& staging);
   bool verifyStaged(const std::string& md5, const std::filesystem::path& staging);
   void failTransfer(std::string error);
+  void failWrite(std::string error, std::error_code code);
 
   HotUpdateSettings settings_;
+  std::error_code writeError_;
 };
 
 const lua::ClassInfo& LuaClassOf(const DownloadTask*);

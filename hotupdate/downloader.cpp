@@ -1,6 +1,7 @@
 #include "hotupdate/downloader.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/log.h"
 #include "hotupdate/download_task.h"
@@ -13,6 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kRetryDelaySeconds = 1.0;
+// A file kept from an earlier launch is hashed again before it is used; this many bytes of them
+// a frame at most, so that the loading screen keeps moving over a large update.
+constexpr std::int64_t kReuseBytesPerFrame = 16 * 1024 * 1024;
 
 // The host of the awaiting routine, without suspending it.
 struct CurrentHost {
@@ -25,18 +29,13 @@ struct CurrentHost {
   engine::Component* await_resume() const noexcept { return host; }
 };
 
-fs::path DocumentRoot() {
-  fs::path root = fs::path(ResourceModule::DocumentPath()).lexically_normal();
-  return root.has_filename() ? root : root.parent_path();
-}
-
 }  // namespace
 
 Downloader::Downloader(std::int32_t maxDownload, std::string writePrefix, const HotUpdateSettings& settings)
     : MaxDownload(maxDownload),
       WritePrefix(std::move(writePrefix)),
       settings_(settings),
-      staged_(DocumentRoot(), *settings.files, settings.flushBeforeInstall) {}
+      staged_(StagedUpdate::DocumentRoot(), *settings.files, settings.flushBeforeInstall) {}
 
 Downloader::Downloader(std::int32_t maxDownload, const std::vector<FileVersion>& files, ProgressCallback progress,
                        std::string writePrefix, const HotUpdateSettings& settings, HotUpdateView& view)
@@ -75,44 +74,70 @@ engine::Routine Downloader::Start(bool isDaemon) {
 engine::Routine Downloader::runPasses(bool isDaemon, engine::Component* host) {
   // Only the first pass can be a daemon's; the retries are one-shot passes.
   for (bool daemon = isDaemon;; daemon = false) {
-    auto failed = std::make_shared<FailedList>();
-    co_await runPass(daemon, host, failed);
+    auto pass = std::make_shared<Pass>();
+    co_await runPass(daemon, host, pass);
     if (FinishedCount == TotalCount) {
       arrived_ = true;
       co_return;
     }
     Log::Warning("UpdateRes not complete! remaining: {0}", TotalCount - FinishedCount);
-    if (failed->empty()) co_return;
-    Log::Warning("UpdateRes not complete! remainingFile: {0}", failed->front().Name);
-    Files = std::move(*failed);
-    co_await engine::WaitForSeconds(kRetryDelaySeconds);
+    if (pass->failed.empty()) co_return;
+    Log::Warning("UpdateRes not complete! remainingFile: {0}", pass->failed.front().Name);
+    Files = std::move(pass->failed);
+    if (!pass->blocked) {
+      co_await engine::WaitForSeconds(kRetryDelaySeconds);
+      continue;
+    }
+    // Fetching again cannot help while the cause stands: the player says when it is gone.
+    const std::string alert = BlockedWriteAlert(*pass->blocked);
+    Log::Warning("UpdateRes waits for the player: {0}", alert);
+    if (!view_->IsOpen()) co_return;
+    co_await view_->AlertRetry(alert);
   }
 }
 
-engine::Routine Downloader::runPass(bool isDaemon, engine::Component* host, std::shared_ptr<FailedList> failed) {
+engine::Routine Downloader::runPass(bool isDaemon, engine::Component* host, std::shared_ptr<Pass> pass) {
   TotalCount = static_cast<std::int32_t>(Files.size());
   FinishedCount = 0;
   for (const FileVersion& file : Files) TotalSize += file.Size;
   downloading = 0;
 
   while (true) {
+    // A one-shot pass starts nothing more once a write is blocked; the rest waits for the next.
+    if (pass->blocked && !isDaemon) {
+      std::move(Files.begin(), Files.end(), std::back_inserter(pass->failed));
+      Files.clear();
+    }
     if (Files.empty() && downloading == 0) {
       if (!isDaemon) break;
       co_await engine::WaitForSeconds(kRetryDelaySeconds);
     }
-    if (!Files.empty() && downloading < MaxDownload) startNext(*host, failed, isDaemon);
+    reuseKept(isDaemon);
+    if (!Files.empty() && downloading < MaxDownload) startNext(*host, pass, isDaemon);
     co_await engine::NextFrame();
   }
 }
 
-void Downloader::startNext(engine::Component& host, const std::shared_ptr<FailedList>& failed, bool isDaemon) {
+void Downloader::reuseKept(bool isDaemon) {
+  for (std::int64_t hashed = 0; !Files.empty() && hashed < kReuseBytesPerFrame;) {
+    const FileVersion& next = Files.front();
+    if (!staged_.Reuse(fs::path(TargetPath(next)).lexically_normal(), next.MD5)) return;
+    const FileVersion file = std::move(Files.front());
+    Files.erase(Files.begin());
+    hashed += file.Size;
+    FinishedSize += file.Size;
+    fileArrived(file, isDaemon);
+  }
+}
+
+void Downloader::startNext(engine::Component& host, const std::shared_ptr<Pass>& pass, bool isDaemon) {
   FileVersion file = std::move(Files.front());
   Files.erase(Files.begin());
   ++downloading;
-  engine::Engine::Current().routines().Start(&host, downloadFile(std::move(file), failed, isDaemon));
+  engine::Engine::Current().routines().Start(&host, downloadFile(std::move(file), pass, isDaemon));
 }
 
-engine::Routine Downloader::downloadFile(FileVersion file, std::shared_ptr<FailedList> failed, bool isDaemon) {
+engine::Routine Downloader::downloadFile(FileVersion file, std::shared_ptr<Pass> pass, bool isDaemon) {
   DownloadTask task(file, TargetPath(file), settings_);
   co_await task.Start([this, &task](std::int64_t increment) {
     if (Progress) Progress(*this);
@@ -125,17 +150,18 @@ engine::Routine Downloader::downloadFile(FileVersion file, std::shared_ptr<Faile
   });
   --downloading;
   if (task.Success) {
-    fileArrived(file, task.WriteTo, isDaemon);
+    staged_.AddVerified(fs::path(task.WriteTo).lexically_normal(), file.MD5);
+    fileArrived(file, isDaemon);
     co_return;
   }
   FinishedSize -= task.DownloadedSize;
   if (Progress) Progress(*this);
   Log::Error("UpdateRes failed: {0} err: {1}", file.Name, task.Error);
-  failed->push_back(std::move(file));
+  if (const auto blocked = task.blocked()) pass->blocked = blocked;
+  pass->failed.push_back(std::move(file));
 }
 
-void Downloader::fileArrived(const FileVersion& file, const std::string& target, bool isDaemon) {
-  staged_.AddVerified(fs::path(target).lexically_normal());
+void Downloader::fileArrived(const FileVersion& file, bool isDaemon) {
   // A daemon's files are wanted one by one, as each arrives.
   if (isDaemon) staged_.Commit();
   ++FinishedCount;

@@ -1,19 +1,26 @@
 // Downloader: fetches a queue of listed files into the document folder with at most
 // `MaxDownload` transfers in flight and at most one new start per frame, verifies each, and
 // retries the failures of each pass as a new pass one second later until every file has
-// arrived. A one-shot run then moves all of its verified files into place together
-// (StagedUpdate::Install, which asks the player through `view` when that keeps failing); a
-// daemon keeps running, picks up files added later and installs each file as it verifies.
-// Main thread: every routine runs on the host that runs `Start`.
+// arrived. A write that fails for a cause no retry overcomes (BlockedWrite: a full disk, a
+// folder that may not be written, a link in the way) ends the pass early instead: the player
+// is told the cause through `view`, and the next pass starts when the player presses retry
+// (with no screen to ask, the run ends). Files that a run killed part way had verified are used
+// again, once they still match, instead of being fetched. A one-shot run then moves all of its
+// verified files into place together (StagedUpdate::Install, which asks the player through
+// `view` when that keeps failing); a daemon keeps running, picks up files added later and
+// installs each file as it verifies. Main thread: every routine runs on the host that runs
+// `Start`.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "hotupdate/blocked_write.h"
 #include "hotupdate/file_version.h"
 #include "hotupdate/hot_update_settings.h"
 #include "hotupdate/hot_update_view.h"
@@ -47,9 +54,11 @@ class Downloader : public std::enable_shared_from_this<Downloader> {
   void OnFileProgress(std::function<void(const std::string&, float)> callback) { onFileProgress_ = std::move(callback); }
   void AddTask(FileVersion file);
   void SetMaxDownload(std::int32_t count) { MaxDownload = count; }
+  // `records` are installed by the same commit as the files of a one-shot run.
+  void RecordWith(StagedUpdate::Records records) { staged_.RecordWith(std::move(records)); }
 
   // One run; a one-shot run ends when every file has arrived and all are in place, or when they
-  // could not be put in place and no screen can ask the player to try again.
+  // could not be fetched or put in place and no screen can ask the player to try again.
   engine::Routine Start(bool isDaemon);
   // Whether the one-shot run ended with every file in place. A run whose routines were stopped
   // (a restart) may still return to its awaiting routine, with nothing installed.
@@ -59,14 +68,23 @@ class Downloader : public std::enable_shared_from_this<Downloader> {
   std::string TargetPath(const FileVersion& file) const;
 
  private:
-  using FailedList = std::vector<FileVersion>;
+  // What a pass leaves for the next: the files it did not get, and the cause that ended it
+  // early.
+  struct Pass {
+    std::vector<FileVersion> failed;
+    std::optional<BlockedWrite> blocked;
+  };
 
-  // Passes until every file has arrived, or until a pass fails files without naming one.
+  // Passes until every file has arrived, or until a pass fails files without naming one, or
+  // until a blocked pass finds no screen to ask the player.
   engine::Routine runPasses(bool isDaemon, engine::Component* host);
-  engine::Routine runPass(bool isDaemon, engine::Component* host, std::shared_ptr<FailedList> failed);
-  engine::Routine downloadFile(FileVersion file, std::shared_ptr<FailedList> failed, bool isDaemon);
-  void startNext(engine::Component& host, const std::shared_ptr<FailedList>& failed, bool isDaemon);
-  void fileArrived(const FileVersion& file, const std::string& target, bool isDaemon);
+  engine::Routine runPass(bool isDaemon, engine::Component* host, std::shared_ptr<Pass> pass);
+  engine::Routine downloadFile(FileVersion file, std::shared_ptr<Pass> pass, bool isDaemon);
+  void startNext(engine::Component& host, const std::shared_ptr<Pass>& pass, bool isDaemon);
+  // Takes the files at the front of the queue that an earlier launch verified, up to a frame's
+  // share of hashing.
+  void reuseKept(bool isDaemon);
+  void fileArrived(const FileVersion& file, bool isDaemon);
 
   HotUpdateSettings settings_;
   HotUpdateView* view_ = &HotUpdateView::None();

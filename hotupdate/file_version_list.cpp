@@ -206,7 +206,8 @@ void FileVersionList::addNewFile(const FileVersion& remoteFile) {
 }
 
 engine::Routine FileVersionList::Download(std::function<void(Orvane::Downloader&)> onProgress,
-                                          std::function<void()> onFinish, std::int32_t maxDownloadTasks) {
+                                          std::function<void()> onFinish, std::int32_t maxDownloadTasks,
+                                          StagedUpdate::Records records) {
   log::EngineLog::Write(log::LogKind::Message, "NeedDownload Count=" + std::to_string(NeedDownloadFiles.size()));
   HotUpdateView& view = *context_.view;
   if (!isBackground) {
@@ -215,6 +216,7 @@ engine::Routine FileVersionList::Download(std::function<void(Orvane::Downloader&
   }
   Orvane::Downloader downloader(maxDownloadTasks, NeedDownloadFiles, std::move(onProgress), downloadDir,
                                 context_.settings, view);
+  downloader.RecordWith(std::move(records));
   co_await downloader.Start(false);
   if (!downloader.Complete()) co_return;
   downloaded_ = true;

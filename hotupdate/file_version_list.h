@@ -15,6 +15,7 @@
 #include "hotupdate/file_version.h"
 #include "hotupdate/hot_update_settings.h"
 #include "hotupdate/hot_update_view.h"
+#include "hotupdate/staged_update.h"
 #include "platform/engine/routine.h"
 
 namespace ashen {
@@ -67,11 +68,12 @@ class FileVersionList {
   // asked to retry.
   engine::Routine Prepare();
   bool Prepared() const { return prepared_; }
-  // Downloads NeedDownloadFiles and moves them into place together; then `Downloaded` holds
-  // and `onFinish` is called. A stopped download (a restart) ends without either, and the
-  // version must not be recorded.
+  // Downloads NeedDownloadFiles and moves them into place together, with `records` (the
+  // version records, when the download completes an update) in the same commit; then
+  // `Downloaded` holds and `onFinish` is called. A stopped download (a restart) ends without
+  // either, and nothing of it is recorded.
   engine::Routine Download(std::function<void(Orvane::Downloader&)> onProgress, std::function<void()> onFinish,
-                           std::int32_t maxDownloadTasks);
+                           std::int32_t maxDownloadTasks, StagedUpdate::Records records = {});
   bool Downloaded() const { return downloaded_; }
 
   void initLocal();

@@ -4,6 +4,7 @@
 #include "base/run_state.h"
 #include "hotupdate/file_version_list.h"
 #include "hotupdate/hot_update_state.h"
+#include "hotupdate/staged_update.h"
 #include "platform/log/engine_log.h"
 #include "resource/file_tool.h"
 #include "resource/res_mgr.h"
@@ -109,14 +110,25 @@ void GameVersion::SaveLocalDynVerList() {
 }
 
 bool GameVersion::saveVersionInfo(std::string_view versionList) {
+  StagedUpdate update(StagedUpdate::DocumentRoot());
+  return StageVersionInfo(update, versionList) && update.Commit();
+}
+
+bool GameVersion::StageVersionInfo(StagedUpdate& update, std::string_view versionList) {
   const std::optional<Version>& remote = state().RemoteVersion;
   if (!remote) {
     Log::Error("saveVersionInfo: there is no remote version to record");
     return false;
   }
-  if (!SetLocalVersionList(versionList) || !SetLocalVersion(remote->String)) return false;
-  SaveLocalDynVerList();
-  return true;
+  const fs::path root = StagedUpdate::DocumentRoot();
+  if (!update.Stage(root / inBundles(Version::VersionListFileName), Util::Zip(versionList)) ||
+      !update.Stage(root / Version::VersionFileName, codec::AsBytes(remote->String))) {
+    return false;
+  }
+  const fs::path dynList = update.Incoming(root / inBundles(Version::DynResVersionFileName));
+  if (!FileTool::IsFileExist(dynList.string())) return true;  // the content has no dynamic resources
+  const auto bytes = ResourceModule::ReadAllBytes(dynList.string());
+  return bytes && update.Stage(root / Version::DynResVersionFileName, *bytes);
 }
 
 void GameVersion::checkDelOldRes(files::UpdateFiles& files) {

@@ -19,6 +19,8 @@
 
 namespace ashen {
 
+class StagedUpdate;
+
 class GameVersion {
  public:
   // What Lua sees as GameVersion's static fields. There is one set per run of the client, kept
@@ -69,8 +71,12 @@ class GameVersion {
   static bool SetLocalVersionList(std::string_view content);
   static void SaveLocalDynVerList();
   // Records a completed update: the version list, then the remote version, then the dynamic list
-  // copy. Nothing is recorded without a remote version, and nothing after a failed step.
+  // copy, moved into place by one journaled commit, so that a launch finds all three old or all
+  // three new. Nothing is recorded without a remote version, and nothing when a step failed.
   static bool saveVersionInfo(std::string_view versionList);
+  // Stages the same three records in `update`, after its files, so that the commit that
+  // installs the files records them too; the dynamic list copied is the one the update brings.
+  static bool StageVersionInfo(StagedUpdate& update, std::string_view versionList);
   // The package-change check of every launch: initialises a fresh folder and clears a stale one.
   static void checkDelOldRes(files::UpdateFiles& files = ResourceModule::DocumentFiles());
   // Clears the old package's hot-update files, keeping the dynamic resources unless

@@ -21,19 +21,12 @@
 namespace ashen {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::int32_t kMaxDownloads = 5;
 constexpr std::int32_t kTransfersPerFrame = 10;
 constexpr double kRetryDelaySeconds = 1.0;
 constexpr std::string_view kPreHotUpdateFolder = "PreHotUpdate";
 
 void EngineLog(const std::string& text) { log::EngineLog::Write(log::LogKind::Message, text); }
-
-fs::path DocumentRoot() {
-  fs::path root = fs::path(ResourceModule::DocumentPath()).lexically_normal();
-  return root.has_filename() ? root : root.parent_path();
-}
 
 // The 30 % and 60 % marks, then the percentage on the screen.
 void ShowProgress(const Orvane::Downloader& downloader) {
@@ -105,12 +98,16 @@ engine::Routine HotUpdateFlow::hotUpdate() {
   if (!list.Prepared()) co_return;
   if (list.NeedDownloadFiles.empty()) {
     Log::Info("download_files is up to date");
-  } else {
-    Log::Info("download_files{0}", list.NeedDownloadFiles.size());
-    co_await list.Download(ShowProgress, nullptr, kMaxDownloads);
-    if (!list.Downloaded()) co_return;
+    completeUpdate(list.RemoteVersionListContent);
+    co_return;
   }
-  completeUpdate(list.RemoteVersionListContent);
+  Log::Info("download_files{0}", list.NeedDownloadFiles.size());
+  // The commit that installs the files records the version.
+  co_await list.Download(ShowProgress, nullptr, kMaxDownloads, [&list](StagedUpdate& update) {
+    HULoading::SetLoadingTip("save_version");
+    return GameVersion::StageVersionInfo(update, list.RemoteVersionListContent);
+  });
+  if (list.Downloaded()) finishUpdate();
 }
 
 void HotUpdateFlow::completeUpdate(const std::string& versionList) {
@@ -150,11 +147,11 @@ engine::Routine HotUpdateFlow::SilenceUpdate(bool background) {
   if (UpdateHost* main = UpdateHost::Current()) main->doEnterGame();
 }
 
-// The files are staged beside their targets and installed together once every one has been
-// written and verified; each retry, one second after a pass that failed files, stages only
-// those.
+// The files are staged beside their targets and installed together, with the version records,
+// once every one has been written and verified; each retry, one second after a pass that failed
+// files, stages only those.
 engine::Routine HotUpdateFlow::transferPreHotUpdateFiles(std::string versionList, std::vector<FileVersion> files) {
-  StagedUpdate staged(DocumentRoot());
+  StagedUpdate staged(StagedUpdate::DocumentRoot());
   std::int32_t retries = 0;
   while (true) {
     Log::Info("GameVersionList.TransferPreHotUpdateFiles");
@@ -177,22 +174,23 @@ engine::Routine HotUpdateFlow::transferPreHotUpdateFiles(std::string versionList
     files = std::move(failed);
     ++retries;
   }
+  staged.RecordWith(
+      [&versionList](StagedUpdate& update) { return GameVersion::StageVersionInfo(update, versionList); });
   co_await staged.Install(HULoadingView::Instance());
   // Not installed: no screen could ask the player, or a restart stopped the installation.
   if (!staged.Installed()) co_return;
-  completeTransfer(versionList, retries);
+  completeTransfer(retries);
 }
 
 bool HotUpdateFlow::stagePreHotUpdateFile(const FileVersion& file, StagedUpdate& staged) {
   const std::string& bundles = ResourceModule::BundlesPathRelative();
   const auto bytes = ResMgr::LoadFileBytes(std::string(kPreHotUpdateFolder) + "/" + bundles + file.Name, true);
-  return bytes && staged.Stage(DocumentRoot() / (bundles + file.Name), *bytes, file.MD5);
+  return bytes && staged.Stage(StagedUpdate::DocumentRoot() / (bundles + file.Name), *bytes, file.MD5);
 }
 
-void HotUpdateFlow::completeTransfer(const std::string& versionList, std::int32_t retries) {
+void HotUpdateFlow::completeTransfer(std::int32_t retries) {
   HULoadingView::Instance().Report(UserEventKey::TRANSFER_PRE_HOTUPDATE_RES_FILE_END);
   Util::DeleteDir(ResourceModule::DocumentPath() + std::string(kPreHotUpdateFolder));
-  GameVersion::saveVersionInfo(versionList);
   EngineLog("transfer pre hot update files success");
   finishUpdate();
   // Every retry counts as a transfer of its own that completed the update, and each sets the

@@ -20,8 +20,8 @@ class HotUpdateFlow {
  public:
   static void Install();
 
-  // Downloads the changed files of the target version, installs them together, records the
-  // version and enters the game.
+  // Downloads the changed files of the target version, installs them together with the version
+  // records and enters the game.
   static engine::Routine hotUpdate();
   static void finishUpdate();
   // Pre-downloads the target version into "PreHotUpdate", or installs it when it is complete.
@@ -37,8 +37,9 @@ class HotUpdateFlow {
   // Reads a pre-downloaded file and stages it for its listed name; false when it is missing or
   // could not be staged.
   static bool stagePreHotUpdateFile(const FileVersion& file, StagedUpdate& staged);
-  // Records the transferred version after `retries` retry passes and enters the game.
-  static void completeTransfer(const std::string& versionList, std::int32_t retries);
+  // Ends the transfer, installed with its version records, after `retries` retry passes, and
+  // enters the game.
+  static void completeTransfer(std::int32_t retries);
   static void completeUpdate(const std::string& versionList);
 };
 

@@ -20,11 +20,6 @@ constexpr std::string_view kInvalidLinePrefix = "preRelease Invalid file info: "
 constexpr std::int32_t kMaxDownloads = 5;
 constexpr std::size_t kTransfersPerFrame = 10;
 
-fs::path DocumentRoot() {
-  fs::path root = fs::path(ResourceModule::DocumentPath()).lexically_normal();
-  return root.has_filename() ? root : root.parent_path();
-}
-
 bool IsDocumentFileMD5(const std::string& relative, const std::string& md5) {
   const std::string path = ResourceModule::DocumentPath() + relative;
   std::error_code error;
@@ -161,7 +156,7 @@ engine::Routine PreReleaseDownloader::DoTransfer() {
   std::vector<fs::path> files;
   CollectTransferFiles(side, files);
   Log::Info("GameVersionList.TransferPreReleaseFiles {0}", files.size());
-  const fs::path root = DocumentRoot();
+  const fs::path root = StagedUpdate::DocumentRoot();
   StagedUpdate update(root, *settings_.files, settings_.flushBeforeInstall);
   bool staged = true;
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -182,12 +177,13 @@ engine::Routine PreReleaseDownloader::DoTransfer() {
 
 void PreReleaseDownloader::ClearCacheDir() { ResourceModule::DocumentFiles().RemoveFolder(DirPath()); }
 
+// Written as the document folder's own records are: never through a link in the side folder.
 bool PreReleaseDownloader::SetLocalVersion(std::string_view text) {
-  return Util::WriteTextFile(ResourceModule::DocumentPath() + VersionFilePath(), text);
+  return ResMgr::WriteDocFile(VersionFilePath(), codec::AsBytes(text));
 }
 
 bool PreReleaseDownloader::SetLocalVersionList(std::string_view content) {
-  return Util::WriteFile(ResourceModule::DocumentPath() + VersionListPath(), Util::Zip(content));
+  return ResMgr::WriteDocFile(VersionListPath(), Util::Zip(content));
 }
 
 }  // namespace ashen

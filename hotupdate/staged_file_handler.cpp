@@ -2,19 +2,12 @@
 
 namespace ashen {
 
-StagedFileHandler::StagedFileHandler(files::UpdateFiles& files, std::filesystem::path staging, bool startWriteback)
-    : files_(files), staging_(std::move(staging)), startWriteback_(startWriteback) {}
-
-bool StagedFileHandler::open() {
-  if (!error_.empty()) return false;
-  if (file_) return true;
-  std::error_code error;
-  file_ = files_.OpenForWrite(staging_, error);
-  return file_ ? true : fail("open", error);
-}
+StagedFileHandler::StagedFileHandler(std::unique_ptr<files::UpdateFile> file, files::UpdateFiles& files,
+                                     std::filesystem::path staging, bool startWriteback)
+    : files_(files), staging_(std::move(staging)), startWriteback_(startWriteback), file_(std::move(file)) {}
 
 bool StagedFileHandler::ReceiveData(std::span<const std::byte> piece) {
-  if (!open()) return false;
+  if (!file_) return false;
   if (const std::error_code error = file_->Write(piece)) return fail("write", error);
   return true;
 }
@@ -24,8 +17,7 @@ bool StagedFileHandler::Complete(bool accepted) {
     Discard();
     return true;
   }
-  // An empty body still makes a staged file.
-  if (!open()) return false;
+  if (!file_) return false;
   if (startWriteback_) file_->StartWriteback();
   file_.reset();
   return true;
@@ -38,6 +30,7 @@ void StagedFileHandler::Discard() {
 
 bool StagedFileHandler::fail(const std::string& action, std::error_code error) {
   error_ = action + " " + staging_.string() + ": " + error.message();
+  errorCode_ = error;
   file_.reset();
   files_.Remove(staging_);
   return false;

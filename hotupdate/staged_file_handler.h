@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "platform/fs/update_files.h"
 #include "platform/web/download_handler.h"
@@ -14,18 +15,20 @@ namespace ashen {
 
 class StagedFileHandler final : public web::DownloadHandler {
  public:
-  // With `startWriteback`, the device starts writing the file as soon as it is complete.
-  StagedFileHandler(files::UpdateFiles& files, std::filesystem::path staging, bool startWriteback);
+  // `file` is the staging file `staging`, opened on the main thread before the request was
+  // sent. With `startWriteback`, the device starts writing the file as soon as it is complete.
+  StagedFileHandler(std::unique_ptr<files::UpdateFile> file, files::UpdateFiles& files, std::filesystem::path staging,
+                    bool startWriteback);
 
   bool ReceiveData(std::span<const std::byte> piece) override;
   bool Complete(bool accepted) override;
   void Discard() override;
 
-  // The text of the write failure that refused the body, or empty.
+  // The text of the write failure that refused the body, or empty, and its error.
   const std::string& error() const { return error_; }
+  const std::error_code& errorCode() const { return errorCode_; }
 
  private:
-  bool open();
   bool fail(const std::string& action, std::error_code error);
 
   files::UpdateFiles& files_;
@@ -33,6 +36,7 @@ class StagedFileHandler final : public web::DownloadHandler {
   bool startWriteback_;
   std::unique_ptr<files::UpdateFile> file_;
   std::string error_;
+  std::error_code errorCode_;
 };
 
 }  // namespace ashen

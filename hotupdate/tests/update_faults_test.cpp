@@ -1,7 +1,7 @@
 // Fails the Nth open, write, rename or sync of a 20-file update, once and from N on, for every N
 // that a clean update reaches, and kills a child process running the update at points along it.
 // Whatever fails, the update either installs the whole new version or reports that it did not, and after the next launch's clean-up the bundle folder holds one
-// whole version, old or new, with no staging file left.
+// whole version, old or new, with no staging file left but the verified ones kept for the next run.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include "hotupdate/staged_update.h"
 #include "hotupdate/tests/hot_update_fixture.h"
 #include "platform/fs/safe_content_path.h"
+#include "platform/fs/staged_files.h"
 #include "platform/fs/tests/faulty_update_files.h"
 
 namespace ashen {
@@ -39,11 +40,17 @@ class TwentyFileUpdateTest : public testing::HotUpdateTest {
     HotUpdateTest::SetUp();
     installPackage(kInstalled, {});
     Files next;
-    for (int i = 0; i < kFileCount; ++i) next[name(i)] = "new " + std::to_string(i) + std::string(static_cast<std::size_t>(i) * 100, 'n');
+    for (int i = 0; i < kFileCount; ++i) next[name(i)] = newContent(i);
     publish(kTarget, next);
   }
 
   static std::string name(int i) { return "group" + std::to_string(i % 3) + "/file" + std::to_string(i); }
+  static std::string newContent(int i) {
+    return "new " + std::to_string(i) + std::string(static_cast<std::size_t>(i) * 100, 'n');
+  }
+  std::size_t served(int i) const {
+    return server->requestCount("/1.3/Bundles/Android/" + name(i) + "." + md5(newContent(i)));
+  }
 
   void installOldVersion() {
     fs::remove_all(root_ / "data");
@@ -73,10 +80,16 @@ class TwentyFileUpdateTest : public testing::HotUpdateTest {
     for (int i = 0; i < kFileCount; ++i) {
       const std::string text = readDoc("Bundles/Android/" + name(i));
       if (text == "old " + std::to_string(i)) ++olds;
-      if (text == "new " + std::to_string(i) + std::string(static_cast<std::size_t>(i) * 100, 'n')) ++news;
+      if (text == newContent(i)) ++news;
     }
+    // The only staging files left are verified bodies that the staging index keeps for the
+    // next run.
+    files::StagedFiles kept(root_ / "data", files::UpdateFiles::Local(), false);
     for (const auto& entry : fs::recursive_directory_iterator(root_ / "data")) {
-      EXPECT_FALSE(entry.path().string().ends_with(files::SafeContentPath::kStagingSuffix)) << entry.path();
+      const std::string path = entry.path().string();
+      if (!path.ends_with(files::SafeContentPath::kStagingSuffix)) continue;
+      const auto named = kept.Kept(path.substr(0, path.size() - files::SafeContentPath::kStagingSuffix.size()));
+      EXPECT_TRUE(named && named->digest == Util::md5file(entry.path())) << entry.path();
     }
     EXPECT_FALSE(docExists(std::string(StagedUpdate::kJournalName)));
     return olds == kFileCount ? "old" : news == kFileCount ? "new" : "mixed";
@@ -213,6 +226,73 @@ TEST_F(CrashDrillTest, AnUpdateKilledAtAnyPointLeavesOneWholeVersion) {
       EXPECT_EQ(version, "new");
     }
   }
+}
+
+}  // namespace
+}  // namespace ashen
+
+namespace ashen {
+namespace {
+
+// A real update in a child process, killed once ten files have arrived and verified; then the
+// next launch and the update again. (The web client serves one process: each test forks once,
+// before its own update starts it.)
+class ResumeTest : public TwentyFileUpdateTest {
+ protected:
+  static constexpr int kArrivalsBeforeKill = 10;
+
+  void expectOnlyTheUnverifiedFetchedAfterAKill(bool alterOneKept) {
+    installOldVersion();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      HotUpdateSettings settings;
+      settings.flushBeforeInstall = false;
+      FileVersionList list("", false, false, context(settings));
+      run(list.Prepare());
+      run(list.Download([](Orvane::Downloader& downloader) {
+        if (downloader.FinishedCount >= kArrivalsBeforeKill) ::raise(SIGKILL);
+      }, nullptr, 5));
+      ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    ASSERT_TRUE(StagedUpdate::CompleteAtLaunch(root_ / "data"));
+    std::vector<bool> kept(kFileCount);
+    for (int i = 0; i < kFileCount; ++i) kept[i] = docExists(staging(i));
+    ASSERT_GE(std::count(kept.begin(), kept.end(), true), kArrivalsBeforeKill);
+    const int altered = alterOneKept ? static_cast<int>(std::find(kept.begin(), kept.end(), true) - kept.begin()) : -1;
+    if (alterOneKept) writeDoc(staging(altered), std::string(newContent(altered).size(), 'x'));
+    std::vector<std::size_t> before(kFileCount);
+    for (int i = 0; i < kFileCount; ++i) before[i] = served(i);
+
+    ASSERT_TRUE(update(files::UpdateFiles::Local(), false, 30));
+    EXPECT_EQ(versionAfterLaunch(), "new");
+    for (int i = 0; i < kFileCount; ++i) {
+      EXPECT_EQ(served(i) - before[i], kept[i] && i != altered ? 0u : 1u) << name(i);
+    }
+  }
+
+  static std::string staging(int i) {
+    return "Bundles/Android/" + name(i) + std::string(files::SafeContentPath::kStagingSuffix);
+  }
+};
+
+TEST_F(ResumeTest, ARelaunchAfterAKillFetchesOnlyTheFilesNotYetVerified) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer cannot run a child that starts threads after a fork";
+#endif
+  expectOnlyTheUnverifiedFetchedAfterAKill(false);
+}
+
+// The kept file is verified again before it is used: found wrong, it is fetched, not installed.
+TEST_F(ResumeTest, AKeptFileAlteredBetweenLaunchesIsFetchedAgain) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer cannot run a child that starts threads after a fork";
+#endif
+  expectOnlyTheUnverifiedFetchedAfterAKill(true);
 }
 
 }  // namespace

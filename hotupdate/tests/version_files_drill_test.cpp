@@ -1,8 +1,8 @@
 // Recording a completed update (the version list, then "version.txt", then the copy of the
 // dynamic-resource list) killed at its Nth file operation in a child process, or with that
 // operation failing, for N = 1, 2, ... until a run reaches no fault. Afterwards every version file
-// reads as its old content or its new one, never empty or torn, and "version.txt" never names
-// a version whose list was not recorded.
+// reads as its old content or its new one, never empty or torn, and the three are old together
+// or new together: they are moved into place by one journaled commit.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,8 +89,8 @@ class VersionFilesDrillTest : public testing::ContentTest, public ::testing::Wit
     return killed;
   }
 
-  // After the next launch's clean-up: each file old or new, and the version never ahead of its
-  // list. Gives whether the version and its list are new.
+  // After the next launch's clean-up: each file old or new, and all three of one kind. Gives
+  // whether they are new.
   bool expectOldOrNewAfterLaunch() {
     EXPECT_TRUE(StagedUpdate::CompleteAtLaunch(root_ / "data"));
     const std::string version = readDoc("version.txt");
@@ -99,9 +99,8 @@ class VersionFilesDrillTest : public testing::ContentTest, public ::testing::Wit
     EXPECT_TRUE(version == kOldVersion || version == kNewVersion) << version;
     EXPECT_TRUE(list == kOldList || list == kNewList) << list;
     EXPECT_TRUE(dynList == kOldDynList || dynList == kNewDynList) << dynList;
-    if (version == kNewVersion) {
-      EXPECT_EQ(list, kNewList);
-    }
+    EXPECT_EQ(list == kNewList, version == kNewVersion) << version;
+    EXPECT_EQ(dynList == kNewDynList, version == kNewVersion) << version;
     for (const auto& entry : fs::recursive_directory_iterator(root_ / "data")) {
       EXPECT_FALSE(entry.path().string().ends_with(files::SafeContentPath::kWritingSuffix)) << entry.path();
     }
@@ -117,8 +116,7 @@ TEST_P(VersionFilesDrillTest, EveryVersionFileReadsOldOrNewWhereverTheRecordingS
     bool recorded = false;
     faulted = runAt(n, recorded);
     const bool versionNew = expectOldOrNewAfterLaunch();
-    // Success is only reported once the version and its list are new; the copy of the dynamic
-    // list that follows them reports no result of its own.
+    // Success is only reported once the version and its lists are new.
     if (recorded) {
       EXPECT_TRUE(versionNew);
     }

@@ -16,6 +16,12 @@ bool IsSegmentSafe(std::string_view segment) {
   return !segment.empty() && segment != "." && segment != ".." && segment.size() <= kMaxSegmentBytes;
 }
 
+class ContentPathCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "content path"; }
+  std::string message(int) const override { return "unsafe path"; }
+};
+
 }  // namespace
 
 bool SafeContentPath::IsListedNameSafe(std::string_view name) {
@@ -53,6 +59,11 @@ std::optional<fs::path> SafeContentPath::WritableTarget(const fs::path& root, st
     if (depth < segments && !fs::is_directory(status)) return std::nullopt;
   }
   return target;
+}
+
+std::error_code SafeContentPath::UnsafePathError() {
+  static const ContentPathCategory category;
+  return {1, category};
 }
 
 fs::path SafeContentPath::StagingPath(const fs::path& target) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 namespace ashen::files {
 
@@ -27,6 +28,10 @@ class SafeContentPath {
   // it that exists below `root` is a symbolic link or a non-folder where a folder must be.
   static std::optional<std::filesystem::path> WritableTarget(const std::filesystem::path& root,
                                                              std::string_view relative);
+
+  // The error of a write refused because WritableTarget refused its target; its message is
+  // "unsafe path". A caller tells it apart from the device's own errors by comparing with it.
+  static std::error_code UnsafePathError();
 
   static std::filesystem::path StagingPath(const std::filesystem::path& target);
   static std::filesystem::path WritingPath(const std::filesystem::path& target);

@@ -1,6 +1,8 @@
 #include "platform/fs/staged_files.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "platform/fs/safe_content_path.h"
 
@@ -9,7 +11,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using Index = std::map<std::string, std::string>;
+
 fs::path JournalPath(const fs::path& root) { return root / StagedFiles::kJournalName; }
+fs::path IndexPath(const fs::path& root) { return root / StagedFiles::kIndexName; }
 
 bool Exists(const fs::path& path) {
   std::error_code error;
@@ -18,6 +23,11 @@ bool Exists(const fs::path& path) {
 
 bool EndsWith(const fs::path& path, std::string_view suffix) { return path.filename().string().ends_with(suffix); }
 
+bool IsPlainFile(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(fs::symlink_status(path, error));
+}
+
 std::vector<fs::path> ReadJournal(const fs::path& journal) {
   std::ifstream in(journal, std::ios::binary);
   std::vector<fs::path> targets;
@@ -25,6 +35,46 @@ std::vector<fs::path> ReadJournal(const fs::path& journal) {
     if (!line.empty() && SafeContentPath::IsListedNameSafe(line)) targets.emplace_back(line);
   }
   return targets;
+}
+
+// A kill can cut the last append short: only lines that end with their line break count.
+Index ReadIndex(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  Index index;
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string_view line = std::string_view(text).substr(start, end - start);
+    const std::size_t bar = line.rfind('|');
+    if (bar == std::string_view::npos || !SafeContentPath::IsListedNameSafe(line.substr(0, bar))) continue;
+    const std::string target(line.substr(0, bar));
+    if (bar + 1 == line.size()) {
+      index.erase(target);
+    } else {
+      index[target] = std::string(line.substr(bar + 1));
+    }
+  }
+  return index;
+}
+
+std::string IndexLine(const std::string& target, std::string_view digest) {
+  return target + "|" + std::string(digest) + "\n";
+}
+
+void WriteIndex(const fs::path& root, UpdateFiles& files, const Index& index) {
+  if (index.empty()) {
+    files.Remove(IndexPath(root));
+    return;
+  }
+  std::string text;
+  for (const auto& [target, digest] : index) text += IndexLine(target, digest);
+  files.WriteWhole(IndexPath(root), std::as_bytes(std::span(text)));
+}
+
+// The target whose staging file `staging` is, relative to `root`.
+std::string TargetOfStaging(const fs::path& root, const fs::path& staging) {
+  std::string name = staging.lexically_relative(root).generic_string();
+  name.resize(name.size() - SafeContentPath::kStagingSuffix.size());
+  return name;
 }
 
 }  // namespace
@@ -36,11 +86,11 @@ std::optional<fs::path> StagedFiles::Write(const fs::path& target, std::span<con
   const fs::path relative = target.lexically_relative(root_);
   const auto checked = SafeContentPath::WritableTarget(root_, relative.string());
   if (relative.empty() || !checked) {
-    fail("unsafe path");
+    fail("unsafe path", SafeContentPath::UnsafePathError());
     return std::nullopt;
   }
   if (const std::error_code error = files_.CreateFolders(checked->parent_path())) {
-    fail(error.message());
+    fail(error.message(), error);
     return std::nullopt;
   }
   fs::path staging = SafeContentPath::StagingPath(*checked);
@@ -50,7 +100,7 @@ std::optional<fs::path> StagedFiles::Write(const fs::path& target, std::span<con
   file.reset();
   if (error) {
     files_.Remove(staging);
-    fail(error.message());
+    fail(error.message(), error);
     return std::nullopt;
   }
   return staging;
@@ -58,7 +108,50 @@ std::optional<fs::path> StagedFiles::Write(const fs::path& target, std::span<con
 
 void StagedFiles::Discard(const fs::path& staging) { files_.Remove(staging); }
 
-void StagedFiles::Add(const fs::path& target) { targets_.push_back(target.lexically_relative(root_)); }
+void StagedFiles::Add(const fs::path& target) {
+  if (!Contains(target)) targets_.push_back(relativeOf(target));
+}
+
+bool StagedFiles::Contains(const fs::path& target) const {
+  return std::find(targets_.begin(), targets_.end(), relativeOf(target)) != targets_.end();
+}
+
+void StagedFiles::Keep(const fs::path& target, std::string_view digest) {
+  const std::string relative = relativeOf(target).generic_string();
+  if (digest.empty() || !SafeContentPath::IsListedNameSafe(relative)) return;
+  const std::string line = IndexLine(relative, digest);
+  if (!files_.Append(IndexPath(root_), std::as_bytes(std::span(line)))) index()[relative] = std::string(digest);
+}
+
+std::optional<StagedFiles::KeptFile> StagedFiles::Kept(const fs::path& target) {
+  const std::string relative = relativeOf(target).generic_string();
+  const auto found = index().find(relative);
+  if (found == index().end()) return std::nullopt;
+  const auto checked = SafeContentPath::WritableTarget(root_, relative);
+  if (!checked) return std::nullopt;
+  fs::path staging = SafeContentPath::StagingPath(*checked);
+  // A kept body is a plain file: a link put in its place is never taken for it.
+  if (!IsPlainFile(staging)) return std::nullopt;
+  return KeptFile{std::move(staging), found->second};
+}
+
+void StagedFiles::Forget(const fs::path& target) {
+  const std::string relative = relativeOf(target).generic_string();
+  if (const auto checked = SafeContentPath::WritableTarget(root_, relative)) {
+    files_.Remove(SafeContentPath::StagingPath(*checked));
+  }
+  if (index().erase(relative) > 0) {
+    const std::string line = IndexLine(relative, "");
+    files_.Append(IndexPath(root_), std::as_bytes(std::span(line)));
+  }
+}
+
+fs::path StagedFiles::relativeOf(const fs::path& target) const { return target.lexically_relative(root_); }
+
+Index& StagedFiles::index() {
+  if (!index_) index_ = ReadIndex(IndexPath(root_));
+  return *index_;
+}
 
 bool StagedFiles::Commit() {
   if (targets_.empty()) return true;
@@ -119,21 +212,32 @@ StagedFiles::Recovery StagedFiles::CompleteAtLaunch(const fs::path& root, Update
 }
 
 void StagedFiles::removeLeftovers(const fs::path& root, UpdateFiles& files, bool staging) {
+  const Index named = staging ? ReadIndex(IndexPath(root)) : Index{};
+  Index kept;
   std::error_code error;
   std::vector<fs::path> leftovers;
   for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
        it.increment(error)) {
     if (it->is_symlink()) continue;
-    if (EndsWith(it->path(), SafeContentPath::kWritingSuffix) ||
-        (staging && EndsWith(it->path(), SafeContentPath::kStagingSuffix))) {
+    if (EndsWith(it->path(), SafeContentPath::kWritingSuffix)) {
       leftovers.push_back(it->path());
+    } else if (staging && EndsWith(it->path(), SafeContentPath::kStagingSuffix)) {
+      const auto found = named.find(TargetOfStaging(root, it->path()));
+      if (found != named.end()) {
+        kept.insert(*found);
+      } else {
+        leftovers.push_back(it->path());
+      }
     }
   }
   for (const fs::path& leftover : leftovers) files.Remove(leftover);
+  // The index keeps the lines of the files kept, and no more.
+  if (staging && kept != named) WriteIndex(root, files, kept);
 }
 
-bool StagedFiles::fail(std::string text) {
+bool StagedFiles::fail(std::string text, std::error_code code) {
   error_ = std::move(text);
+  errorCode_ = code;
   return false;
 }
 

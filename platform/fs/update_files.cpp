@@ -37,6 +37,16 @@ class LocalUpdateFile final : public UpdateFile {
     return {};
   }
 
+  std::error_code Reserve(std::uint64_t bytes) override {
+    if (bytes == 0) return {};
+    while (::fallocate(descriptor_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) != 0) {
+      if (errno == EINTR) continue;
+      if (errno == EOPNOTSUPP || errno == ENOSYS) return {};
+      return LastError();
+    }
+    return {};
+  }
+
   std::error_code Sync() override { return ::fsync(descriptor_) == 0 ? std::error_code{} : LastError(); }
 
   void StartWriteback() override { ::sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE); }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -18,6 +19,10 @@ class UpdateFile {
  public:
   virtual ~UpdateFile() = default;
   virtual std::error_code Write(std::span<const std::byte> bytes) = 0;
+  // Sets `bytes` aside on the device for what will be written, without changing the file's
+  // length, so that a full disk or a spent quota is found before a body is fetched rather than
+  // part way through it. A file system that cannot set space aside reports no error.
+  virtual std::error_code Reserve(std::uint64_t bytes) = 0;
   // Flushes to the device and waits for it.
   virtual std::error_code Sync() = 0;
   // Starts the flush without waiting, so that the device writes while the update goes on and

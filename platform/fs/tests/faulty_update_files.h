@@ -49,6 +49,10 @@ class FaultyUpdateFiles final : public ForwardingUpdateFiles {
     std::error_code Write(std::span<const std::byte> bytes) override {
       return owner_.fails(FileOp::Write) ? Error(ENOSPC) : inner_->Write(bytes);
     }
+    // Setting space aside fails as a write does: for want of space.
+    std::error_code Reserve(std::uint64_t bytes) override {
+      return owner_.fails(FileOp::Write) ? Error(ENOSPC) : inner_->Reserve(bytes);
+    }
     std::error_code Sync() override { return owner_.fails(FileOp::Sync) ? Error(ENOSPC) : inner_->Sync(); }
     void StartWriteback() override { inner_->StartWriteback(); }
 
