@@ -95,11 +95,13 @@ void SocketClient::ResolveCallback(std::uint64_t closesAtStart, const std::error
   }
 }
 
-// A failure before the connect starts ends the attempt without an event.
+// A failure before the connect starts ends the attempt without an event. The attempt is over only
+// once its socket is closed: a next attempt may start the moment the flag drops, and must not
+// have its fresh socket closed by this one.
 void SocketClient::failConnectServer(std::string_view what, const std::string& trace) {
   Log::Warning("ConnectServer Err: {0}, StackTrace: {1}", what, trace);
-  tryConnecting_ = false;
   CloseSocket(false);
+  tryConnecting_ = false;
 }
 
 // A fresh state object, made current, whose socket follows the family of `endpoint`; none when
