@@ -18,8 +18,8 @@ class LogFile {
 
   // Appends `entry` to the file at `path`. The file open from the last call is used again while
   // it is `path` and has not been deleted; otherwise `path` is opened (its folders made, the file
-  // created when missing). False with errno set when it cannot be opened or written; the next
-  // call opens it again.
+  // created when missing); an empty entry only does that. False with errno set when it cannot be
+  // opened or written; the next call opens it again.
   bool AppendTo(const std::filesystem::path& path, std::string_view entry);
   void Close();
 
