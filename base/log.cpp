@@ -13,6 +13,7 @@
 #include "platform/engine/application.h"
 #include "platform/log/engine_log.h"
 #include "platform/log/escaped_text.h"
+#include "platform/log/log_file.h"
 
 namespace ashen {
 namespace {
@@ -27,6 +28,7 @@ std::atomic<LogLevel> gLevel{LogLevel::Info};
 struct FileWriter {
   std::mutex mutex;
   std::optional<EngineLog::Token> subscription;
+  log::LogFile dayFile;
   std::function<void(std::string_view)> errorEvent;
 };
 
@@ -44,25 +46,20 @@ LogKind kindOf(LogLevel level) {
   }
 }
 
-// Appends one engine message, with its stack trace and a blank line, to the day's file. Messages
-// arrive from any thread; the lock keeps each append whole.
+// Appends one engine message, with its stack trace and a blank line, to the day's file. The file
+// stays open from line to line and is opened anew when the day's name changes (at midnight, for
+// another document folder). Messages arrive from any thread; the lock keeps each append whole,
+// and a message still on its way when the file is switched off is not written.
 void appendToFile(const log::LogRecord& record) {
-  auto& writer = fileWriter();
-  std::lock_guard lock(writer.mutex);
-  const auto path = Log::GetLogPath();
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (file == nullptr) {
-    EngineLog::WriteConsole(Format("LogFileError: {0}, {1}", std::string(std::strerror(errno)), path.string()));
-    return;
-  }
   std::string entry = log::EscapeControlCharacters(record.text);
   entry.append("\n").append(log::EscapeControlCharacters(record.stackTrace)).append("\n\n");
-  if (std::fwrite(entry.data(), 1, entry.size(), file) != entry.size()) {
+  auto& writer = fileWriter();
+  std::lock_guard lock(writer.mutex);
+  if (!writer.subscription) return;
+  const auto path = Log::GetLogPath();
+  if (!writer.dayFile.AppendTo(path, entry)) {
     EngineLog::WriteConsole(Format("LogFileError: {0}, {1}", std::string(std::strerror(errno)), path.string()));
   }
-  std::fclose(file);
 }
 
 std::tm localNow(std::chrono::system_clock::time_point now) {
@@ -134,25 +131,24 @@ bool Log::IsLogFile() {
   return fileWriter().subscription.has_value();
 }
 
+// Subscribing under the lock is safe: the engine log calls no subscriber while it holds its own.
 void Log::SetIsLogFile(bool enabled) {
   auto& writer = fileWriter();
-  std::optional<EngineLog::Token> previous;
-  {
-    std::lock_guard lock(writer.mutex);
-    if (enabled == writer.subscription.has_value()) return;
-    previous = writer.subscription;
-    writer.subscription.reset();
-  }
-  if (previous) EngineLog::Unsubscribe(*previous);
+  std::lock_guard lock(writer.mutex);
+  if (enabled == writer.subscription.has_value()) return;
   if (enabled) {
-    const auto token = EngineLog::Subscribe(appendToFile);
-    std::lock_guard lock(writer.mutex);
-    writer.subscription = token;
+    writer.subscription = EngineLog::Subscribe(appendToFile);
+  } else {
+    EngineLog::Unsubscribe(*writer.subscription);
+    writer.subscription.reset();
+    writer.dayFile.Close();
   }
 }
 
-std::filesystem::path Log::GetLogPath() {
-  const std::tm local = localNow(std::chrono::system_clock::now());
+std::filesystem::path Log::GetLogPath() { return GetLogPathAt(std::chrono::system_clock::now()); }
+
+std::filesystem::path Log::GetLogPathAt(std::chrono::system_clock::time_point when) {
+  const std::tm local = localNow(when);
   return engine::Application::persistentDataPath() / "logs" /
          Format("game_{0}_{1}_{2}.log", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }

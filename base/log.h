@@ -3,6 +3,7 @@
 // engine log as a message, a warning or an error by its level. Callable from any thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -69,6 +70,8 @@ class Log {
   static bool IsLogFile();
   static void SetIsLogFile(bool enabled);
   static std::filesystem::path GetLogPath();
+  // "logs/game_Y_M_D.log" in the persistent data folder, for the local day of `when`.
+  static std::filesystem::path GetLogPathAt(std::chrono::system_clock::time_point when);
   static bool HasLogFile();
 
   // "[HH:mm:ss.ffff]text\n\n=====...=====\n\n" for the current local time.

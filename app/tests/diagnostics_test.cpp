@@ -10,6 +10,8 @@
 #include <fstream>
 #include <regex>
 #pragma GCC diagnostic pop
+#include <ctime>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -136,6 +138,61 @@ TEST(Log, FileLoggingFromManyThreadsKeepsEveryLineWhole) {
   }
   EXPECT_EQ(consumed, content.size());
   EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kLines));
+  engine::Application::SetPersistentDataPath(savedFolder);
+  std::filesystem::remove_all(folder);
+}
+
+// The day's file is named by the local date without leading zeros; the name turns at midnight.
+TEST(Log, TheDayFileIsNamedByTheLocalDayOfTheMoment) {
+  struct DayCase {
+    int year, month, day, hour, minute, second;
+    const char* name;
+  };
+  const DayCase cases[] = {
+      {2025, 12, 31, 23, 59, 59, "game_2025_12_31.log"},
+      {2026, 1, 1, 0, 0, 0, "game_2026_1_1.log"},
+      {2026, 9, 9, 12, 15, 30, "game_2026_9_9.log"},
+      {2028, 2, 29, 0, 0, 0, "game_2028_2_29.log"},
+  };
+  for (const DayCase& c : cases) {
+    std::tm local{};
+    local.tm_year = c.year - 1900;
+    local.tm_mon = c.month - 1;
+    local.tm_mday = c.day;
+    local.tm_hour = c.hour;
+    local.tm_min = c.minute;
+    local.tm_sec = c.second;
+    local.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    EXPECT_EQ(Log::GetLogPathAt(when), engine::Application::persistentDataPath() / "logs" / c.name);
+  }
+}
+
+// The open day file is let go when the document folder changes: each line lands in the folder
+// that was current when it was written.
+TEST(Log, TheDayFileFollowsTheDocumentFolder) {
+  testing::LogCapture capture;
+  LevelGuard level(LogLevel::Info);
+  const auto folder = std::filesystem::temp_directory_path() / ("ashen-log-folders-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  const auto savedFolder = engine::Application::persistentDataPath();
+  Log::SetIsLogFile(true);
+  const std::pair<const char*, const char*> lines[] = {{"first", "one"}, {"second", "two"}, {"first", "three"}};
+  for (const auto& [name, line] : lines) {
+    engine::Application::SetPersistentDataPath(folder / name);
+    Log::Info(line);
+  }
+  Log::SetIsLogFile(false);
+  std::map<std::string, std::string> shown;
+  for (const char* name : {"first", "second"}) {
+    engine::Application::SetPersistentDataPath(folder / name);
+    std::ifstream file(Log::GetLogPath());
+    for (std::string text; std::getline(file, text);) {
+      if (text.starts_with("[")) shown[name] += text.substr(text.find(']') + 1) + ";";
+    }
+  }
+  EXPECT_EQ(shown["first"], "one;three;");
+  EXPECT_EQ(shown["second"], "two;");
   engine::Application::SetPersistentDataPath(savedFolder);
   std::filesystem::remove_all(folder);
 }

@@ -34,10 +34,12 @@ std::string makeIdentifier() {
   return codec::ToHex(bytes);
 }
 
-bool writeDurably(const std::filesystem::path& file, std::string_view text) {
+// No fsync: a killed process keeps what it wrote, and after a power cut a missing or torn file
+// only means the next run makes another identifier, as for a damaged one.
+bool writeFile(const std::filesystem::path& file, std::string_view text) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   return ::close(fd) == 0 && written;
 }
 
@@ -47,7 +49,7 @@ std::string publish(const std::filesystem::path& folder, const std::string& iden
   const std::filesystem::path target = folder / DeviceIdentifier::kFileName;
   const std::filesystem::path staging = folder / (std::string(DeviceIdentifier::kFileName) + ".new." +
                                                   std::to_string(::getpid()));
-  if (!writeDurably(staging, identifier)) return identifier;
+  if (!writeFile(staging, identifier)) return identifier;
   if (replaceDamaged) {
     (void)::rename(staging.c_str(), target.c_str());
   } else {

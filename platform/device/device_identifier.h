@@ -1,6 +1,7 @@
 // The device identifier: 32 lower-case hexadecimal digits made from random bytes the first time
 // it is asked for, then kept in a file beside the player data so that every later run (and a
 // reinstall that keeps the document folder) sees the same one. Deleting player data keeps it.
+// Once made it survives the process being killed; a power cut soon after may lose it.
 #pragma once
 
 #include <filesystem>

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/log/escaped_text.h"
+#include "platform/log/log_file.h"
 
 namespace ashen::log {
 namespace {
@@ -30,7 +31,8 @@ struct Sinks {
   std::atomic<bool> consoleEnabled{true};
 
   std::mutex fileMutex;
-  std::FILE* file = nullptr;
+  std::filesystem::path filePath;
+  LogFile file;
 };
 
 Sinks& sinks() {
@@ -60,7 +62,7 @@ void EngineLog::Write(LogKind kind, std::string_view text, std::string_view stac
   }
   {
     std::lock_guard lock(s.fileMutex);
-    if (s.file != nullptr) writeTo(s.file, text);
+    if (!s.filePath.empty()) s.file.AppendTo(s.filePath, EscapeControlCharacters(text) + '\n');
   }
   const LogRecord record{kind, text, stackTrace};
   for (const auto& entry : *snapshot()) entry.subscriber(record);
@@ -98,8 +100,10 @@ void EngineLog::SetConsoleEnabled(bool enabled) { sinks().consoleEnabled.store(e
 void EngineLog::SetFile(const std::filesystem::path& path) {
   auto& s = sinks();
   std::lock_guard lock(s.fileMutex);
-  if (s.file != nullptr) std::fclose(s.file);
-  s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+  s.file.Close();
+  s.filePath = path;
+  // Made at once, so that the file is there before its first line.
+  if (!path.empty()) s.file.AppendTo(path, {});
 }
 
 }  // namespace ashen::log

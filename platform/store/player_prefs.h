@@ -14,7 +14,7 @@ class PlayerPrefs {
   static constexpr std::string_view kFileName = "player_prefs.db";
 
   static std::string GetString(std::string_view key, std::string_view defaultValue = {});
-  // True once the value is on disk.
+  // True once the value is stored: it survives the process being killed (see PreferenceStore).
   static bool SetString(std::string_view key, std::string_view value);
   static bool HasKey(std::string_view key);
   static bool DeleteKey(std::string_view key);

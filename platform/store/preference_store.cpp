@@ -8,12 +8,17 @@
 namespace ashen::store {
 namespace {
 
-// WAL keeps readers off the writer's back; synchronous=FULL makes each commit wait for the disk,
-// which is what lets a caller rely on a returned write. Preference writes are rare enough to pay.
+// WAL keeps readers off the writer's back. With synchronous=NORMAL a commit is in the WAL (the
+// kernel's hands) when it returns, which a killed process cannot undo; only a checkpoint waits for
+// the disk, so a power cut may lose the latest commits but never tears the store.
+// The switch to WAL and the table write only when the file is new (every file made here is in
+// WAL mode with its table), and a new file holds nothing to lose, so they run without syncs: the
+// first launch does not wait for the disk.
 constexpr const char* kSetup =
+    "PRAGMA synchronous=OFF;"
     "PRAGMA journal_mode=WAL;"
-    "PRAGMA synchronous=FULL;"
-    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+    "PRAGMA synchronous=NORMAL;";
 
 // Another process (a second player on the same folder) may hold the write lock for a moment.
 constexpr int kBusyTimeoutMs = 2000;

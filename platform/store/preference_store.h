@@ -1,5 +1,6 @@
 // A persistent text key-value store in one SQLite file in WAL mode. A write that has returned
-// true is on disk: a process killed right after it keeps the value.
+// true survives the process being killed at any moment after it; a power cut or a system crash
+// leaves the store whole but may lose the writes made since its last checkpoint.
 #pragma once
 
 #include <filesystem>

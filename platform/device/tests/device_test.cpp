@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,29 @@ TEST_F(DeviceIdentifierTest, ADamagedFileIsReplaced) {
   std::ofstream(dir_ / DeviceIdentifier::kFileName) << "not-an-id";
   const std::string made = DeviceIdentifier::LoadOrCreate(dir_);
   EXPECT_TRUE(DeviceIdentifier::IsWellFormed(made));
+  EXPECT_EQ(DeviceIdentifier::LoadOrCreate(dir_), made);
+}
+
+TEST_F(DeviceIdentifierTest, AMadeIdentifierSurvivesAKillOfTheProcessThatMadeIt) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string id = DeviceIdentifier::LoadOrCreate(dir_);
+    if (::write(ends[1], id.data(), id.size()) != static_cast<ssize_t>(id.size())) ::_exit(1);
+    ::raise(SIGKILL);
+    ::_exit(1);
+  }
+  ::close(ends[1]);
+  std::array<char, 64> buffer{};
+  const ssize_t got = ::read(ends[0], buffer.data(), buffer.size());
+  ::close(ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::string made(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+  ASSERT_TRUE(DeviceIdentifier::IsWellFormed(made)) << made;
   EXPECT_EQ(DeviceIdentifier::LoadOrCreate(dir_), made);
 }
 

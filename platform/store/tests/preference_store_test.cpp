@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "platform/engine/application.h"
@@ -93,6 +94,39 @@ TEST_F(PreferenceStoreTest, AReturnedWriteSurvivesTheProcessBeingKilled) {
   const long stored = std::stol(store->Get("counter").value_or("0"));
   // The write after the last report may or may not have committed; nothing before it may be lost.
   EXPECT_TRUE(stored == acknowledged || stored == acknowledged + 1) << stored << " after " << acknowledged;
+}
+
+// The first launch makes the store without waiting for the disk; what it writes must still outlive
+// a kill, whether the killed process made the file or found it, and the file must be in WAL mode
+// (file format bytes 18 and 19 are 2), which a second player on the folder relies on.
+TEST_F(PreferenceStoreTest, AFirstWriteSurvivesAKillOfTheProcessThatMadeOrFoundTheStore) {
+  for (const bool madeByTheChild : {true, false}) {
+    SCOPED_TRACE(madeByTheChild ? "a store the child made" : "a store the child found");
+    fs::remove_all(dir_);
+    if (!madeByTheChild) {
+      ASSERT_TRUE(PreferenceStore::Open(file()).has_value());
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto store = PreferenceStore::Open(file());
+      if (!store || !store->Set("LANGUAGE_CACHE", "cn") || !store->Set("OldUerTagID", "7")) ::_exit(2);
+      ::raise(SIGKILL);
+      ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with " << WEXITSTATUS(status);
+
+    std::ifstream header(file(), std::ios::binary);
+    std::string bytes(20, '\0');
+    header.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_EQ(bytes.substr(18, 2), std::string("\2\2", 2)) << "not in WAL mode";
+    auto store = PreferenceStore::Open(file());
+    ASSERT_TRUE(store.has_value());
+    EXPECT_EQ(store->Get("LANGUAGE_CACHE"), "cn");
+    EXPECT_EQ(store->Get("OldUerTagID"), "7");
+  }
 }
 
 TEST_F(PreferenceStoreTest, PlayerPrefsFollowsTheDocumentFolder) {
