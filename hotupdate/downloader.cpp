@@ -1,8 +1,5 @@
 #include "hotupdate/downloader.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "base/log.h"
 #include "hotupdate/download_task.h"
 #include "platform/engine/engine.h"
@@ -41,7 +38,7 @@ Downloader::Downloader(std::int32_t maxDownload, const std::vector<FileVersion>&
                        std::string writePrefix, const HotUpdateSettings& settings, HotUpdateView& view)
     : Downloader(maxDownload, std::move(writePrefix), settings) {
   view_ = &view;
-  Files = files;
+  queue_.Assign(files);
   TotalCount = static_cast<std::int32_t>(files.size());
   Progress = std::move(progress);
 }
@@ -49,11 +46,7 @@ Downloader::Downloader(std::int32_t maxDownload, const std::vector<FileVersion>&
 void Downloader::AddTask(FileVersion file) {
   TotalSize += file.Size;
   ++TotalCount;
-  const bool ordered = file.Priority > 0;
-  Files.push_back(std::move(file));
-  if (ordered) {
-    std::sort(Files.begin(), Files.end(), [](const FileVersion& a, const FileVersion& b) { return a.Priority < b.Priority; });
-  }
+  queue_.Add(std::move(file));
 }
 
 std::string Downloader::TargetPath(const FileVersion& file) const {
@@ -83,7 +76,7 @@ engine::Routine Downloader::runPasses(bool isDaemon, engine::Component* host) {
     Log::Warning("UpdateRes not complete! remaining: {0}", TotalCount - FinishedCount);
     if (pass->failed.empty()) co_return;
     Log::Warning("UpdateRes not complete! remainingFile: {0}", pass->failed.front().Name);
-    Files = std::move(pass->failed);
+    queue_.Assign(std::move(pass->failed));
     if (!pass->blocked) {
       co_await engine::WaitForSeconds(kRetryDelaySeconds);
       continue;
@@ -97,33 +90,31 @@ engine::Routine Downloader::runPasses(bool isDaemon, engine::Component* host) {
 }
 
 engine::Routine Downloader::runPass(bool isDaemon, engine::Component* host, std::shared_ptr<Pass> pass) {
-  TotalCount = static_cast<std::int32_t>(Files.size());
+  TotalCount = static_cast<std::int32_t>(queue_.Size());
   FinishedCount = 0;
-  for (const FileVersion& file : Files) TotalSize += file.Size;
+  TotalSize += queue_.Bytes();
   downloading = 0;
 
   while (true) {
     // A one-shot pass starts nothing more once a write is blocked; the rest waits for the next.
     if (pass->blocked && !isDaemon) {
-      std::move(Files.begin(), Files.end(), std::back_inserter(pass->failed));
-      Files.clear();
+      queue_.MoveAllTo(pass->failed);
     }
-    if (Files.empty() && downloading == 0) {
+    if (queue_.Empty() && downloading == 0) {
       if (!isDaemon) break;
       co_await engine::WaitForSeconds(kRetryDelaySeconds);
     }
     reuseKept(isDaemon);
-    if (!Files.empty() && downloading < MaxDownload) startNext(*host, pass, isDaemon);
+    if (!queue_.Empty() && downloading < MaxDownload) startNext(*host, pass, isDaemon);
     co_await engine::NextFrame();
   }
 }
 
 void Downloader::reuseKept(bool isDaemon) {
-  for (std::int64_t hashed = 0; !Files.empty() && hashed < kReuseBytesPerFrame;) {
-    const FileVersion& next = Files.front();
+  for (std::int64_t hashed = 0; !queue_.Empty() && hashed < kReuseBytesPerFrame;) {
+    const FileVersion& next = queue_.Front();
     if (!staged_.Reuse(fs::path(TargetPath(next)).lexically_normal(), next.MD5)) return;
-    const FileVersion file = std::move(Files.front());
-    Files.erase(Files.begin());
+    const FileVersion file = queue_.PopFront();
     hashed += file.Size;
     FinishedSize += file.Size;
     fileArrived(file, isDaemon);
@@ -131,8 +122,7 @@ void Downloader::reuseKept(bool isDaemon) {
 }
 
 void Downloader::startNext(engine::Component& host, const std::shared_ptr<Pass>& pass, bool isDaemon) {
-  FileVersion file = std::move(Files.front());
-  Files.erase(Files.begin());
+  FileVersion file = queue_.PopFront();
   ++downloading;
   engine::Engine::Current().routines().Start(&host, downloadFile(std::move(file), pass, isDaemon));
 }

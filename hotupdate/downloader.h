@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "hotupdate/blocked_write.h"
+#include "hotupdate/download_queue.h"
 #include "hotupdate/file_version.h"
 #include "hotupdate/hot_update_settings.h"
 #include "hotupdate/hot_update_view.h"
@@ -41,7 +42,6 @@ class Downloader : public std::enable_shared_from_this<Downloader> {
              HotUpdateView& view = HotUpdateView::None());
 
   std::int32_t MaxDownload;
-  std::vector<FileVersion> Files;
   std::string WritePrefix;
   std::int32_t TotalCount = 0;
   std::int32_t FinishedCount = 0;
@@ -53,6 +53,9 @@ class Downloader : public std::enable_shared_from_this<Downloader> {
   void OnFileDowloaded(std::function<void(const std::string&)> callback) { onFileDownloaded_ = std::move(callback); }
   void OnFileProgress(std::function<void(const std::string&, float)> callback) { onFileProgress_ = std::move(callback); }
   void AddTask(FileVersion file);
+  // The queue of files not yet started, in the order they start; setting it replaces the queue.
+  std::vector<FileVersion> Files() const { return queue_.Files(); }
+  void SetFiles(std::vector<FileVersion> files) { queue_.Assign(std::move(files)); }
   void SetMaxDownload(std::int32_t count) { MaxDownload = count; }
   // `records` are installed by the same commit as the files of a one-shot run.
   void RecordWith(StagedUpdate::Records records) { staged_.RecordWith(std::move(records)); }
@@ -86,6 +89,7 @@ class Downloader : public std::enable_shared_from_this<Downloader> {
   void reuseKept(bool isDaemon);
   void fileArrived(const FileVersion& file, bool isDaemon);
 
+  DownloadQueue queue_;
   HotUpdateSettings settings_;
   HotUpdateView* view_ = &HotUpdateView::None();
   StagedUpdate staged_;

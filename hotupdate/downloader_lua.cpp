@@ -62,7 +62,7 @@ const lua::ClassInfo& LuaClassOf(const Downloader*) {
   static constexpr lua::Member kMembers[] = {
       lua::Function<&NewDownloader, &NewQueuedDownloader>("New"),
       lua::Property<&Downloader::MaxDownload>("MaxDownload"),
-      lua::Property<&Downloader::Files>("Files"),
+      lua::Property<&Downloader::Files, &Downloader::SetFiles>("Files"),
       lua::Property<&Downloader::WritePrefix>("WritePrefix"),
       lua::Property<&Downloader::TotalCount>("TotalCount"),
       lua::Property<&Downloader::FinishedCount>("FinishedCount"),

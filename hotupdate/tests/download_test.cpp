@@ -110,7 +110,7 @@ TEST_F(DownloadTest, AddTaskOrdersTheQueueByPriority) {
   Downloader downloader(5, "");
   for (const int priority : {2, 0, 1}) downloader.AddTask({std::to_string(priority), "", "", 10, priority, 0});
   std::vector<std::int32_t> order;
-  for (const FileVersion& file : downloader.Files) order.push_back(file.Priority);
+  for (const FileVersion& file : downloader.Files()) order.push_back(file.Priority);
   EXPECT_THAT(order, ElementsAre(0, 1, 2));
   EXPECT_EQ(downloader.TotalCount, 3);
   EXPECT_EQ(downloader.TotalSize, 30);

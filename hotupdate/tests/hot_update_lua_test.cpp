@@ -17,6 +17,7 @@
 namespace ashen {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 
 // Main as the host of the routines Lua starts, without the launch it would run.
@@ -154,6 +155,24 @@ TEST_F(HotUpdateLuaTest, ADaemonFromLuaTakesFilesAddedLaterAndLetsGoOfLuaWhenSto
   EXPECT_FALSE(lua().Env().LiveCallables().empty());
   main->StopAllCoroutines();
   EXPECT_THAT(lua().Env().LiveCallables(), ::testing::IsEmpty());
+}
+
+TEST_F(HotUpdateLuaTest, ScriptsReadTheQueueInStartOrderAndReplaceIt) {
+  lua().DoString(R"(
+    queued = Client.Downloader.New(5, "")
+    for _, priority in ipairs({ 2, 0, 1 }) do
+      local file = Entry("", "p" .. priority, "x")
+      file.Priority = priority
+      queued:AddTask(file)
+    end
+    before = {}
+    for i, file in ipairs(queued.Files) do before[i] = file.Name end
+    queued.Files = { Entry("", "z", "x"), Entry("", "y", "x") }
+    after = {}
+    for i, file in ipairs(queued.Files) do after[i] = file.Name end
+  )");
+  EXPECT_THAT(eval<std::vector<std::string>>("before"), ElementsAre("p0", "p1", "p2"));
+  EXPECT_THAT(eval<std::vector<std::string>>("after"), ElementsAre("z", "y"));
 }
 
 TEST_F(HotUpdateLuaTest, ATaskFromLuaFetchesAndChecksItsFile) {
