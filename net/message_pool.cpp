@@ -1,6 +1,8 @@
-// MessagePool: keeps at most maxPoolSize normal and maxBigPoolSize big idle messages.
+// MessagePool: keeps maxPoolSize normal and maxBigPoolSize big idle messages, or as many as were
+// lent out at once when that is more.
 #include "net/message_pool.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "base/log.h"
@@ -22,6 +24,7 @@ std::unique_ptr<Message> MessagePool::Pop(bool big) {
   std::unique_ptr<Message> message;
   {
     std::lock_guard guard(idle.lock);
+    idle.capacity = std::max(idle.capacity, ++idle.lent);
     if (!idle.messages.empty()) {
       message = std::move(idle.messages.back());
       idle.messages.pop_back();
@@ -45,6 +48,7 @@ void MessagePool::Push(std::unique_ptr<Message> message) {
 void MessagePool::keepOrDrop(Idle& idle, std::unique_ptr<Message> message) {
   {
     std::lock_guard guard(idle.lock);
+    if (idle.lent > 0) --idle.lent;
     if (idle.messages.size() < idle.capacity) {
       idle.messages.push_back(std::move(message));
       return;

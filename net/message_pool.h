@@ -1,5 +1,7 @@
 // MessagePool: recycles Messages between the receive thread (Pop) and the main thread (Push).
-// Normal and big messages idle in separate stacks, each behind its own lock.
+// Normal and big messages idle in separate stacks, each behind its own lock. A stack keeps at least
+// the size it was built with, and as many as were ever lent out at once, so that a main thread
+// running behind the receive thread finds its messages taken back instead of made anew.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +37,9 @@ class MessagePool {
     SpinLock lock;
     std::vector<std::unique_ptr<Message>> messages;
     std::size_t capacity;
+    // Messages popped and not yet pushed back; freed ones stay counted, which only lets the
+    // stack keep more than is alive.
+    std::size_t lent = 0;
   };
 
   void keepOrDrop(Idle& idle, std::unique_ptr<Message> message);

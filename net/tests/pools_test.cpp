@@ -1,6 +1,8 @@
 // The message pool's and the send-buffer pool's return rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "net/message_pool.h"
 #include "net/state_object.h"
 #include "tests/support/log_capture.h"
@@ -41,6 +43,27 @@ TEST(MessagePoolTest, MessagesReturnByTheCapacityTheyReached) {
   pool.Clear();
   EXPECT_EQ(pool.IdleCount(false), 0u);
   EXPECT_EQ(pool.IdleCount(true), 0u);
+}
+
+// A main thread that fell behind returns more messages than the pool was built to keep; all of
+// them come back, so that the next burst reuses them instead of allocating.
+TEST(MessagePoolTest, KeepsAsManyMessagesAsWereLentAtOnce) {
+  MessagePool pool(2, 8192, 1, 65536);
+  std::vector<std::unique_ptr<Message>> lent;
+  for (int i = 0; i < 5; ++i) lent.push_back(pool.Pop(false));
+  std::vector<const Message*> addresses;
+  for (auto& message : lent) {
+    addresses.push_back(message.get());
+    pool.Push(std::move(message));
+  }
+  EXPECT_EQ(pool.IdleCount(false), 5u);
+  for (auto& message : lent) {
+    message = pool.Pop(false);
+    EXPECT_NE(std::ranges::find(addresses, message.get()), addresses.end());
+  }
+  for (auto& message : lent) pool.Push(std::move(message));
+  pool.Push(freshMessage(8192, 1, 0));  // more than were ever lent at once: dropped
+  EXPECT_EQ(pool.IdleCount(false), 5u);
 }
 
 TEST(StateObjectTest, KeepsTwoIdleWritersOfAtMost65536Bytes) {
