@@ -1,6 +1,7 @@
 // NetEventQueues: copy into a pooled message, then hand over without a lock.
 #include "net/net_event_queues.h"
 
+#include <iterator>
 #include <stdexcept>
 
 namespace ashen {
@@ -23,7 +24,13 @@ std::unique_ptr<Message> NetEventQueues::copyToMessage(std::int32_t packetId, st
 
 void NetEventQueues::AddEvent(std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId,
                               const ByteBuffer& buffer, std::int32_t length) {
-  events_.enqueue(eventProducer_, copyToMessage(packetId, msgId, reqId, buffer, length));
+  received_.push_back(copyToMessage(packetId, msgId, reqId, buffer, length));
+}
+
+void NetEventQueues::EndReceive() {
+  if (received_.empty()) return;
+  events_.enqueue_bulk(eventProducer_, std::make_move_iterator(received_.begin()), received_.size());
+  received_.clear();
 }
 
 void NetEventQueues::AddEventFromAnyThread(std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId,
@@ -38,6 +45,7 @@ void NetEventQueues::CleanNetEvents() {
   std::unique_ptr<Message> message;
   while (events_.try_dequeue(eventConsumer_, message)) {
   }
+  for (; takenAt_ < takenEnd_; ++takenAt_) taken_[takenAt_].reset();
 }
 
 std::optional<ConnEvent> NetEventQueues::TryDequeueConnEvent() {
@@ -47,9 +55,12 @@ std::optional<ConnEvent> NetEventQueues::TryDequeueConnEvent() {
 }
 
 std::unique_ptr<Message> NetEventQueues::TryDequeueMessage() {
-  std::unique_ptr<Message> message;
-  events_.try_dequeue(eventConsumer_, message);
-  return message;
+  if (takenAt_ == takenEnd_) {
+    takenAt_ = 0;
+    takenEnd_ = events_.try_dequeue_bulk(eventConsumer_, taken_.begin(), kBatch);
+    if (takenEnd_ == 0) return nullptr;
+  }
+  return std::move(taken_[takenAt_++]);
 }
 
 }  // namespace ashen
