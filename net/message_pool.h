@@ -23,6 +23,11 @@ class MessagePool {
   std::unique_ptr<Message> Pop(bool big);
   // Keeps the message by the capacity its Data has reached, or drops it.
   void Push(std::unique_ptr<Message> message);
+  // Moves up to `count` idle normal messages onto `into`, or one fresh one when none is idle,
+  // under a single lock; their Data positions are 0. For a thread that pops many in a row.
+  void TakeIdle(std::vector<std::unique_ptr<Message>>& into, std::size_t count);
+  // Push for each of `messages`, taking back the normal ones under a single lock; empties it.
+  void PushAll(std::vector<std::unique_ptr<Message>>& messages);
   void Clear();
 
   std::int32_t BufferSize() const { return bufferSize_; }
@@ -43,6 +48,10 @@ class MessagePool {
   };
 
   void keepOrDrop(Idle& idle, std::unique_ptr<Message> message);
+  // Under idle's lock: lends one more message, widening the stack to what is out at once.
+  static void lendOne(Idle& idle);
+  // Under idle's lock: takes the message back when there is room.
+  static bool keptBack(Idle& idle, std::unique_ptr<Message>& message);
 
   std::int32_t bufferSize_;
   std::int32_t bigBufferSize_;

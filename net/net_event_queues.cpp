@@ -8,13 +8,21 @@ namespace ashen {
 
 void NetEventQueues::AddConnEvent(ConnEvent event) { connEvents_.enqueue(event); }
 
-std::unique_ptr<Message> NetEventQueues::copyToMessage(std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId,
+std::unique_ptr<Message> NetEventQueues::popMessage(bool big, bool fromReceiveThread) {
+  if (big || !fromReceiveThread) return pool_.Pop(big);
+  if (spare_.empty()) pool_.TakeIdle(spare_, kBatch);
+  std::unique_ptr<Message> message = std::move(spare_.back());
+  spare_.pop_back();
+  return message;
+}
+
+std::unique_ptr<Message> NetEventQueues::copyToMessage(bool fromReceiveThread, std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId,
                                                       const ByteBuffer& buffer, std::int32_t length) {
   const std::int64_t from = buffer.ReadPosition();
   if (length < 0 || from < 0 || from + length > buffer.Size()) {
     throw std::out_of_range("message payload lies outside its buffer");
   }
-  std::unique_ptr<Message> message = pool_.Pop(length > pool_.BigBufferSize());
+  std::unique_ptr<Message> message = popMessage(length > pool_.BigBufferSize(), fromReceiveThread);
   message->PacketId = packetId;
   message->MsgId = msgId;
   message->ReqId = reqId;
@@ -24,7 +32,7 @@ std::unique_ptr<Message> NetEventQueues::copyToMessage(std::int32_t packetId, st
 
 void NetEventQueues::AddEvent(std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId,
                               const ByteBuffer& buffer, std::int32_t length) {
-  received_.push_back(copyToMessage(packetId, msgId, reqId, buffer, length));
+  received_.push_back(copyToMessage(true, packetId, msgId, reqId, buffer, length));
 }
 
 void NetEventQueues::EndReceive() {
@@ -35,7 +43,7 @@ void NetEventQueues::EndReceive() {
 
 void NetEventQueues::AddEventFromAnyThread(std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId,
                                            const ByteBuffer& buffer, std::int32_t length) {
-  events_.enqueue(copyToMessage(packetId, msgId, reqId, buffer, length));
+  events_.enqueue(copyToMessage(false, packetId, msgId, reqId, buffer, length));
 }
 
 void NetEventQueues::CleanNetEvents() {

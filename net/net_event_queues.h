@@ -46,14 +46,18 @@ class NetEventQueues final : public NetEventSink {
   std::unique_ptr<Message> TryDequeueMessage();
 
  private:
-  std::unique_ptr<Message> copyToMessage(std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId,
+  // From spare_ for the receive thread, straight from the pool for any other.
+  std::unique_ptr<Message> popMessage(bool big, bool fromReceiveThread);
+  std::unique_ptr<Message> copyToMessage(bool fromReceiveThread, std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId,
                                          const ByteBuffer& buffer, std::int32_t length);
 
   static constexpr std::size_t kBatch = 64;
 
   MessagePool& pool_;
-  // The receive thread's messages of the current receive.
+  // The receive thread's messages of the current receive, and the idle ones it took from the
+  // pool in bulk for the next.
   std::vector<std::unique_ptr<Message>> received_;
+  std::vector<std::unique_ptr<Message>> spare_;
   // The main thread's batch taken off the queue, delivered from taken_ up to takenEnd_.
   std::array<std::unique_ptr<Message>, kBatch> taken_;
   std::size_t takenAt_ = 0;

@@ -66,6 +66,38 @@ TEST(MessagePoolTest, KeepsAsManyMessagesAsWereLentAtOnce) {
   EXPECT_EQ(pool.IdleCount(false), 5u);
 }
 
+// The bulk forms follow the rules of Pop and Push one message at a time.
+TEST(MessagePoolTest, TakesAndReturnsInBulkByTheSameRules) {
+  testing::LogCapture log;
+  MessagePool pool(2, 8192, 1, 65536);
+  std::vector<std::unique_ptr<Message>> taken;
+  pool.TakeIdle(taken, 8);  // nothing idle: one fresh message
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0]->Data.Size(), 8192);
+  taken.push_back(pool.Pop(false));
+  taken[0]->Data.Write(std::vector<std::uint8_t>(10, 1));
+  pool.PushAll(taken);
+  EXPECT_TRUE(taken.empty());
+  EXPECT_EQ(pool.IdleCount(false), 2u);
+
+  pool.TakeIdle(taken, 1);  // no more than asked for, positions reset
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0]->Data.WritePosition(), 0);
+  EXPECT_EQ(pool.IdleCount(false), 1u);
+
+  pool.SetReportsFullQueue([] { return true; });
+  taken.push_back(freshMessage(8192, 1, 5));
+  taken.push_back(freshMessage(8192, 10000, 6));  // the big stack
+  taken.push_back(freshMessage(65536, 70000, 7));  // too big to keep
+  taken.push_back(freshMessage(8192, 1, 8));       // the normal stack is full by now
+  pool.PushAll(taken);
+  EXPECT_EQ(pool.IdleCount(false), 2u);
+  EXPECT_EQ(pool.IdleCount(true), 1u);
+  EXPECT_TRUE(log.contains("Free Big Message... size: 135168, msg: 7"));
+  EXPECT_TRUE(log.contains("Free Message... size: 8192, msg: 5"));
+  EXPECT_TRUE(log.contains("Free Message... size: 8192, msg: 8"));
+}
+
 TEST(StateObjectTest, KeepsTwoIdleWritersOfAtMost65536Bytes) {
   testing::LogCapture log;
   socket::IoThread io;
