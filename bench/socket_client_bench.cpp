@@ -353,7 +353,8 @@ void BM_NetworkManagerToLua(benchmark::State& state) {
   state.counters["msgs/s"] = benchmark::Counter(messages, benchmark::Counter::kIsRate);
   state.counters["payload_MB/s"] =
       benchmark::Counter(static_cast<double>(payloadBytes) / 1e6, benchmark::Counter::kIsRate);
-  // Above zero when Lua falls more than the pool's 64 idle messages behind the socket thread.
+  // Above zero only while Lua's backlog behind the socket thread reaches a new peak: the pool
+  // keeps every message that was out at once.
   state.counters["allocs/msg"] =
       static_cast<double>(steadyAllocations) /
       (static_cast<double>(kMessages - kWarmUp) * static_cast<double>(state.iterations()));

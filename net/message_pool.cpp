@@ -1,6 +1,8 @@
-// MessagePool: keeps at most maxPoolSize normal and maxBigPoolSize big idle messages.
+// MessagePool: keeps maxPoolSize normal and maxBigPoolSize big idle messages, or as many as were
+// lent out at once when that is more.
 #include "net/message_pool.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "base/log.h"
@@ -22,6 +24,7 @@ std::unique_ptr<Message> MessagePool::Pop(bool big) {
   std::unique_ptr<Message> message;
   {
     std::lock_guard guard(idle.lock);
+    lendOne(idle);
     if (!idle.messages.empty()) {
       message = std::move(idle.messages.back());
       idle.messages.pop_back();
@@ -30,6 +33,46 @@ std::unique_ptr<Message> MessagePool::Pop(bool big) {
   if (!message) return std::make_unique<Message>(big ? bigBufferSize_ : bufferSize_);
   message->Data.ResetPosition();
   return message;
+}
+
+void MessagePool::lendOne(Idle& idle) { idle.capacity = std::max(idle.capacity, ++idle.lent); }
+
+bool MessagePool::keptBack(Idle& idle, std::unique_ptr<Message>& message) {
+  if (idle.lent > 0) --idle.lent;
+  if (idle.messages.size() >= idle.capacity) return false;
+  idle.messages.push_back(std::move(message));
+  return true;
+}
+
+void MessagePool::TakeIdle(std::vector<std::unique_ptr<Message>>& into, std::size_t count) {
+  const std::size_t from = into.size();
+  {
+    std::lock_guard guard(messageQueue_.lock);
+    for (; count > 0 && !messageQueue_.messages.empty(); --count) {
+      lendOne(messageQueue_);
+      into.push_back(std::move(messageQueue_.messages.back()));
+      messageQueue_.messages.pop_back();
+    }
+  }
+  if (into.size() == from) {
+    into.push_back(Pop(false));
+    return;
+  }
+  for (std::size_t i = from; i < into.size(); ++i) into[i]->Data.ResetPosition();
+}
+
+void MessagePool::PushAll(std::vector<std::unique_ptr<Message>>& messages) {
+  {
+    std::lock_guard guard(messageQueue_.lock);
+    for (std::unique_ptr<Message>& message : messages) {
+      if (message && message->Data.Size() <= bufferSize_ && messageQueue_.messages.size() < messageQueue_.capacity) {
+        keptBack(messageQueue_, message);
+      }
+    }
+  }
+  // The big ones, and those that found the stack full and are dropped as Push drops them.
+  for (std::unique_ptr<Message>& message : messages) Push(std::move(message));
+  messages.clear();
 }
 
 void MessagePool::Push(std::unique_ptr<Message> message) {
@@ -45,10 +88,7 @@ void MessagePool::Push(std::unique_ptr<Message> message) {
 void MessagePool::keepOrDrop(Idle& idle, std::unique_ptr<Message> message) {
   {
     std::lock_guard guard(idle.lock);
-    if (idle.messages.size() < idle.capacity) {
-      idle.messages.push_back(std::move(message));
-      return;
-    }
+    if (keptBack(idle, message)) return;
   }
   if (reportsFullQueue_ && reportsFullQueue_()) {
     Log::Error("Free Message... size: {0}, msg: {1}", message->Data.Size(), message->MsgId);

@@ -19,6 +19,9 @@ class NetEventSink {
   // Called from the receive thread; the bytes lie inside buffer's storage.
   virtual void AddEvent(std::int32_t packetId, std::uint32_t msgId, std::int32_t reqId, const ByteBuffer& buffer,
                         std::int32_t length) = 0;
+  // Ends the messages of one receive: a sink that batches its hand-over passes them on now.
+  // Called from the receive thread after each receive, also when its splitting failed.
+  virtual void EndReceive() {}
   // Discards everything queued. Called on the main thread when a connection attempt starts.
   virtual void CleanNetEvents() = 0;
 

@@ -122,7 +122,7 @@ engine::Routine runPostWithStateCode(std::string url, std::unique_ptr<WebRequest
 
 }  // namespace
 
-NetworkManager::NetworkManager() = default;
+NetworkManager::NetworkManager() { delivered_.reserve(kReturnBatch); }
 NetworkManager::~NetworkManager() = default;
 
 NetworkManager* NetworkManager::Instance() { return gInstance.lock().get(); }
@@ -266,6 +266,12 @@ void NetworkManager::checkEvents() {
   while (const std::optional<ConnEvent> event = queues_.TryDequeueConnEvent()) {
     deliverConnEvent(*event);
   }
+  // However a Lua call ends, what it was given goes back to the pool with this delivery.
+  struct ReturnAtEnd {
+    MessagePool& pool;
+    std::vector<std::unique_ptr<Message>>& messages;
+    ~ReturnAtEnd() { pool.PushAll(messages); }
+  } returnAtEnd{messagePool_, delivered_};
   std::int64_t delivered = 0;
   while (luaTable_ && delivered <= DispatchMessagePerTick) {
     std::unique_ptr<Message> message = queues_.TryDequeueMessage();
@@ -297,14 +303,19 @@ void NetworkManager::raiseConnectEvent(bool connected) {
 void NetworkManager::deliverMessage(std::unique_ptr<Message> message) {
   // Back to the pool however the call ends: the payload's address is dead once it returns.
   struct ReturnToPool {
-    MessagePool& pool;
+    NetworkManager& manager;
     std::unique_ptr<Message>& message;
-    ~ReturnToPool() { pool.Push(std::move(message)); }
-  } returnToPool{messagePool_, message};
+    ~ReturnToPool() { manager.returnDelivered(std::move(message)); }
+  } returnToPool{*this, message};
   if (!onSocketFunc_) return;
   const ByteBuffer& data = message->Data;
   const lua::LuaRawPointer payload{data.Size() > 0 ? data.Buffer() : nullptr};
   onSocketFunc_.Call(luaTable_, message->PacketId, message->MsgId, message->ReqId, payload, data.WritePosition());
+}
+
+void NetworkManager::returnDelivered(std::unique_ptr<Message> message) {
+  delivered_.push_back(std::move(message));
+  if (delivered_.size() == kReturnBatch) messagePool_.PushAll(delivered_);
 }
 
 // ---- HTTP ----

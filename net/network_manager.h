@@ -133,12 +133,18 @@ class NetworkManager : public engine::Component {
   void deliverConnEvent(ConnEvent event);
   void raiseConnectEvent(bool connected);
   void deliverMessage(std::unique_ptr<Message> message);
+  // Gives the pool back what Lua has seen once a batch is full; the rest goes when the delivery ends.
+  void returnDelivered(std::unique_ptr<Message> message);
+
+  static constexpr std::size_t kReturnBatch = 64;
 
   engine::RoutineHandle lastPost_;
   // Declared in this order so that the socket (and its I/O thread) goes first and the pool last.
   MessagePool messagePool_{64, BufferSize, 8, BigBufferSize};
   NetEventQueues queues_{messagePool_};
   std::unique_ptr<SocketClient> socket_;
+  // Delivered messages on their way back to the pool, returned together under one lock.
+  std::vector<std::unique_ptr<Message>> delivered_;
   lua::LuaTable luaTable_;
   lua::LuaFunction onSocketFunc_;
   lua::LuaFunction onConnectFunc_;

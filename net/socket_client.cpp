@@ -154,6 +154,8 @@ void SocketClient::ReceiveCallback(const std::weak_ptr<StateObject>& weakState, 
     if (error) throw std::system_error(error);
     onReceive(*state, count);
   } catch (const std::exception& failure) {
+    // The messages cut before the failure are delivered, ahead of the Disconnected it causes.
+    sink_.EndReceive();
     Log::Error("ReceiveCallback Err: {0}, StackTrace: {1}", failure.what(), traceOf());
     CloseSocket(true);
   }
@@ -163,6 +165,7 @@ void SocketClient::onReceive(StateObject& state, std::size_t count) {
   ByteBuffer& reader = state.Reader();
   reader.MoveWritePosition(static_cast<std::int32_t>(count));
   splitter_.OnReceive(reader, sink_);
+  sink_.EndReceive();
   reader.ResetIndex();
   if (reader.Size() == reader.Count()) {
     reader.FastExpandBuffer(splitter_.GrowthToHoldFrame(reader, kReaderGrowth));
