@@ -44,16 +44,17 @@ bool writeFile(const std::filesystem::path& file, std::string_view text) {
 }
 
 // Two players starting at once on one folder must agree on one identifier: the new one is
-// written aside and linked into place, which fails when the other got there first.
-std::string publish(const std::filesystem::path& folder, const std::string& identifier, bool replaceDamaged) {
+// written aside and linked into place, which fails when the other got there first. Only a file
+// that is still damaged when the link fails (torn by a power cut) is replaced: whether one was in
+// the way is decided then, not from an earlier look, when the other player may not have placed
+// its file yet.
+std::string publish(const std::filesystem::path& folder, const std::string& identifier) {
   const std::filesystem::path target = folder / DeviceIdentifier::kFileName;
   const std::filesystem::path staging = folder / (std::string(DeviceIdentifier::kFileName) + ".new." +
                                                   std::to_string(::getpid()));
   if (!writeFile(staging, identifier)) return identifier;
-  if (replaceDamaged) {
+  if (::link(staging.c_str(), target.c_str()) != 0 && !DeviceIdentifier::IsWellFormed(readStored(target))) {
     (void)::rename(staging.c_str(), target.c_str());
-  } else {
-    (void)::link(staging.c_str(), target.c_str());
   }
   ::unlink(staging.c_str());
   // Whoever placed the file last decides, so read it back rather than trusting our own attempt.
@@ -75,7 +76,7 @@ std::string DeviceIdentifier::LoadOrCreate(const std::filesystem::path& folder) 
   if (IsWellFormed(stored)) return stored;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  return publish(folder, makeIdentifier(), std::filesystem::exists(target, ec));
+  return publish(folder, makeIdentifier());
 }
 
 }  // namespace ashen::device
