@@ -111,6 +111,17 @@ void RoutineScheduler::StopAll(const Component* host) {
     stopSlot(index);
     index = host->newestRoutine_;
   }
+  if (host->isDestroyed()) releaseHost(host);
+}
+
+// A destroyed host may be freed before the routines it still has (running ones, which end at
+// their next wait) are done: they let go of it, and what they start has no host.
+void RoutineScheduler::releaseHost(const Component* host) {
+  while (host->newestRoutine_ != kNoRoutineSlot) {
+    const RoutineSlot index = host->newestRoutine_;
+    slots_[index].handle.promise().host = nullptr;
+    unlinkFromHost(index);
+  }
 }
 
 void RoutineScheduler::Stop(const RoutineHandle& routine) {

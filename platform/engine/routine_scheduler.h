@@ -101,6 +101,7 @@ class RoutineScheduler {
   RoutineSlot claimSlot();
   void linkToHost(RoutineSlot index);
   void unlinkFromHost(RoutineSlot index);
+  void releaseHost(const Component* host);
   // `visited`: resumed at its own visit in a phase, which cannot be a visit still to come.
   void resume(RoutineSlot index, Routine::Handle handle, std::uint64_t order, bool visited);
   // Turns the wait's "from now" into the frame or time it ends.

@@ -324,5 +324,24 @@ TEST_F(RoutineTest, RoutinesStoppedWhileWaitingNeverResumeAndTheOneLeftResumesOn
   EXPECT_THAT(log, ElementsAre("left"));
 }
 
+Routine DestroysItsHost(Host& host, std::vector<std::string>& log) {
+  co_await NextFrame();
+  GameObject::DestroyImmediate(&host.gameObject());
+  log.push_back("ran on after destroying its host");
+  co_await NextFrame();
+  log.push_back("never");
+}
+
+// The host is freed while the routine still runs (nothing else holds it, not even a weak
+// reference): ending the routine must not touch it.
+TEST_F(RoutineTest, ARoutineThatDestroysItsHostEndsAtItsNextWait) {
+  auto* doomed = GameObject::Create("Doomed")->AddComponent<Host>();
+  doomed->StartCoroutine(DestroysItsHost(*doomed, log));
+  engine.RunFrames(3);
+  EXPECT_THAT(log, ElementsAre("ran on after destroying its host"));
+  EXPECT_EQ(engine.componentCount(), 1u) << "only the fixture's host is left";
+  EXPECT_EQ(engine.routines().runningCount(), 0u);
+}
+
 }  // namespace
 }  // namespace ashen::engine
