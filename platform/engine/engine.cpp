@@ -98,7 +98,8 @@ template <typename Call>
 void Engine::callKeepingAlive(Component& component, Call& call) {
   callee_ = &component;
   RunGuarded([&] { call(component); });
-  if (!keptUntilCallReturns_.empty()) releaseAfterCall(&component);
+  // Only a component destroyed during its call can have been kept.
+  if (component.destroyed_) releaseAfterCall(&component);
 }
 
 void Engine::keepIfBeingCalled(std::shared_ptr<Component> component) {
