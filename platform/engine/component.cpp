@@ -12,9 +12,12 @@ bool Component::isActiveAndEnabled() const {
   return !destroyed_ && enabled_ && gameObject_ != nullptr && gameObject_->activeInHierarchy();
 }
 
+void Component::refreshFrameReady() { frameReady_ = started_ && isActiveAndEnabled(); }
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled || destroyed_) return;
   enabled_ = enabled;
+  refreshFrameReady();
   if (!awoken_ || !gameObject_->activeInHierarchy()) return;
   auto& engine = Engine::Current();
   if (enabled) {

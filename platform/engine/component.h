@@ -64,16 +64,22 @@ class Component : public std::enable_shared_from_this<Component> {
   friend class Engine;
   friend class RoutineScheduler;
 
+  // Started and active and enabled: what each frame pass asks of every component, kept current
+  // by everything that changes either (refreshFrameReady). First, so that it shares a cache line
+  // with the table pointer the pass reads next.
+  bool frameReady_ = false;
   GameObject* gameObject_ = nullptr;
-  // Where the engine's registry holds this component, and how many routines it hosts: both
-  // keep mass destruction linear.
+  // Where the engine's registry holds this component, and the newest routine it hosts (the head
+  // of the scheduler's list of its routines): both keep mass destruction linear.
   std::size_t registryIndex_ = 0;
-  std::size_t hostedRoutines_ = 0;
+  RoutineSlot newestRoutine_ = kNoRoutineSlot;
   bool enabled_ = true;
   bool awoken_ = false;
   bool onEnableCalled_ = false;
   bool started_ = false;
   bool destroyed_ = false;
+
+  void refreshFrameReady();
 };
 
 // The Lua surface of components: the frame routines they host (component_lua.cpp).

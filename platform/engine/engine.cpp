@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
@@ -13,9 +14,10 @@
 namespace ashen::engine {
 namespace {
 Engine* gCurrent = nullptr;
-}
+constexpr std::size_t kPrefetchDistance = 8;
+}  // namespace
 
-Engine::Engine() : scenes_(nullptr), previous_(gCurrent) {
+Engine::Engine() : scenes_(nullptr), routines_(time_), previous_(gCurrent) {
   gCurrent = this;
   scenes_ = std::make_unique<SceneManager>();
   components_.reserve(1024);
@@ -55,17 +57,64 @@ bool Engine::isLive(const Component* component) {
          component->gameObject_->activeInHierarchy();
 }
 
-// Calls `call` on every live component that existed when the pass began. Each callee is kept
-// alive for its call, so it may destroy itself or its object at once.
+// A pass run from inside a call (a callee that sends the focus, say) leaves that callee's call
+// running below its own: the callee stays protected until the pass is over.
+class Engine::PassScope {
+ public:
+  explicit PassScope(Engine& engine) : engine_(engine), outer_(engine.callee_) {
+    if (outer_ != nullptr) engine_.outerCallees_.push_back(outer_);
+  }
+  PassScope(const PassScope&) = delete;
+  PassScope& operator=(const PassScope&) = delete;
+  ~PassScope() {
+    engine_.callee_ = outer_;
+    if (outer_ != nullptr) engine_.outerCallees_.pop_back();
+  }
+
+ private:
+  Engine& engine_;
+  Component* const outer_;
+};
+
+// Calls `call` on every live component that existed when the pass began.
 template <typename Call>
 void Engine::forEachLiveComponent(Call call) {
+  const PassScope pass(*this);
   const std::size_t count = components_.size();
   for (std::size_t i = 0; i < count; ++i) {
+    // Components lie wherever their objects were made; asking for one a few places ahead hides
+    // most of the wait for each.
+    if (i + kPrefetchDistance < count) __builtin_prefetch(components_[i + kPrefetchDistance]);
     Component* component = components_[i];
-    if (!isLive(component) || !component->started_) continue;
-    const std::shared_ptr<Component> keepAlive = component->shared_from_this();
-    RunGuarded([&] { call(*component); });
+    if (component == nullptr || !component->frameReady_) continue;
+    callKeepingAlive(*component, call);
   }
+}
+
+// The callee is kept alive for its call, so it may destroy itself or its object at once: its
+// object then hands it over here rather than freeing it (keepIfBeingCalled). Naming the callee
+// does what a reference count taken for every call would, without its atomic operations.
+template <typename Call>
+void Engine::callKeepingAlive(Component& component, Call& call) {
+  callee_ = &component;
+  RunGuarded([&] { call(component); });
+  // Only a component destroyed during its call can have been kept.
+  if (component.destroyed_) releaseAfterCall(&component);
+}
+
+void Engine::keepIfBeingCalled(std::shared_ptr<Component> component) {
+  const bool beingCalled = component.get() == callee_ ||
+                           std::find(outerCallees_.begin(), outerCallees_.end(), component.get()) != outerCallees_.end();
+  if (beingCalled) keptUntilCallReturns_.push_back(std::move(component));
+}
+
+void Engine::releaseAfterCall(const Component* component) {
+  const auto kept = std::find_if(keptUntilCallReturns_.begin(), keptUntilCallReturns_.end(),
+                                 [component](const auto& held) { return held.get() == component; });
+  if (kept == keptUntilCallReturns_.end()) return;
+  // Freed after it has left the list: its destructor may destroy more.
+  const std::shared_ptr<Component> released = std::move(*kept);
+  keptUntilCallReturns_.erase(kept);
 }
 
 void Engine::Step(double frameSeconds) {
@@ -78,7 +127,7 @@ void Engine::Step(double frameSeconds) {
   }
   forEachLiveComponent([](Component& c) { c.Update(); });
   runDelayedCalls();
-  routines_.RunFramePhase(time_.frameCount(), time_.time(), time_.realtimeSinceStartup());
+  routines_.RunFramePhase();
   forEachLiveComponent([](Component& c) { c.LateUpdate(); });
   routines_.RunEndOfFramePhase();
   runDestroys();
@@ -86,13 +135,15 @@ void Engine::Step(double frameSeconds) {
 }
 
 void Engine::runStarts() {
+  const PassScope pass(*this);
+  auto start = [](Component& c) { c.Start(); };
   // Start may add components that start in the same pass.
   for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* component = pendingStart_[i];
     if (component == nullptr || component->started_ || !isLive(component)) continue;
-    const std::shared_ptr<Component> keepAlive = component->shared_from_this();
     component->started_ = true;
-    RunGuarded([component] { component->Start(); });
+    component->refreshFrameReady();
+    callKeepingAlive(*component, start);
   }
   std::erase_if(pendingStart_, [](Component* c) { return c == nullptr || c->started_; });
 }

@@ -89,6 +89,12 @@ class Engine {
   static bool isLive(const Component* component);
   template <typename Call>
   void forEachLiveComponent(Call call);
+  class PassScope;
+  template <typename Call>
+  void callKeepingAlive(Component& component, Call& call);
+  // Keeps a component just destroyed until its call returns, if the engine is calling it.
+  void keepIfBeingCalled(std::shared_ptr<Component> component);
+  void releaseAfterCall(const Component* component);
   void runStarts();
   void runDelayedCalls();
   void runDestroys();
@@ -106,6 +112,11 @@ class Engine {
   std::vector<std::weak_ptr<Component>> destroyComponents_;
   std::vector<DelayedCall> delayed_;
   std::vector<DelayedCall> dueCalls_;
+  // The component the engine is calling, and those whose calls run below it (a pass started from
+  // inside a call); components destroyed while being called, freed once that call has returned.
+  Component* callee_ = nullptr;
+  std::vector<Component*> outerCallees_;
+  std::vector<std::shared_ptr<Component>> keptUntilCallReturns_;
   bool registryHasHoles_ = false;
   Engine* previous_;
 };

@@ -75,6 +75,7 @@ std::shared_ptr<GameObject> GameObject::Create(std::string name, GameObject* par
   auto object = std::make_shared<GameObject>(std::move(name), scene);
   if (parent != nullptr) {
     object->parent_ = parent;
+    object->refreshHierarchyActive();
     parent->children_.push_back(object);
   } else {
     scene->addRoot(object);
@@ -130,6 +131,7 @@ void GameObject::SetParent(GameObject* parent) {
   }
   const bool wasActive = activeInHierarchy();
   parent_ = parent;
+  refreshHierarchyActive();
   if (parent != nullptr) {
     parent->children_.push_back(self);
     scene_ = parent->scene_;
@@ -140,17 +142,24 @@ void GameObject::SetParent(GameObject* parent) {
   if (wasActive != activeInHierarchy()) onActivationChanged(!wasActive);
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* object = this; object != nullptr; object = object->parent_) {
-    if (!object->activeSelf_) return false;
-  }
-  return !destroyed_;
+void GameObject::refreshHierarchyActive() {
+  const bool active = activeSelf_ && (parent_ == nullptr || parent_->hierarchyActive_);
+  // Below an object whose state stays, every state stays.
+  if (active == hierarchyActive_) return;
+  hierarchyActive_ = active;
+  refreshComponentsFrameReady();
+  for (const auto& child : children_) child->refreshHierarchyActive();
+}
+
+void GameObject::refreshComponentsFrameReady() {
+  for (const auto& component : components_) component->refreshFrameReady();
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   const bool wasActive = activeInHierarchy();
   activeSelf_ = active;
+  refreshHierarchyActive();
   if (wasActive != activeInHierarchy()) onActivationChanged(active);
 }
 
@@ -218,6 +227,7 @@ void GameObject::DestroyImmediate(Component* component) {
   if (component == nullptr || component->destroyed_) return;
   const auto keepAlive = component->shared_from_this();
   component->destroyed_ = true;
+  component->refreshFrameReady();
   if (component->onEnableCalled_) {
     component->onEnableCalled_ = false;
     RunGuarded([component] { component->OnDisable(); });
@@ -230,12 +240,18 @@ void GameObject::DestroyImmediate(Component* component) {
 }
 
 void GameObject::detachComponent(Component* component) {
-  std::erase_if(components_, [component](const auto& held) { return held.get() == component; });
+  const auto held = std::find_if(components_.begin(), components_.end(),
+                                 [component](const auto& candidate) { return candidate.get() == component; });
+  if (held == components_.end()) return;
+  std::shared_ptr<Component> detached = std::move(*held);
+  components_.erase(held);
+  Engine::Current().keepIfBeingCalled(std::move(detached));
 }
 
 void GameObject::destroyNow() {
   const auto self = shared_from_this();
   destroyed_ = true;
+  refreshComponentsFrameReady();
   while (!children_.empty()) {
     const auto child = children_.back();
     child->destroyNow();

@@ -77,7 +77,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   Scene* scene() const { return scene_; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return hierarchyActive_ && !destroyed_; }
   void SetActive(bool active);
   bool isDestroyed() const { return destroyed_; }
 
@@ -106,6 +106,10 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   void attach(std::shared_ptr<Component> component);
   void onActivationChanged(bool active);
+  // Brings hierarchyActive_ of this object and its subtree up to date after a change of its own
+  // active flag or of its parent.
+  void refreshHierarchyActive();
+  void refreshComponentsFrameReady();
   void destroyNow();
   void detachComponent(Component* component);
   // True when `object` is this object or lies below it.
@@ -120,6 +124,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
   bool activeSelf_ = true;
+  // activeSelf_ of this object and of every ancestor: the frame loop asks for it of every
+  // component in every pass, so it is kept current here rather than found by a walk up the tree.
+  bool hierarchyActive_ = true;
   bool destroyed_ = false;
   bool destroyQueued_ = false;
 };

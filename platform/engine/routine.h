@@ -26,21 +26,30 @@ namespace ashen::engine {
 class Component;
 class RoutineScheduler;
 
-// What a suspended routine waits for. Checked once per frame by the scheduler.
+// What a suspended routine waits for. The awaiter says how long from now; the scheduler works
+// out when that is as the routine suspends, and checks it once per frame.
 struct RoutineWait {
   enum class Kind : std::uint8_t { None, Frames, ScaledTime, RealTime, EndOfFrame, Predicate, Routine };
   Kind kind = Kind::None;
+  std::int64_t frames = 0;   // Frames: how many from now
+  double seconds = 0;        // ScaledTime, RealTime: how many from now
   std::int64_t untilFrame = 0;
   double untilTime = 0;
   bool (*predicate)(const void* context) = nullptr;
   const void* context = nullptr;
 };
 
+// Where the scheduler keeps a started routine.
+using RoutineSlot = std::uint32_t;
+inline constexpr RoutineSlot kNoRoutineSlot = ~RoutineSlot{0};
+
 // Shared completion record of one started routine; outlives its frame.
 struct RoutineStatus {
   bool done = false;
   bool awaited = false;
   std::exception_ptr error;
+  // The routine's slot in the scheduler until it is done.
+  RoutineSlot slot = kNoRoutineSlot;
 };
 
 class Routine {
@@ -106,7 +115,11 @@ struct NextFrame {
   explicit NextFrame(int count = 1) : frames(count) {}
   int frames;
   bool await_ready() const noexcept { return frames <= 0; }
-  void await_suspend(Routine::Handle routine) const;
+  void await_suspend(Routine::Handle routine) const noexcept {
+    auto& wait = routine.promise().wait;
+    wait.kind = RoutineWait::Kind::Frames;
+    wait.frames = frames;
+  }
   void await_resume() const noexcept {}
 };
 
@@ -115,7 +128,11 @@ struct WaitForSeconds {
   explicit WaitForSeconds(double duration) : seconds(duration) {}
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle routine) const;
+  void await_suspend(Routine::Handle routine) const noexcept {
+    auto& wait = routine.promise().wait;
+    wait.kind = RoutineWait::Kind::ScaledTime;
+    wait.seconds = seconds;
+  }
   void await_resume() const noexcept {}
 };
 
@@ -124,14 +141,20 @@ struct WaitForSecondsRealtime {
   explicit WaitForSecondsRealtime(double duration) : seconds(duration) {}
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle routine) const;
+  void await_suspend(Routine::Handle routine) const noexcept {
+    auto& wait = routine.promise().wait;
+    wait.kind = RoutineWait::Kind::RealTime;
+    wait.seconds = seconds;
+  }
   void await_resume() const noexcept {}
 };
 
 // Waits until the end of the current frame, after every late update.
 struct WaitForEndOfFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle routine) const;
+  void await_suspend(Routine::Handle routine) const noexcept {
+    routine.promise().wait.kind = RoutineWait::Kind::EndOfFrame;
+  }
   void await_resume() const noexcept {}
 };
 

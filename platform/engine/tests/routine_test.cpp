@@ -235,5 +235,113 @@ TEST_F(RoutineTest, ARoutineThatStopsItsHostEndsAtItsNextWait) {
   EXPECT_EQ(alive, 0);
 }
 
+
+template <typename Wait>
+Routine LogAfter(std::vector<std::string>& log, std::string name, Wait wait) {
+  co_await wait;
+  log.push_back(name);
+}
+
+// Each kind of wait has its own queue; routines that come due in the same frame still resume in
+// the order they were started, and a routine started in the slot of a stopped one comes last.
+TEST_F(RoutineTest, RoutinesDueInTheSameFrameResumeInTheOrderTheyWereStarted) {
+  host->StartCoroutine(LogAfter(log, "game time", WaitForSeconds(0.15)));
+  host->StartCoroutine(LogAfter(log, "frames", NextFrame(2)));
+  const RoutineHandle stopped = host->StartCoroutine(LogAfter(log, "stopped", NextFrame(2)));
+  host->StartCoroutine(LogAfter(log, "condition", WaitUntil([this] { return frame() >= 2; })));
+  host->StartCoroutine(LogAfter(log, "real time", WaitForSecondsRealtime(0.15)));
+  host->StopCoroutine(stopped);
+  host->StartCoroutine(LogAfter(log, "started last", NextFrame(2)));
+  engine.Step(0.1);
+  EXPECT_TRUE(log.empty());
+  engine.Step(0.1);
+  EXPECT_THAT(log, ElementsAre("game time", "frames", "condition", "real time", "started last"));
+}
+
+Routine DoneAfterFrames(std::vector<std::string>& log, std::string name, int frames) {
+  co_await NextFrame(frames);
+  log.push_back(name + " done");
+}
+
+Routine WokenThenWaitsNoTime(std::vector<std::string>& log, std::string name, const RoutineHandle& awaited) {
+  co_await NextFrame();
+  co_await awaited;
+  log.push_back(name + " woke");
+  co_await WaitForSeconds(0);
+  log.push_back(name + " again");
+}
+
+// A routine woken in the middle of a frame by the end of the routine it waits for is checked
+// again in that frame only if the frame has not passed it yet: if it was started later than the
+// routine that woke it.
+TEST_F(RoutineTest, ARoutineWokenDuringAFrameIsCheckedAgainOnlyIfStartedLaterThanItsWaker) {
+  RoutineHandle earlierWaitsFor;
+  host->StartCoroutine(WokenThenWaitsNoTime(log, "earlier", earlierWaitsFor));
+  earlierWaitsFor = host->StartCoroutine(DoneAfterFrames(log, "first", 2));
+  const RoutineHandle laterWaitsFor = host->StartCoroutine(DoneAfterFrames(log, "second", 2));
+  host->StartCoroutine(WokenThenWaitsNoTime(log, "later", laterWaitsFor));
+  engine.RunFrames(2);
+  EXPECT_THAT(log, ElementsAre("first done", "earlier woke", "second done", "later woke", "later again"));
+  engine.Step(0.1);
+  EXPECT_THAT(log, ElementsAre("first done", "earlier woke", "second done", "later woke", "later again",
+                               "earlier again"));
+}
+
+Routine StopsAnother(Host& host, const RoutineHandle& victim) {
+  co_await NextFrame();
+  host.StopCoroutine(victim);
+}
+
+Routine StartsAnother(Host& host, std::vector<std::string>& log) {
+  co_await NextFrame();
+  host.StartCoroutine(Frames(log));
+  log.push_back("started");
+}
+
+TEST_F(RoutineTest, RoutinesStartedOrStoppedByARoutineDoNotRunAgainInThatFrame) {
+  RoutineHandle victim;
+  host->StartCoroutine(StopsAnother(*host, victim));
+  victim = host->StartCoroutine(LogAfter(log, "victim", NextFrame()));
+  host->StartCoroutine(StartsAnother(*host, log));
+  engine.Step(0.1);
+  EXPECT_THAT(log, ElementsAre("begin", "started")) << "the stopped one is due in the same frame but never runs";
+  engine.Step(0.1);
+  EXPECT_THAT(log, ElementsAre("begin", "started", "one"));
+}
+
+// A stopped routine leaves its place in the time queue behind; the queue drops such places once
+// they are the most, without losing the routine still waiting.
+TEST_F(RoutineTest, RoutinesStoppedWhileWaitingNeverResumeAndTheOneLeftResumesOnTime) {
+  RoutineHandle waiting;
+  for (int i = 0; i < 300; ++i) {
+    host->StopCoroutine(waiting);
+    waiting = host->StartCoroutine(LogAfter(log, "left", WaitForSeconds(10)));
+    engine.Step(0.1);
+  }
+  engine.RunFor(9.5, 0.1);
+  EXPECT_TRUE(log.empty());
+  engine.RunFor(1.0, 0.1);
+  EXPECT_THAT(log, ElementsAre("left"));
+}
+
+Routine DestroysItsHost(Host& host, std::vector<std::string>& log) {
+  co_await NextFrame();
+  GameObject::DestroyImmediate(&host.gameObject());
+  log.push_back("ran on after destroying its host");
+  co_await NextFrame();
+  log.push_back("never");
+}
+
+// The host is freed while the routine still runs (nothing else holds it, not even a weak
+// reference): ending the routine must not touch it.
+TEST_F(RoutineTest, ARoutineThatDestroysItsHostEndsAtItsNextWait) {
+  auto* doomed = GameObject::Create("Doomed")->AddComponent<Host>();
+  doomed->StartCoroutine(DestroysItsHost(*doomed, log));
+  engine.RunFrames(3);
+  EXPECT_THAT(log, ElementsAre("ran on after destroying its host"));
+  EXPECT_EQ(engine.componentCount(), 1u) << "only the fixture's host is left";
+  EXPECT_EQ(engine.routines().runningCount(), 0u);
+}
+
 }  // namespace
 }  // namespace ashen::engine
