@@ -258,14 +258,14 @@ TEST_F(WebRequestTest, ZeroLimitsAreTheTightestNotNone) {
     FileFault fault;
     WebLimits limits;
     // The error holds one of these: curl words a time-out by the stage it cut (the resolve, the
-    // connect or the transfer).
+    // connect or the transfer), ending in its own "Timeout was reached" at the connect.
     std::vector<std::string_view> errorParts;
   };
   content_.WriteFile("z.bin", 1000);
   const ZeroCase cases[] = {
       {"ZeroTimeOut", FileFault{.firstByteDelay = 10s}, {.timeout = 0ms, .maxBytes = kAmpleLimits.maxBytes,
                                                          .stallLimit = kAmpleLimits.stallLimit},
-       {"timed out", "timeout after"}},
+       {"timed out", "timeout after", "Timeout was reached"}},
       {"ZeroStallLimit", FileFault{.firstByteDelay = 10s}, {.timeout = kAmpleLimits.timeout,
                                                             .maxBytes = kAmpleLimits.maxBytes, .stallLimit = 0ms},
        {"no data received for 1 ms"}},
