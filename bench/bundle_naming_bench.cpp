@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/median_reporter.h"
 #include "platform/codec/bytes.h"
 #include "platform/codec/hex.h"
 #include "resource/bundle_data_config.h"
@@ -133,25 +134,18 @@ BENCHMARK(BM_GetBundleName)->Unit(benchmark::kMillisecond)->Repetitions(9)->Repo
 BENCHMARK(BM_GetBundleName_ClearNames)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Prints the console report, then the naming's cost against each baseline from the medians.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public ashen::bench::MedianReporter {
  public:
   bool ReportContext(const Context& context) override {
     std::size_t hashed = 0;
     useGameRules();
     for (const auto& path : paths()) hashed += ashen::BundleNaming::GetBundleName(path).size() >= 32 ? 1u : 0u;
     std::printf("%zu asset paths, %zu of them named by MD5\n", paths().size(), hashed);
-    return ConsoleReporter::ReportContext(context);
-  }
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
+    return MedianReporter::ReportContext(context);
   }
 
   void Finalize() override {
-    ConsoleReporter::Finalize();
+    MedianReporter::Finalize();
     const auto naming = medians_.find("BM_GetBundleName");
     if (naming == medians_.end()) return;
     for (const char* baseline : {"BM_Md5_HashUtil", "BM_Md5_BareEvp"}) {
@@ -167,8 +161,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
- private:
-  std::map<std::string, double> medians_;
 };
 
 }  // namespace

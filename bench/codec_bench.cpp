@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/median_reporter.h"
 #include "platform/codec/gzip.h"
 #include "resource/util.h"
 
@@ -120,17 +121,10 @@ BENCHMARK(BM_UnzipBytes_BareZlib)->Unit(benchmark::kMillisecond)->Repetitions(5)
 BENCHMARK(BM_UnzipBytes_Util)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Prints the console report, then one ratio line per pair from the medians.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public ashen::bench::MedianReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
   void Finalize() override {
-    ConsoleReporter::Finalize();
+    MedianReporter::Finalize();
     for (const char* pair : {"Md5File", "UnzipBytes"}) {
       const std::string name(pair);
       const auto baseline = medians_.find("BM_" + name + (name == "Md5File" ? "_BareEvp" : "_BareZlib"));
@@ -140,8 +134,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
- private:
-  std::map<std::string, double> medians_;
 };
 
 }  // namespace

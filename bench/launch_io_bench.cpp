@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/log.h"
+#include "bench/support/median_reporter.h"
 #include "platform/engine/application.h"
 #include "platform/log/engine_log.h"
 #include "platform/store/preference_store.h"
@@ -82,17 +83,10 @@ BENCHMARK(BM_PreferenceWrite_BarePwriteFdatasync)->Repetitions(5)->ReportAggrega
 BENCHMARK(BM_PreferenceWrite_Store)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Prints the console report, then one ratio line per pair from the medians.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public ashen::bench::MedianReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
   void Finalize() override {
-    ConsoleReporter::Finalize();
+    MedianReporter::Finalize();
     const std::pair<const char*, const char*> pairs[] = {
         {"BM_LogLine_BareFwriteFlush", "BM_LogLine_DayFile"},
         {"BM_PreferenceWrite_BarePwriteFdatasync", "BM_PreferenceWrite_Store"},
@@ -105,8 +99,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
- private:
-  std::map<std::string, double> medians_;
 };
 
 }  // namespace
