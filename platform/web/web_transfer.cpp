@@ -168,8 +168,7 @@ void WebTransfer::Finish(CURLcode code) {
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &responseCode_);
   }
   if (!failure_ && code != CURLE_OK) {
-    Fail(WebRequestResult::ConnectionError,
-         errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(code));
+    Fail(WebRequestResult::ConnectionError, CurlFailureText(code));
   }
   const bool accepted = responseCode_ < 400;
   if (!failure_ && !handler_->Complete(accepted)) {
@@ -186,6 +185,17 @@ void WebTransfer::Finish(CURLcode code) {
     result_ = WebRequestResult::Success;
   }
   ReleaseEasy();
+}
+
+std::string WebTransfer::CurlFailureText(CURLcode code) const {
+  std::string detail = errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(code);
+  // curl words a time-out by the stage it cut (resolve, connect, transfer) and differently from
+  // one release to the next; the caller gets one wording, with curl's own after it.
+  const auto timeout = options_.limits.timeout.bound();
+  if (code == CURLE_OPERATION_TIMEDOUT && timeout) {
+    return "timed out after " + std::to_string(timeout->count()) + " ms: " + detail;
+  }
+  return detail;
 }
 
 void WebTransfer::Discard() {

@@ -72,6 +72,7 @@ class WebTransfer {
   void ReceiveHeader(std::string_view line);
   bool Configure(const ExtraCertificates& extraTrust);
   void Fail(WebRequestResult result, std::string error);
+  std::string CurlFailureText(CURLcode code) const;
   void ReleaseEasy();
 
   WebRequestOptions options_;

@@ -3,7 +3,6 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -143,7 +142,7 @@ TEST_F(WebRequestTest, TimeOutFailsWithTheRequestsErrorText) {
   RunUntilDone(client_, request);
 
   EXPECT_EQ(request.result(), WebRequestResult::ConnectionError);
-  EXPECT_NE(request.error().find("timed out"), std::string::npos) << request.error();
+  EXPECT_NE(request.error().find("timed out after 100 ms"), std::string::npos) << request.error();
   gate_.ReleaseHeld();
 }
 
@@ -257,20 +256,18 @@ TEST_F(WebRequestTest, ZeroLimitsAreTheTightestNotNone) {
     const char* name;
     FileFault fault;
     WebLimits limits;
-    // The error holds one of these: curl words a time-out by the stage it cut (the resolve, the
-    // connect or the transfer), ending in its own "Timeout was reached" at the connect.
-    std::vector<std::string_view> errorParts;
+    std::string_view errorPart;
   };
   content_.WriteFile("z.bin", 1000);
   const ZeroCase cases[] = {
       {"ZeroTimeOut", FileFault{.firstByteDelay = 10s}, {.timeout = 0ms, .maxBytes = kAmpleLimits.maxBytes,
                                                          .stallLimit = kAmpleLimits.stallLimit},
-       {"timed out", "timeout after", "Timeout was reached"}},
+       "timed out after 1 ms"},
       {"ZeroStallLimit", FileFault{.firstByteDelay = 10s}, {.timeout = kAmpleLimits.timeout,
                                                             .maxBytes = kAmpleLimits.maxBytes, .stallLimit = 0ms},
-       {"no data received for 1 ms"}},
+       "no data received for 1 ms"},
       {"ZeroByteCap", FileFault{}, {.timeout = kAmpleLimits.timeout, .maxBytes = 0,
-                                    .stallLimit = kAmpleLimits.stallLimit}, {"exceeds the limit of 0 bytes"}},
+                                    .stallLimit = kAmpleLimits.stallLimit}, "exceeds the limit of 0 bytes"},
   };
   for (const ZeroCase& zero : cases) {
     files_.SetFault("/z.bin", zero.fault);
@@ -279,8 +276,7 @@ TEST_F(WebRequestTest, ZeroLimitsAreTheTightestNotNone) {
     RunUntilDone(client_, request);
 
     EXPECT_EQ(request.result(), WebRequestResult::ConnectionError) << zero.name;
-    const auto holds = [&](std::string_view part) { return request.error().find(part) != std::string::npos; };
-    EXPECT_TRUE(std::ranges::any_of(zero.errorParts, holds)) << zero.name << ": " << request.error();
+    EXPECT_NE(request.error().find(zero.errorPart), std::string::npos) << zero.name << ": " << request.error();
     EXPECT_EQ(request.body(), "") << zero.name;
   }
 }
