@@ -48,14 +48,20 @@ bool ParseIntegerText(std::string_view text, std::uint64_t& bits) {
   return true;
 }
 
-bool ToIntegerBits(lua_State* L, int index, std::uint64_t& bits) {
-  switch (lua_type(L, index)) {
-    case LUA_TNUMBER:
-      if (lua_isinteger(L, index)) {
-        bits = static_cast<std::uint64_t>(lua_tointeger(L, index));
+bool ToIntegerBits(lua_State* L, int index, std::uint64_t& bits) { return ToIntegerBits(L, index, lua_type(L, index), bits); }
+
+bool ToIntegerBits(lua_State* L, int index, int luaType, std::uint64_t& bits) {
+  switch (luaType) {
+    case LUA_TNUMBER: {
+      // Integers and the floats that are exactly one in one call; the rest (up to 2^64) below.
+      int isInteger = 0;
+      const lua_Integer value = lua_tointegerx(L, index, &isInteger);
+      if (isInteger != 0) {
+        bits = static_cast<std::uint64_t>(value);
         return true;
       }
       return FloatToBits(lua_tonumber(L, index), bits);
+    }
     case LUA_TSTRING: {
       std::size_t length = 0;
       const char* text = lua_tolstring(L, index, &length);

@@ -17,6 +17,8 @@ bool ParseIntegerText(std::string_view text, std::uint64_t& bits);
 
 // An integer, an integral float or integer text at index; false when the value is none of them.
 bool ToIntegerBits(lua_State* L, int index, std::uint64_t& bits);
+// As ToIntegerBits, for a value whose Lua type (lua_type) the caller already has.
+bool ToIntegerBits(lua_State* L, int index, int luaType, std::uint64_t& bits);
 // As ToIntegerBits, raising an argument error otherwise.
 std::uint64_t CheckIntegerBits(lua_State* L, int arg);
 

@@ -12,23 +12,26 @@ namespace {
 
 // Nesting deeper than this is refused, which bounds both the C stack and the Lua stack.
 constexpr int kMaxDepth = 100;
-
-// Pushes the name of field `index` when `table` holds nothing under it yet; pushes nothing and
-// gives false when the decoded message set it.
-bool PushNameIfUnset(lua_State* L, int table, int names, std::size_t index) {
-  lua_rawgeti(L, names, static_cast<lua_Integer>(index + 1));
-  lua_pushvalue(L, -1);
-  if (lua_rawget(L, table) != LUA_TNIL) {
-    lua_pop(L, 2);
-    return false;
-  }
-  lua_pop(L, 1);
-  return true;
-}
+// The most values one message's decoding has above its table at a time, besides what its
+// sub-messages reserve for themselves.
+constexpr int kFrameRoom = 8;
 
 }  // namespace
 
-void MessageDecoder::PushNewTable(lua_State* L, const Type* type) {
+MessageDecoder::MessageDecoder(lua_State* state, const PbState& pbState, int stateIndex, int top, int limit)
+    : L(state), state_(pbState), stateIndex_(stateIndex), stack_(state, top, limit) {
+  stack_.Reserve(3);
+  lua_getiuservalue(L, stateIndex, kFieldNames);
+  names_ = stack_.Pushed();
+  lua_getiuservalue(L, stateIndex, kTypeCaches);
+  caches_ = stack_.Pushed();
+  if (state_.options.decodeHooks) {
+    lua_getiuservalue(L, stateIndex, kDecodeHooks);
+    hooks_ = stack_.Pushed();
+  }
+}
+
+void MessageDecoder::PushNewTable(const Type* type) {
   // Sized for every field up front: proto3 tables get them all, and growing a table step by
   // step costs a reallocation and rehash each time.
   constexpr std::size_t kMaxPresize = 32;
@@ -36,24 +39,14 @@ void MessageDecoder::PushNewTable(lua_State* L, const Type* type) {
   lua_createtable(L, 0, static_cast<int>(fields));
 }
 
-MessageDecoder::MessageDecoder(lua_State* state, const PbState& pbState, int stateIndex)
-    : L(state), state_(pbState) {
-  lua_getiuservalue(L, stateIndex, kTypeCaches);
-  caches_ = lua_gettop(L);
-  lua_getiuservalue(L, stateIndex, kContainerMetatables);
-  const int metatables = lua_gettop(L);
-  lua_rawgeti(L, metatables, kArrayMetatable);
-  arrayMetatable_ = lua_gettop(L);
-  lua_rawgeti(L, metatables, kMapMetatable);
-  mapMetatable_ = lua_gettop(L);
-  if (state_.options.decodeHooks) {
-    lua_getiuservalue(L, stateIndex, kDecodeHooks);
-    hooks_ = lua_gettop(L);
+void MessageDecoder::Decode(const Type& type, WireReader reader, int into, bool runHook) {
+  stack_.Reserve(1);
+  if (into != 0) {
+    lua_pushvalue(L, into);
+  } else {
+    PushNewTable(&type);
   }
-}
-
-void MessageDecoder::DecodeTop(const Type& type, WireReader reader, bool runHook) {
-  DecodeInto(type, reader, lua_gettop(L), 0);
+  DecodeInto(type, reader, stack_.Pushed(), into == 0, 0);
   if (runHook) RunHook(type);
 }
 
@@ -72,11 +65,10 @@ const Type& MessageDecoder::MessageTypeOf(const Field& field, const WireReader& 
   return *field.resolved;
 }
 
-void MessageDecoder::DecodeInto(const Type& type, WireReader& reader, int table, int depth) {
+void MessageDecoder::DecodeInto(const Type& type, WireReader& reader, int table, bool fresh, int depth) {
   if (depth > kMaxDepth) throw WireError(reader.Offset(), "message nested too deeply");
-  luaL_checkstack(L, 8, "message nested too deeply");
-  PushTypeCache(L, caches_, type);
-  Frame frame{type, table, lua_gettop(L)};
+  stack_.ReserveAbove(table, kFrameRoom);
+  Frame frame{type, table, fresh};
   while (!reader.AtEnd()) {
     const WireTag tag = reader.ReadTag();
     const Field* field = type.FindField(tag.number);
@@ -86,51 +78,79 @@ void MessageDecoder::DecodeInto(const Type& type, WireReader& reader, int table,
     }
     DecodeField(frame, *field, tag.type, reader, depth);
   }
-  lua_settop(L, frame.names);
+  if (frame.openArray != nullptr) {
+    lua_settop(L, table);
+    frame.openArray = nullptr;
+  }
   FinishMessage(frame, depth);
-  lua_pop(L, 1);
 }
 
 void MessageDecoder::DecodeField(Frame& frame, const Field& field, WireType wire, WireReader& reader, int depth) {
   const std::size_t index = frame.type.IndexOf(field);
   if (IsMap(field)) {
     ExpectWire(field, WireType::Bytes, wire, reader);
-    PushContainer(frame.table, frame.names, index, mapMetatable_);
-    DecodeMapEntry(field, reader, lua_gettop(L), depth);
-    lua_pop(L, 1);
+    const int map = frame.top() + 1;
+    PushContainer(frame, index, kMapMetatable);
+    DecodeMapEntry(field, reader, map, depth);
+    lua_settop(L, map - 1);
     return;
   }
   if (field.repeated) {
     // Elements of one field usually arrive together; the array stays open for the next one.
     if (frame.openArray != &field) {
-      lua_settop(L, frame.names);
-      PushContainer(frame.table, frame.names, index, arrayMetatable_);
+      if (frame.openArray != nullptr) lua_settop(L, frame.table);
+      frame.openArray = nullptr;
+      const bool made = PushContainer(frame, index, kArrayMetatable);
       frame.openArray = &field;
-      frame.arrayLength = static_cast<lua_Integer>(lua_rawlen(L, -1));
+      frame.arrayLength = made ? 0 : static_cast<lua_Integer>(lua_rawlen(L, frame.table + 1));
     }
-    DecodeRepeated(field, wire, reader, frame.names + 1, frame.arrayLength, depth);
+    DecodeRepeated(field, wire, reader, frame.table + 1, frame.arrayLength, depth);
     return;
   }
   ExpectWire(field, WireTypeOf(field.type), wire, reader);
-  if (index < 64) frame.seen |= std::uint64_t{1} << index;
-  lua_rawgeti(L, frame.names, static_cast<lua_Integer>(index + 1));
   if (IsMessage(field)) {
-    // A message field seen again merges into the value already decoded, as protobuf does.
-    lua_pushvalue(L, -1);
-    if (lua_rawget(L, frame.table) != LUA_TTABLE) {
-      lua_pop(L, 1);
-      PushNewTable(L, field.resolved);
-    }
-    DecodeSubMessage(field, reader, depth);
+    DecodeMessageField(frame, field, reader, depth);
   } else {
+    PushFieldName(L, names_, field);
     PushScalar(field, reader);
-  }
-  lua_rawset(L, frame.table);
-  if (field.oneofIndex >= 0 && !frame.type.oneofs[static_cast<std::size_t>(field.oneofIndex)].synthetic) {
-    lua_rawgeti(L, frame.names, -1 - field.oneofIndex);
-    lua_rawgeti(L, frame.names, static_cast<lua_Integer>(index + 1));
     lua_rawset(L, frame.table);
   }
+  if (index < 64) frame.seen |= std::uint64_t{1} << index;
+  if (field.oneofIndex >= 0 && !frame.type.oneofs[static_cast<std::size_t>(field.oneofIndex)].synthetic) {
+    const std::string& oneof = frame.type.oneofs[static_cast<std::size_t>(field.oneofIndex)].name;
+    lua_pushlstring(L, oneof.data(), oneof.size());
+    lua_pushlstring(L, field.name.data(), field.name.size());
+    lua_rawset(L, frame.table);
+  }
+}
+
+void MessageDecoder::DecodeMessageField(Frame& frame, const Field& field, WireReader& reader, int depth) {
+  // A message field seen again merges into the value already decoded, as protobuf does.
+  const std::size_t index = frame.type.IndexOf(field);
+  const bool mayBeSet = !frame.fresh || index >= 64 || frame.Seen(index);
+  PushFieldName(L, names_, field);
+  const int table = frame.top() + 2;
+  bool fresh = true;
+  if (mayBeSet) {
+    lua_pushvalue(L, -1);
+    fresh = lua_rawget(L, frame.table) != LUA_TTABLE;
+    if (fresh) lua_pop(L, 1);
+  }
+  if (fresh) PushNewTable(field.resolved);
+  DecodeSubMessage(field, reader, table, fresh, depth);
+  lua_rawset(L, frame.table);
+}
+
+int MessageDecoder::PushCurrent(const Frame& frame, const Field& field) {
+  PushFieldName(L, names_, field);
+  return lua_rawget(L, frame.table);
+}
+
+bool MessageDecoder::IsUnset(const Frame& frame, std::size_t index) {
+  if (frame.fresh && index < 64) return !frame.Seen(index);
+  const bool unset = PushCurrent(frame, frame.type.fields[index]) == LUA_TNIL;
+  lua_pop(L, 1);
+  return unset;
 }
 
 void MessageDecoder::DecodeRepeated(const Field& field, WireType wire, WireReader& reader, int container,
@@ -138,13 +158,13 @@ void MessageDecoder::DecodeRepeated(const Field& field, WireType wire, WireReade
   if (wire == WireType::Bytes && IsPackable(field.type)) {
     WireReader packed = reader.Nested(reader.ReadBytes());
     while (!packed.AtEnd()) {
-      PushValue(field, packed, depth);
+      PushValue(field, packed, container + 1, depth);
       lua_rawseti(L, container, ++count);
     }
     return;
   }
   ExpectWire(field, WireTypeOf(field.type), wire, reader);
-  PushValue(field, reader, depth);
+  PushValue(field, reader, container + 1, depth);
   lua_rawseti(L, container, ++count);
 }
 
@@ -155,8 +175,8 @@ void MessageDecoder::DecodeMapEntry(const Field& field, WireReader& reader, int 
   WireReader fields = reader.Nested(reader.ReadBytes());
   lua_pushnil(L);
   lua_pushnil(L);
-  const int key = lua_gettop(L) - 1;
-  const int value = key + 1;
+  const int key = map + 1;
+  const int value = map + 2;
   while (!fields.AtEnd()) {
     const WireTag tag = fields.ReadTag();
     const Field* target = tag.number == 1 ? keyField : tag.number == 2 ? valueField : nullptr;
@@ -167,9 +187,9 @@ void MessageDecoder::DecodeMapEntry(const Field& field, WireReader& reader, int 
     ExpectWire(*target, WireTypeOf(target->type), tag.type, fields);
     if (IsMessage(*target) && tag.number == 2 && lua_istable(L, value)) {
       lua_pushvalue(L, value);
-      DecodeSubMessage(*target, fields, depth);
+      DecodeSubMessage(*target, fields, value + 1, false, depth);
     } else {
-      PushValue(*target, fields, depth);
+      PushValue(*target, fields, value + 1, depth);
     }
     lua_replace(L, tag.number == 1 ? key : value);
   }
@@ -178,41 +198,41 @@ void MessageDecoder::DecodeMapEntry(const Field& field, WireReader& reader, int 
     return;
   }
   if (lua_isnil(L, key)) {
-    PushDefaultValue(*keyField, depth);
+    PushDefaultValue(*keyField, value + 1, depth);
     lua_replace(L, key);
   }
   if (lua_isnil(L, value)) {
-    PushDefaultValue(*valueField, depth);
+    PushDefaultValue(*valueField, value + 1, depth);
     lua_replace(L, value);
   }
   lua_rawset(L, map);
 }
 
-void MessageDecoder::PushDefaultValue(const Field& field, int depth) {
+void MessageDecoder::PushDefaultValue(const Field& field, int at, int depth) {
   if (IsMessage(field)) {
-    PushNewTable(L, field.resolved);
+    PushNewTable(field.resolved);
     if (field.resolved != nullptr) {
       WireReader empty(nullptr, 0);
-      DecodeInto(*field.resolved, empty, lua_gettop(L), depth + 1);
+      DecodeInto(*field.resolved, empty, at, true, depth + 1);
     }
   } else if (!PushFieldDefault(L, state_, field, true)) {
     lua_pushnil(L);
   }
 }
 
-void MessageDecoder::PushValue(const Field& field, WireReader& reader, int depth) {
+void MessageDecoder::PushValue(const Field& field, WireReader& reader, int at, int depth) {
   if (IsMessage(field)) {
-    PushNewTable(L, field.resolved);
-    DecodeSubMessage(field, reader, depth);
+    PushNewTable(field.resolved);
+    DecodeSubMessage(field, reader, at, true, depth);
   } else {
     PushScalar(field, reader);
   }
 }
 
-void MessageDecoder::DecodeSubMessage(const Field& field, WireReader& reader, int depth) {
+void MessageDecoder::DecodeSubMessage(const Field& field, WireReader& reader, int table, bool fresh, int depth) {
   const Type& type = MessageTypeOf(field, reader);
   WireReader nested = reader.Nested(reader.ReadBytes());
-  DecodeInto(type, nested, lua_gettop(L), depth + 1);
+  DecodeInto(type, nested, table, fresh, depth + 1);
   RunHook(type);
 }
 
@@ -260,79 +280,84 @@ void MessageDecoder::PushEnum(const Field& field, std::int32_t number) {
   if (enumType != nullptr) RunHook(*enumType);
 }
 
-void MessageDecoder::PushContainer(int table, int names, std::size_t fieldIndex, int metatable) {
-  lua_rawgeti(L, names, static_cast<lua_Integer>(fieldIndex + 1));
-  lua_pushvalue(L, -1);
-  if (lua_rawget(L, table) == LUA_TTABLE) {
-    lua_remove(L, -2);
-    return;
+bool MessageDecoder::PushContainer(Frame& frame, std::size_t index, StateSlot metatable) {
+  const Field& field = frame.type.fields[index];
+  const bool mayBeSet = !frame.fresh || index >= 64 || frame.Seen(index);
+  if (index < 64) frame.seen |= std::uint64_t{1} << index;
+  if (mayBeSet) {
+    if (PushCurrent(frame, field) == LUA_TTABLE) return false;
+    lua_pop(L, 1);
   }
-  lua_pop(L, 1);
   lua_newtable(L);
-  lua_pushvalue(L, metatable);
+  lua_getiuservalue(L, stateIndex_, metatable);
   lua_setmetatable(L, -2);
-  lua_pushvalue(L, -1);
-  lua_insert(L, -3);
-  lua_rawset(L, table);
+  PushFieldName(L, names_, field);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, frame.table);
+  return true;
 }
 
-void MessageDecoder::FinishMessage(const Frame& frame, int depth) {
+void MessageDecoder::FinishMessage(Frame& frame, int depth) {
   const Type& type = frame.type;
-  const int table = frame.table;
-  const int names = frame.names;
   DefaultsMode mode = state_.options.defaults;
   if (mode == DefaultsMode::Auto) mode = type.proto3 ? DefaultsMode::Copy : DefaultsMode::None;
   if (mode == DefaultsMode::Copy) {
-    CopyDefaults(type, table, names, frame.seen);
+    CopyDefaults(frame);
   } else if (mode == DefaultsMode::Metatable) {
     PushDefaultsTable(L, state_, caches_, type);
-    lua_setmetatable(L, table);
+    lua_setmetatable(L, frame.table);
   }
   // Defaults served by the metatable still put real empty arrays into proto3 messages.
   const bool fillsArrays = mode == DefaultsMode::Copy || (mode == DefaultsMode::Metatable && type.proto3);
-  if (fillsArrays || state_.options.decodeDefaultArray) FillContainers(type, table, names);
-  if (state_.options.decodeDefaultMessage) FillMessages(type, table, names, depth);
+  if (fillsArrays || state_.options.decodeDefaultArray) FillContainers(frame);
+  if (state_.options.decodeDefaultMessage) FillMessages(frame, depth);
 }
 
-void MessageDecoder::CopyDefaults(const Type& type, int table, int names, std::uint64_t seen) {
-  if (type.SawAllDefaultable(seen)) return;
+void MessageDecoder::CopyDefaults(const Frame& frame) {
+  const Type& type = frame.type;
+  if (type.SawAllDefaultable(frame.seen)) return;
   PushDefaultsTable(L, state_, caches_, type);
-  const int defaults = lua_gettop(L);
+  const int defaults = frame.table + 1;
   for (std::size_t i = 0; i < type.fields.size(); ++i) {
     const Field& field = type.fields[i];
     if (field.repeated || field.oneofIndex >= 0 || IsMessage(field)) continue;
-    if (i < 64 && (seen >> i & 1) != 0) continue;
-    if (!PushNameIfUnset(L, table, names, i)) continue;
+    if (frame.Seen(i) || !IsUnset(frame, i)) continue;
+    PushFieldName(L, names_, field);
     lua_pushvalue(L, -1);
     if (lua_rawget(L, defaults) == LUA_TNIL) {
-      lua_pop(L, 2);
+      lua_settop(L, defaults);
       continue;
     }
-    lua_rawset(L, table);
+    lua_rawset(L, frame.table);
   }
-  lua_pop(L, 1);
+  lua_settop(L, frame.table);
 }
 
-void MessageDecoder::FillContainers(const Type& type, int table, int names) {
+void MessageDecoder::FillContainers(Frame& frame) {
+  const Type& type = frame.type;
+  if (type.SawAllRepeated(frame.seen)) return;
   for (std::size_t i = 0; i < type.fields.size(); ++i) {
     const Field& field = type.fields[i];
-    if (!field.repeated) continue;
-    PushContainer(table, names, i, IsMap(field) ? mapMetatable_ : arrayMetatable_);
+    // A container seen in the data is there already.
+    if (!field.repeated || frame.Seen(i)) continue;
+    PushContainer(frame, i, IsMap(field) ? kMapMetatable : kArrayMetatable);
     lua_pop(L, 1);
   }
 }
 
-void MessageDecoder::FillMessages(const Type& type, int table, int names, int depth) {
+void MessageDecoder::FillMessages(const Frame& frame, int depth) {
+  const Type& type = frame.type;
   for (std::size_t i = 0; i < type.fields.size(); ++i) {
     const Field& field = type.fields[i];
     if (field.repeated || !IsMessage(field) || field.oneofIndex >= 0 || field.resolved == nullptr) continue;
     // A type that contains itself gets one level of defaults, not an endless chain.
     if (std::find(fillChain_.begin(), fillChain_.end(), field.resolved) != fillChain_.end()) continue;
-    if (!PushNameIfUnset(L, table, names, i)) continue;
+    if (!IsUnset(frame, i)) continue;
     fillChain_.push_back(&type);
-    PushDefaultValue(field, depth);
+    PushFieldName(L, names_, field);
+    PushDefaultValue(field, frame.table + 2, depth);
     fillChain_.pop_back();
-    lua_rawset(L, table);
+    lua_rawset(L, frame.table);
   }
 }
 

@@ -20,9 +20,13 @@ namespace {
 constexpr std::size_t kScratchKeepLimit = 64 * 1024;
 
 // The current state, pushed at a known stack index, with its schema held for the call so that a
-// hook that loads or clears types cannot free the types in use.
+// hook that loads or clears types cannot free the types in use. For the functions of this module
+// and of pb.unsafe, which hold the state holder as their first upvalue.
 struct CurrentState {
-  explicit CurrentState(lua_State* L) : state(PushCurrentState(L)), index(lua_gettop(L)), schema(state.schema()) {}
+  explicit CurrentState(lua_State* L) : CurrentState(L, lua_gettop(L)) {}
+  // top: the stack top, which the caller knows already.
+  CurrentState(lua_State* L, int top)
+      : state(PushCurrentState(L, lua_upvalueindex(1))), index(top + 1), schema(state.schema()) {}
   PbState& state;
   int index;
   std::shared_ptr<Schema> schema;
@@ -50,17 +54,23 @@ class ScratchLease {
   Buffer own_;
 };
 
-const Type& CheckType(lua_State* L, int arg, const Schema& schema) {
+// An iterator function, which finds the current state as the module's functions do.
+void PushIterator(lua_State* L, lua_CFunction next) {
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_pushcclosure(L, next, 1);
+}
+
+const Type& CheckType(lua_State* L, int arg, CurrentState& current) {
   std::size_t length = 0;
   const char* name = luaL_checklstring(L, arg, &length);
-  const Type* type = length == 0 ? nullptr : schema.Find(std::string_view(name, length));
+  const Type* type = length == 0 ? nullptr : current.state.FindType(*current.schema, std::string_view(name, length));
   if (type != nullptr) return *type;
   luaL_argerror(L, arg, lua_pushfstring(L, "type not found: '%s'", name));
   __builtin_unreachable();
 }
 
-const Type& CheckMessageType(lua_State* L, int arg, const Schema& schema) {
-  const Type& type = CheckType(L, arg, schema);
+const Type& CheckMessageType(lua_State* L, int arg, CurrentState& current) {
+  const Type& type = CheckType(L, arg, current);
   if (type.kind == TypeKind::Enum) luaL_argerror(L, arg, lua_pushfstring(L, "type '%s' is an enum", type.name.c_str()));
   return type;
 }
@@ -120,16 +130,23 @@ const Field* FindFieldArg(lua_State* L, const Type& type, int arg) {
 }
 
 // The bytes of data must outlive a decode whose hooks may run Lua: a slice's string is kept on
-// the stack, and a buffer, which a hook could write to and move, is read from a copy.
-std::string_view PinData(lua_State* L, int index, const PbState& state) {
-  if (lua_isnoneornil(L, index)) return {};
-  if (lua_type(L, index) == LUA_TSTRING) return CheckData(L, index);
+// the stack, and a buffer, which a hook could write to and move, is read from a copy. top is the
+// stack top, moved up by what this pushes.
+std::string_view PinData(lua_State* L, int index, const PbState& state, int& top) {
+  const int type = lua_type(L, index);
+  if (type == LUA_TNONE || type == LUA_TNIL) return {};
+  if (type == LUA_TSTRING) {
+    std::size_t length = 0;
+    const char* bytes = lua_tolstring(L, index, &length);
+    return {bytes, length};
+  }
   if (TestSlice(L, index) != nullptr) {
     lua_getiuservalue(L, index, 1);
+    ++top;
   } else if (state.options.decodeHooks && TestBuffer(L, index) != nullptr) {
     const std::string_view bytes = CheckData(L, index);
     lua_pushlstring(L, bytes.data(), bytes.size());
-    return CheckData(L, lua_gettop(L));
+    return CheckData(L, ++top);
   }
   return CheckData(L, index);
 }
@@ -171,56 +188,67 @@ int Clear(lua_State* L) {
 
 int Encode(lua_State* L) {
   return Guarded(L, [L] {
-    CurrentState current(L);
-    const Type& type = CheckMessageType(L, 1, *current.schema);
+    const int args = lua_gettop(L);
+    CurrentState current(L, args);
+    const Type& type = CheckMessageType(L, 1, current);
+    // Index 2 holds the state when the table is missing.
+    if (args < 2) luaL_argerror(L, 2, "table expected, got no value");
     luaL_checktype(L, 2, LUA_TTABLE);
-    if (TestBuffer(L, 3) != nullptr) {
-      MessageEncoder encoder(L, current.state, current.index, *TestBuffer(L, 3));
+    const int limit = args + LUA_MINSTACK;
+    Buffer* target = args >= 3 && lua_type(L, 3) == LUA_TUSERDATA ? TestBuffer(L, 3) : nullptr;
+    if (target != nullptr) {
+      MessageEncoder encoder(L, current.state, current.index, *target, current.index, limit);
       encoder.EncodeMessage(type, 2);
       lua_pushvalue(L, 3);
       return 1;
     }
     ScratchLease scratch(current.state);
-    MessageEncoder encoder(L, current.state, current.index, scratch.buffer());
+    MessageEncoder encoder(L, current.state, current.index, scratch.buffer(), current.index, limit);
     encoder.EncodeMessage(type, 2);
     lua_pushlstring(L, scratch.buffer().data(), scratch.buffer().size());
     return 1;
   });
 }
 
+// The stack as the decoder takes it: the top, and the highest index known to exist.
+struct DecodeStack {
+  int top;
+  int limit;
+};
+
+// The stack of a C function called from Lua, which has LUA_MINSTACK slots however few arguments
+// it got.
+DecodeStack CalledFromLua(int top) { return {top, LUA_MINSTACK}; }
+
 int DecodeWith(lua_State* L, CurrentState& current, int typeArg, std::string_view data, int tableArg,
-               bool runHook = true) {
+               DecodeStack stack, bool runHook = true) {
   return Guarded(L, [&] {
-    const Type& type = CheckMessageType(L, typeArg, *current.schema);
-    MessageDecoder decoder(L, current.state, current.index);
-    if (tableArg != 0 && lua_istable(L, tableArg)) {
-      lua_pushvalue(L, tableArg);
-    } else {
-      MessageDecoder::PushNewTable(L, &type);
-    }
-    decoder.DecodeTop(type, WireReader(data), runHook);
+    const Type& type = CheckMessageType(L, typeArg, current);
+    MessageDecoder decoder(L, current.state, current.index, stack.top, stack.limit);
+    decoder.Decode(type, WireReader(data), tableArg != 0 && lua_istable(L, tableArg) ? tableArg : 0, runHook);
     return 1;
   });
 }
 
 int Decode(lua_State* L) {
-  lua_settop(L, 3);
-  CurrentState current(L);
-  const std::string_view data = PinData(L, 2, current.state);
-  return DecodeWith(L, current, 1, data, 3);
+  const int args = lua_gettop(L);
+  CurrentState current(L, args);
+  int top = current.index;
+  const std::string_view data = args >= 2 ? PinData(L, 2, current.state, top) : std::string_view();
+  return DecodeWith(L, current, 1, data, args >= 3 ? 3 : 0, {top, args + LUA_MINSTACK});
 }
 
 // pb.pack(type, [buffer,] v1, v2, ...): one value per field in field-number order.
 int Pack(lua_State* L) {
   return Guarded(L, [L] {
     const int top = lua_gettop(L);
-    CurrentState current(L);
-    const Type& type = CheckMessageType(L, 1, *current.schema);
+    CurrentState current(L, top);
+    const Type& type = CheckMessageType(L, 1, current);
     Buffer* target = TestBuffer(L, 2);
     const int first = target != nullptr ? 3 : 2;
     ScratchLease scratch(current.state);
     Buffer& out = target != nullptr ? *target : scratch.buffer();
-    MessageEncoder encoder(L, current.state, current.index, out);
+    MessageEncoder encoder(L, current.state, current.index, out, current.index, top + LUA_MINSTACK);
     for (std::size_t i = 0; i < type.fields.size() && first + static_cast<int>(i) <= top; ++i) {
       const int arg = first + static_cast<int>(i);
       if (!lua_isnil(L, arg)) encoder.EncodeField(type, type.fields[i], arg);
@@ -252,9 +280,9 @@ bool IsUnsetContainer(lua_State* L, const Field& field, int value) {
 int Unpack(lua_State* L) {
   lua_settop(L, 2);
   CurrentState current(L);
-  DecodeWith(L, current, 1, CheckData(L, 2), 0, false);
+  DecodeWith(L, current, 1, CheckData(L, 2), 0, CalledFromLua(current.index), false);
   const int table = lua_gettop(L);
-  const Type& type = CheckMessageType(L, 1, *current.schema);
+  const Type& type = CheckMessageType(L, 1, current);
   luaL_checkstack(L, static_cast<int>(type.fields.size()) + LUA_MINSTACK, "too many fields to unpack");
   lua_getiuservalue(L, current.index, kTypeCaches);
   const int caches = lua_gettop(L);
@@ -276,7 +304,7 @@ int TypesNext(lua_State* L) {
 }
 
 int Types(lua_State* L) {
-  lua_pushcfunction(L, TypesNext);
+  PushIterator(L, TypesNext);
   lua_pushnil(L);
   lua_pushnil(L);
   return 3;
@@ -319,8 +347,8 @@ int FieldsNext(lua_State* L) {
 
 int Fields(lua_State* L) {
   CurrentState current(L);
-  const Type& type = CheckType(L, 1, *current.schema);
-  lua_pushcfunction(L, FieldsNext);
+  const Type& type = CheckType(L, 1, current);
+  PushIterator(L, FieldsNext);
   lua_pushlstring(L, type.name.data(), type.name.size());
   lua_pushnil(L);
   return 3;
@@ -328,7 +356,7 @@ int Fields(lua_State* L) {
 
 int FieldInfo(lua_State* L) {
   CurrentState current(L);
-  const Type& type = CheckType(L, 1, *current.schema);
+  const Type& type = CheckType(L, 1, current);
   const Field* field = FindFieldArg(L, type, 2);
   return field == nullptr ? 0 : PushFieldInfo(L, type, *field);
 }
@@ -378,7 +406,7 @@ int TypeFormat(lua_State* L) {
 
 int EnumLookup(lua_State* L) {
   CurrentState current(L);
-  const Type& type = CheckType(L, 1, *current.schema);
+  const Type& type = CheckType(L, 1, current);
   if (lua_type(L, 2) == LUA_TNUMBER) {
     const EnumValue* value = type.FindValue(static_cast<std::int64_t>(luaL_checkinteger(L, 2)));
     if (value == nullptr) return 0;
@@ -393,10 +421,8 @@ int EnumLookup(lua_State* L) {
 
 // pb.defaults("*array" | "*map" [, mt]): the metatable given to decoded arrays or maps. There
 // always is one: setting nil puts a fresh empty table in its place.
-int ContainerDefaults(lua_State* L, int stateIndex, ContainerKind kind, bool set) {
-  lua_getiuservalue(L, stateIndex, kContainerMetatables);
-  const int metatables = lua_gettop(L);
-  lua_rawgeti(L, metatables, kind);
+int ContainerDefaults(lua_State* L, int stateIndex, StateSlot slot, bool set) {
+  lua_getiuservalue(L, stateIndex, slot);
   if (set) {
     if (lua_isnil(L, 2)) {
       lua_newtable(L);
@@ -404,7 +430,7 @@ int ContainerDefaults(lua_State* L, int stateIndex, ContainerKind kind, bool set
       luaL_checktype(L, 2, LUA_TTABLE);
       lua_pushvalue(L, 2);
     }
-    lua_rawseti(L, metatables, kind);
+    lua_setiuservalue(L, stateIndex, slot);
   }
   return 1;
 }
@@ -418,7 +444,7 @@ int Defaults(lua_State* L) {
     return ContainerDefaults(L, current.index, kArrayMetatable, set);
   }
   if (std::strcmp(name, "*map") == 0) return ContainerDefaults(L, current.index, kMapMetatable, set);
-  const Type& type = CheckMessageType(L, 1, *current.schema);
+  const Type& type = CheckMessageType(L, 1, current);
   lua_getiuservalue(L, current.index, kTypeCaches);
   const int caches = lua_gettop(L);
   if (!set) {
@@ -436,7 +462,7 @@ int Defaults(lua_State* L) {
 int SetHook(lua_State* L, StateSlot slot) {
   const int argc = lua_gettop(L);
   CurrentState current(L);
-  const Type& type = CheckType(L, 1, *current.schema);
+  const Type& type = CheckType(L, 1, current);
   if (argc >= 2 && !lua_isnil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
   lua_getiuservalue(L, current.index, slot);
   const int hooks = lua_gettop(L);
@@ -533,7 +559,7 @@ int DecodeData(lua_State* L, int typeArg, std::string_view data, int tableArg) {
   typeArg = lua_absindex(L, typeArg);
   tableArg = tableArg == 0 ? 0 : lua_absindex(L, tableArg);
   CurrentState current(L);
-  return DecodeWith(L, current, typeArg, data, tableArg);
+  return DecodeWith(L, current, typeArg, data, tableArg, CalledFromLua(current.index));
 }
 
 int LoadData(lua_State* L, std::string_view data) {
@@ -551,6 +577,8 @@ int LoadData(lua_State* L, std::string_view data) {
 }  // namespace ashen::pb
 
 extern "C" int luaopen_pb(lua_State* L) {
-  luaL_newlib(L, ashen::pb::kFunctions);
+  luaL_newlibtable(L, ashen::pb::kFunctions);
+  ashen::pb::PushStateHolder(L);
+  luaL_setfuncs(L, ashen::pb::kFunctions, 1);
   return 1;
 }

@@ -7,6 +7,7 @@
 
 namespace ashen::pb {
 
+// Both are for C functions whose first upvalue is the state holder (PushStateHolder).
 // pb.decode's work: decodes data as the type named at typeArg into the table at tableArg (or a
 // new one when that argument is not a table) and returns 1 with the result pushed. The caller
 // keeps data alive for the call.

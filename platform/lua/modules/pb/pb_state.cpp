@@ -31,7 +31,7 @@ class GlobalSchema {
   static inline std::shared_ptr<Schema> schema_;
 };
 
-// Its address is the registry key of the current state.
+// Its address is the registry key of the table that holds the current state.
 const char currentStateKey = 0;
 
 int StateGc(lua_State* L) {
@@ -126,6 +126,7 @@ void PushIntegerDefault(lua_State* L, const PbState& state, const Field& field) 
 }  // namespace
 
 Schema& PbState::MutableSchema() {
+  ForgetFoundTypes();
   if (schema_.use_count() > 1) schema_ = std::make_shared<Schema>(*schema_);
   return *schema_;
 }
@@ -133,14 +134,30 @@ Schema& PbState::MutableSchema() {
 bool PbState::UseGlobal() {
   std::shared_ptr<Schema> global = GlobalSchema::Get();
   if (!global) return false;
+  ForgetFoundTypes();
   if (!savedLocal_) savedLocal_ = schema_;
   schema_ = std::move(global);
   return true;
 }
 
 void PbState::UseLocal() {
+  ForgetFoundTypes();
   if (savedLocal_) schema_ = std::move(savedLocal_);
   savedLocal_.reset();
+}
+
+const Type* PbState::FindType(const Schema& schema, std::string_view name) {
+  // A call that holds an earlier schema (a hook changed it) looks there, and remembers nothing.
+  if (&schema != schema_.get()) return schema.Find(name);
+  FoundType& found = foundTypes_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 4) % kFoundTypes];
+  // The text decides, so a string that reuses a dead one's address finds only its own type.
+  if (found.text == name.data() && found.type != nullptr &&
+      (name == found.type->name || std::string_view(found.type->name).substr(1) == name)) {
+    return found.type;
+  }
+  const Type* type = schema.Find(name);
+  found = {name.data(), type};
+  return type;
 }
 
 void PbState::PublishGlobal() const { GlobalSchema::Set(schema_); }
@@ -163,17 +180,36 @@ PbState* NewState(lua_State* L) {
   return state;
 }
 
-void PushCurrentStateOrNil(lua_State* L) { lua_rawgetp(L, LUA_REGISTRYINDEX, &currentStateKey); }
-
-PbState& PushCurrentState(lua_State* L) {
-  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &currentStateKey) == LUA_TUSERDATA) {
-    return *static_cast<PbState*>(lua_touserdata(L, -1));
-  }
+void PushStateHolder(lua_State* L) {
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &currentStateKey) == LUA_TTABLE) return;
   lua_pop(L, 1);
-  PbState* state = NewState(L);
+  lua_createtable(L, 1, 0);
   lua_pushvalue(L, -1);
   lua_rawsetp(L, LUA_REGISTRYINDEX, &currentStateKey);
+}
+
+void PushCurrentStateOrNil(lua_State* L) {
+  PushStateHolder(L);
+  lua_rawgeti(L, -1, 1);
+  lua_remove(L, -2);
+}
+
+PbState& PushCurrentState(lua_State* L, int holder) {
+  if (lua_rawgeti(L, holder, 1) == LUA_TUSERDATA) return *static_cast<PbState*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  holder = lua_absindex(L, holder);
+  PbState* state = NewState(L);
+  lua_pushvalue(L, -1);
+  lua_rawseti(L, holder, 1);
   return *state;
+}
+
+PbState& PushCurrentState(lua_State* L) {
+  PushStateHolder(L);
+  const int holder = lua_gettop(L);
+  PbState& state = PushCurrentState(L, holder);
+  lua_remove(L, holder);
+  return state;
 }
 
 Int64Mode CurrentInt64Mode(lua_State* L) {
@@ -183,8 +219,11 @@ Int64Mode CurrentInt64Mode(lua_State* L) {
 }
 
 void SetCurrentState(lua_State* L, int index) {
+  index = lua_absindex(L, index);
+  PushStateHolder(L);
   lua_pushvalue(L, index);
-  lua_rawsetp(L, LUA_REGISTRYINDEX, &currentStateKey);
+  lua_rawseti(L, -2, 1);
+  lua_pop(L, 1);
 }
 
 void ResetTypeCaches(lua_State* L, int stateIndex) {
@@ -197,12 +236,6 @@ void ResetAllCaches(lua_State* L, int stateIndex) {
     lua_newtable(L);
     lua_setiuservalue(L, stateIndex, slot);
   }
-  lua_getiuservalue(L, stateIndex, kContainerMetatables);
-  for (const ContainerKind kind : {kArrayMetatable, kMapMetatable}) {
-    lua_newtable(L);
-    lua_rawseti(L, -2, kind);
-  }
-  lua_pop(L, 1);
 }
 
 void PushTypeCache(lua_State* L, int cachesIndex, const Type& type) {
@@ -231,6 +264,14 @@ void PushTypeCache(lua_State* L, int cachesIndex, const Type& type) {
   }
   lua_pushvalue(L, -1);
   lua_rawseti(L, cachesIndex, type.slot);
+}
+
+void PushFieldName(lua_State* L, int namesIndex, const Field& field) {
+  if (lua_rawgeti(L, namesIndex, field.nameId) == LUA_TSTRING) return;
+  lua_pop(L, 1);
+  lua_pushlstring(L, field.name.data(), field.name.size());
+  lua_pushvalue(L, -1);
+  lua_rawseti(L, namesIndex, field.nameId);
 }
 
 bool PushFieldDefault(lua_State* L, const PbState& state, const Field& field, bool fillZero) {

@@ -4,8 +4,10 @@
 
 #include <lua.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "platform/lua/modules/pb/lua_integer.h"
 #include "platform/lua/modules/pb/pb_buffer.h"
@@ -39,7 +41,10 @@ class PbState {
   const std::shared_ptr<Schema>& schema() const { return schema_; }
   // The schema for changing: copied first when another Lua state or a running call shares it.
   Schema& MutableSchema();
-  void ResetSchema() { schema_ = std::make_shared<Schema>(); }
+  void ResetSchema() {
+    ForgetFoundTypes();
+    schema_ = std::make_shared<Schema>();
+  }
 
   // Switches between this state's own schema and the process-wide one of the last successful
   // load; false when there is no process-wide schema yet.
@@ -48,6 +53,9 @@ class PbState {
   // Records this state's schema as the process-wide one.
   void PublishGlobal() const;
 
+  // schema.Find(name), remembered for this state's own schema until the schema changes.
+  const Type* FindType(const Schema& schema, std::string_view name);
+
   Options options;
   // Reused output storage of encodes that return strings; a nested encode (from a hook) finds
   // it taken and uses its own.
@@ -55,17 +63,40 @@ class PbState {
   bool scratchInUse = false;
 
  private:
+  // Types found lately, in slots picked by the address of the name's text: a Lua string keeps
+  // its address, so a script that names a type by one string finds it in one slot.
+  struct FoundType {
+    const char* text = nullptr;
+    const Type* type = nullptr;
+  };
+  static constexpr std::size_t kFoundTypes = 8;
+
+  void ForgetFoundTypes() { foundTypes_.fill(FoundType{}); }
+
   std::shared_ptr<Schema> schema_;
   std::shared_ptr<Schema> savedLocal_;  // while the global schema is in use
+  std::array<FoundType, kFoundTypes> foundTypes_{};
 };
 
-// User values of the state userdata.
-enum StateSlot : int { kTypeCaches = 1, kDecodeHooks = 2, kEncodeHooks = 3, kContainerMetatables = 4, kStateSlots = 4 };
-// Keys in the container metatables table, which always holds both.
-enum ContainerKind : int { kArrayMetatable = 1, kMapMetatable = 2 };
+// User values of the state userdata. The metatables of decoded arrays and maps are always there.
+enum StateSlot : int {
+  kTypeCaches = 1,
+  kDecodeHooks = 2,
+  kEncodeHooks = 3,
+  kArrayMetatable = 4,
+  kMapMetatable = 5,
+  kFieldNames = 6,
+  kStateSlots = 6
+};
 
+// Pushes the table that holds the current state at [1], made on first use. The functions of the
+// pb and pb.unsafe modules keep it as their first upvalue, which is quicker to reach than the
+// registry.
+void PushStateHolder(lua_State* L);
 // Pushes the current state's userdata, creating a default state first if there is none.
 PbState& PushCurrentState(lua_State* L);
+// The same through the holder table at index holder (lua_upvalueindex(1) in those modules).
+PbState& PushCurrentState(lua_State* L, int holder);
 PbState* NewState(lua_State* L);
 void SetCurrentState(lua_State* L, int index);  // nil discards the current state
 // The current state's int64 option, for the conversion and reader modules, whose 64-bit results
@@ -84,6 +115,10 @@ void ResetAllCaches(lua_State* L, int stateIndex);
 // [-1-k] is the name of oneof k; [0] is the defaults table once built. For enums: [number] is
 // the value's name (so [0] is a name, not a defaults table) and [name] its number.
 void PushTypeCache(lua_State* L, int cachesIndex, const Type& type);
+// Pushes the field's name string from the field names table at namesIndex ([nameId] = name),
+// adding it there on first use. Table keys read and written with these strings need no hashing
+// of C text on the way.
+void PushFieldName(lua_State* L, int namesIndex, const Field& field);
 // The defaults table of a message type: built lazily, cached, its own __index.
 void PushDefaultsTable(lua_State* L, const PbState& state, int cachesIndex, const Type& type);
 // Pushes a field's default: the schema's default when given, else the proto3 zero value when

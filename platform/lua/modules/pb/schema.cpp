@@ -3,22 +3,28 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 
 namespace ashen::pb {
 namespace {
 // Field numbers up to this bound are looked up by index; sparse higher numbers by binary search.
 constexpr std::uint32_t kDenseFieldLimit = 256;
-}  // namespace
 
-WireType WireTypeOf(FieldType type) {
-  switch (type) {
-    case FieldType::Double: case FieldType::Fixed64: case FieldType::SFixed64: return WireType::Fixed64;
-    case FieldType::Float: case FieldType::Fixed32: case FieldType::SFixed32: return WireType::Fixed32;
-    case FieldType::String: case FieldType::Bytes: case FieldType::Message: return WireType::Bytes;
-    case FieldType::Group: return WireType::GroupStart;
-    default: return WireType::Varint;
+// Numbers for field names, shared by the schemas of every Lua state (loads in any thread add
+// names), so that Lua-side caches can keep name strings by number. The list only grows: a number,
+// once given, stands for its name for good.
+class FieldNameIds {
+ public:
+  static std::uint32_t Of(std::string_view name) {
+    const std::lock_guard lock(mutex_);
+    return ids_.try_emplace(std::string(name), static_cast<std::uint32_t>(ids_.size() + 1)).first->second;
   }
-}
+
+ private:
+  static inline std::mutex mutex_;
+  static inline std::unordered_map<std::string, std::uint32_t> ids_;
+};
+}  // namespace
 
 bool IsPackable(FieldType type) {
   const WireType wire = WireTypeOf(type);
@@ -39,11 +45,7 @@ const char* WireTypeName(WireType type) {
   return index < std::size(names) ? names[index] : "unknown";
 }
 
-const Field* Type::FindField(std::uint32_t number) const {
-  if (number < byNumber_.size()) {
-    const std::int32_t index = byNumber_[number];
-    return index < 0 ? nullptr : &fields[static_cast<std::size_t>(index)];
-  }
+const Field* Type::FindSparseField(std::uint32_t number) const {
   const auto it = std::lower_bound(fields.begin(), fields.end(), number,
                                    [](const Field& f, std::uint32_t n) { return f.number < n; });
   return it != fields.end() && it->number == number ? &*it : nullptr;
@@ -69,11 +71,6 @@ const EnumValue* Type::FindValue(std::int64_t number) const {
   return it == values.rend() ? nullptr : &*it;
 }
 
-bool Type::FillsDefault(const Field& field) const {
-  return proto3 && !field.repeated && field.oneofIndex < 0 && !field.proto3Optional &&
-         field.type != FieldType::Message && field.type != FieldType::Group;
-}
-
 void Type::IndexFields() {
   std::stable_sort(fields.begin(), fields.end(),
                    [](const Field& a, const Field& b) { return a.number < b.number; });
@@ -81,16 +78,19 @@ void Type::IndexFields() {
   auto last = std::unique(fields.rbegin(), fields.rend(),
                           [](const Field& a, const Field& b) { return a.number == b.number; });
   fields.erase(fields.begin(), last.base());
-  defaultable_ = 0;
-  defaultableKnown_ = true;
+  defaultable_ = repeated_ = 0;
+  defaultableKnown_ = repeatedKnown_ = true;
+  for (Field& f : fields) f.nameId = FieldNameIds::Of(f.name);
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const Field& f = fields[i];
-    if (f.repeated || f.oneofIndex >= 0 || f.type == FieldType::Message || f.type == FieldType::Group) continue;
+    const bool defaultable = !f.repeated && f.oneofIndex < 0 && f.type != FieldType::Message && f.type != FieldType::Group;
     if (i >= 64) {
-      defaultableKnown_ = false;
-      break;
+      defaultableKnown_ = defaultableKnown_ && !defaultable;
+      repeatedKnown_ = repeatedKnown_ && !f.repeated;
+      continue;
     }
-    defaultable_ |= std::uint64_t{1} << i;
+    if (defaultable) defaultable_ |= std::uint64_t{1} << i;
+    if (f.repeated) repeated_ |= std::uint64_t{1} << i;
   }
   byNumber_.clear();
   const std::uint32_t highest = fields.empty() ? 0 : fields.back().number;

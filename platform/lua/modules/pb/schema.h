@@ -33,6 +33,7 @@ struct Field {
   bool packed = false;           // written packed; reading accepts both forms regardless
   bool hasDefault = false;
   bool proto3Optional = false;
+  std::uint32_t nameId = 0;      // the same for a name in every schema of the process, from 1 up
   int oneofIndex = -1;           // into Type::oneofs, -1 when not a oneof member
   std::string typeName;          // full name of the message or enum type, leading dot
   std::string defaultValue;      // the schema's default as text, when hasDefault
@@ -59,28 +60,49 @@ struct Type {
   std::vector<Oneof> oneofs;
   std::vector<EnumValue> values;
 
-  const Field* FindField(std::uint32_t number) const;
+  const Field* FindField(std::uint32_t number) const {
+    if (number >= byNumber_.size()) return FindSparseField(number);
+    const std::int32_t index = byNumber_[number];
+    return index < 0 ? nullptr : &fields[static_cast<std::size_t>(index)];
+  }
   const Field* FindField(std::string_view fieldName) const;
   const EnumValue* FindValue(std::string_view valueName) const;
   const EnumValue* FindValue(std::int64_t number) const;  // an aliased number: its last name
   std::size_t IndexOf(const Field& field) const { return static_cast<std::size_t>(&field - fields.data()); }
   // Whether decoding fills this field's default when it is absent: proto3 fields without presence.
-  bool FillsDefault(const Field& field) const;
+  bool FillsDefault(const Field& field) const {
+    return proto3 && !field.repeated && field.oneofIndex < 0 && !field.proto3Optional &&
+           field.type != FieldType::Message && field.type != FieldType::Group;
+  }
 
   // Rebuilds the number lookup after fields change.
   void IndexFields();
-  // Whether a decode that saw these singular fields (bit i: fields[i]) leaves none that could
+  // Whether a decode that saw these fields (bit i: fields[i]) leaves no singular one that could
   // take a value from the defaults table.
   bool SawAllDefaultable(std::uint64_t seen) const { return defaultableKnown_ && (defaultable_ & ~seen) == 0; }
+  // The same for repeated fields (maps too), which decoding gives empty arrays or maps.
+  bool SawAllRepeated(std::uint64_t seen) const { return repeatedKnown_ && (repeated_ & ~seen) == 0; }
 
  private:
+  const Field* FindSparseField(std::uint32_t number) const;
+
   std::vector<std::int32_t> byNumber_;  // dense lookup for small field numbers
   std::uint64_t defaultable_ = 0;       // singular scalar fields outside oneofs, by index
   bool defaultableKnown_ = false;       // false when such a field lies beyond index 63
+  std::uint64_t repeated_ = 0;          // repeated fields, by index
+  bool repeatedKnown_ = false;          // false when one lies beyond index 63
 };
 
 // The wire type a single value of a field type is written with.
-WireType WireTypeOf(FieldType type);
+inline WireType WireTypeOf(FieldType type) {
+  switch (type) {
+    case FieldType::Double: case FieldType::Fixed64: case FieldType::SFixed64: return WireType::Fixed64;
+    case FieldType::Float: case FieldType::Fixed32: case FieldType::SFixed32: return WireType::Fixed32;
+    case FieldType::String: case FieldType::Bytes: case FieldType::Message: return WireType::Bytes;
+    case FieldType::Group: return WireType::GroupStart;
+    default: return WireType::Varint;
+  }
+}
 // Scalars other than strings and bytes may be packed.
 bool IsPackable(FieldType type);
 // "int32", "string", "message", ... as in the .proto language.

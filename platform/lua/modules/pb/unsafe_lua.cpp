@@ -67,6 +67,8 @@ const luaL_Reg kUnsafeFunctions[] = {{"decode", UnsafeDecode},           {"load"
 }  // namespace ashen::pb
 
 extern "C" int luaopen_pb_unsafe(lua_State* L) {
-  luaL_newlib(L, ashen::pb::kUnsafeFunctions);
+  luaL_newlibtable(L, ashen::pb::kUnsafeFunctions);
+  ashen::pb::PushStateHolder(L);
+  luaL_setfuncs(L, ashen::pb::kUnsafeFunctions, 1);
   return 1;
 }

@@ -7,7 +7,7 @@ namespace {
 constexpr int kMaxGroupDepth = 64;
 }  // namespace
 
-bool WireReader::TryVarint(std::uint64_t& value) {
+bool WireReader::TryLongVarint(std::uint64_t& value) {
   std::uint64_t result = 0;
   const char* p = pos_;
   for (int shift = 0; shift < 64 && p < end_; shift += 7) {
@@ -20,20 +20,6 @@ bool WireReader::TryVarint(std::uint64_t& value) {
     }
   }
   return false;
-}
-
-bool WireReader::TryFixed32(std::uint32_t& value) {
-  if (Remaining() < 4) return false;
-  value = LoadFixed32(pos_);
-  pos_ += 4;
-  return true;
-}
-
-bool WireReader::TryFixed64(std::uint64_t& value) {
-  if (Remaining() < 8) return false;
-  value = LoadFixed64(pos_);
-  pos_ += 8;
-  return true;
 }
 
 bool WireReader::TryRaw(std::size_t count, std::string_view& value) {
@@ -59,24 +45,6 @@ void WireReader::Fail(const char* what) const {
   throw WireError(Offset(), std::string(what) + " at offset " + std::to_string(Offset() + 1));
 }
 
-std::uint64_t WireReader::ReadVarint() {
-  std::uint64_t value = 0;
-  if (!TryVarint(value)) Fail("invalid varint value");
-  return value;
-}
-
-std::uint32_t WireReader::ReadFixed32() {
-  std::uint32_t value = 0;
-  if (!TryFixed32(value)) Fail("invalid fixed32 value");
-  return value;
-}
-
-std::uint64_t WireReader::ReadFixed64() {
-  std::uint64_t value = 0;
-  if (!TryFixed64(value)) Fail("invalid fixed64 value");
-  return value;
-}
-
 std::string_view WireReader::ReadBytes() {
   std::string_view value;
   if (!TryBytes(value)) Fail("invalid bytes value");
@@ -89,16 +57,9 @@ std::string_view WireReader::ReadRaw(std::size_t count) {
   return value;
 }
 
-WireTag WireReader::ReadTag() {
-  const char* start = pos_;
-  const std::uint64_t tag = ReadVarint();
-  const auto type = static_cast<std::uint32_t>(tag & 7);
-  const std::uint64_t number = tag >> 3;
-  if (number == 0 || number > kMaxFieldNumber || type > 5) {
-    pos_ = start;
-    Fail(number == 0 || number > kMaxFieldNumber ? "invalid field number" : "invalid wire type");
-  }
-  return WireTag{static_cast<std::uint32_t>(number), static_cast<WireType>(type)};
+void WireReader::FailTag(const char* start, std::uint64_t number) {
+  pos_ = start;
+  Fail(number == 0 || number > kMaxFieldNumber ? "invalid field number" : "invalid wire type");
 }
 
 void WireReader::SkipValue(WireType type, std::uint32_t number) {

@@ -1,16 +1,21 @@
 // pb.encode and pb.decode per message, for four messages shaped like heartbeat, login, move sync
-// and bag update traffic, beside two baselines measured in the same run: a bare C++ walk over
-// the same wire bytes (the parsing floor: every tag and value read, nothing built) and
-// lua-cjson encoding and decoding the same content as JSON.
+// and bag update traffic, beside baselines measured in the same run: the bare wire walk, C++ that
+// reads the same wire bytes (the decoding floor: every tag and value read, nothing built) and
+// writes them by hand from C++ values (the encoding floor: no lookups, no Lua), and lua-cjson
+// encoding and decoding the same content as JSON.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
 
+#include <bit>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
+#include "platform/lua/modules/pb/pb_buffer.h"
 #include "platform/lua/modules/pb/pb_module.h"
 #include "platform/lua/modules/pb/wire_reader.h"
 
@@ -154,7 +159,105 @@ void BM_WireWalk(benchmark::State& state) {
   PerMessage(state, wire.size());
 }
 
+// The samples as C++ values, written field by field as protoc's output would write them.
+namespace wire {
+
+using ashen::pb::Buffer;
+using ashen::pb::MakeTag;
+using ashen::pb::WireType;
+
+void Varint(Buffer& out, std::uint32_t number, std::uint64_t value) {
+  if (value == 0) return;
+  out.AppendVarint(MakeTag(number, WireType::Varint));
+  out.AppendVarint(value);
+}
+void Int32(Buffer& out, std::uint32_t number, std::int32_t value) {
+  Varint(out, number, static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
+}
+void String(Buffer& out, std::uint32_t number, std::string_view value) {
+  if (value.empty()) return;
+  out.AppendVarint(MakeTag(number, WireType::Bytes));
+  out.AppendBytesField(value);
+}
+void Float(Buffer& out, std::uint32_t number, float value) {
+  if (value == 0) return;
+  out.AppendVarint(MakeTag(number, WireType::Fixed32));
+  out.AppendFixed32(std::bit_cast<std::uint32_t>(value));
+}
+template <typename Body>
+void Nested(Buffer& out, std::uint32_t number, Body&& body) {
+  out.AppendVarint(MakeTag(number, WireType::Bytes));
+  const std::size_t lengthAt = out.size();
+  out.AppendByte(0);
+  body();
+  out.PatchLength(lengthAt);
+}
+
+struct Vec3 {
+  float x, y, z;
+};
+void Write(Buffer& out, std::uint32_t number, const Vec3& v) {
+  Nested(out, number, [&] {
+    Float(out, 1, v.x);
+    Float(out, 2, v.y);
+    Float(out, 3, v.z);
+  });
+}
+
+void Heartbeat(Buffer& out) {
+  Varint(out, 1, 1766400000123);
+  Varint(out, 2, 4242);
+}
+void LoginRequest(Buffer& out) {
+  String(out, 1, "player_00123456");
+  String(out, 2, "9f86d081884c7d65");
+  Int32(out, 3, 1021);
+  String(out, 4, "a1b2c3d4");
+  Int32(out, 5, 2);
+  String(out, 6, "1.8.3");
+  Varint(out, 7, 1766400000);
+}
+void MoveSync(Buffer& out) {
+  Varint(out, 1, 880021);
+  Write(out, 2, Vec3{1021.5F, 0.25F, -388.75F});
+  Write(out, 3, Vec3{1030.0F, 0.5F, -390.125F});
+}
+void BagUpdate(Buffer& out) {
+  Varint(out, 1, 3);
+  for (std::int32_t i = 1; i <= 27; ++i) {
+    Nested(out, 2, [&] {
+      Varint(out, 1, static_cast<std::uint32_t>(100000 + i * 37));
+      Int32(out, 2, i * 3);
+      Int32(out, 3, i);
+      Varint(out, 4, static_cast<std::uint64_t>(1766400000 + i));
+    });
+  }
+  Int32(out, 3, 77);
+}
+
+void (*const kWriters[])(Buffer&) = {Heartbeat, LoginRequest, MoveSync, BagUpdate};
+
+}  // namespace wire
+
+void BM_WireWrite(benchmark::State& state) {
+  const auto write = wire::kWriters[state.range(0)];
+  ashen::pb::Buffer out;
+  write(out);
+  // A floor that writes other bytes than pb.encode measures nothing.
+  if (out.view() != Lua().Field("wire", kMessages[state.range(0)])) throw std::runtime_error("wire writer differs from pb.encode");
+  for (auto _ : state) {
+    for (int i = 0; i < kBatch; ++i) {
+      out.Clear();
+      write(out);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetLabel(kMessages[state.range(0)]);
+  PerMessage(state, out.size());
+}
+
 BENCHMARK(BM_WireWalk)->DenseRange(0, 3);
+BENCHMARK(BM_WireWrite)->DenseRange(0, 3);
 BENCHMARK(BM_PbDecode)->DenseRange(0, 3);
 BENCHMARK(BM_PbEncode)->DenseRange(0, 3);
 BENCHMARK(BM_CjsonDecode)->DenseRange(0, 3);

@@ -23,7 +23,8 @@ TEST_P(LuaScript, EveryCasePasses) {
 
 INSTANTIATE_TEST_SUITE_P(Pb, LuaScript,
                          ::testing::Values("pb_api_test.lua", "pb_defaults_test.lua", "pb_buffer_slice_test.lua",
-                                           "pb_errors_test.lua", "pb_script_compat_test.lua"));
+                                           "pb_errors_test.lua", "pb_script_compat_test.lua",
+                                           "pb_scale_and_change_test.lua"));
 
 }  // namespace
 }  // namespace ashen::pb::testing

@@ -268,6 +268,8 @@ local rows = {
   -- The library's wording, where scripts may match it.
   {"unknown_type_wording", [[return pb.decode("no.Such", "")]], raises("type not found")},
   {"unknown_type_wording_of_encode", [[return pb.encode("no.Such", {})]], raises("type not found")},
+  {"missing_table_wording_of_encode", [[return pb.encode("ashen.test.Inner")]],
+   raises("bad argument #2 to 'encode' (table expected, got no value)")},
   {"unbalanced_open_parenthesis_wording", [[return buffer.pack("(v", 1)]], raises("unmatch '(' in format")},
   {"decode_error_wording_and_offset", [[return pb.decode("ashen.test.Inner", "\8\1\8\128")]],
    raises("invalid varint value at offset 4")},
