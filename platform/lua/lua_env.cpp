@@ -14,22 +14,32 @@
 namespace ashen::lua {
 namespace {
 
-// The loaders sit right after package.preload, so that built-in modules keep their names.
+// Game scripts come only from the framework's loaders (bundles) and the built-in modules in
+// package.preload. The standard file and native-library searchers would load whatever `?.lua` or
+// `?.so` sits in the working directory or the system's Lua folders; a native library would also
+// run against a second copy of Lua, since the player links its own. So the list is preload, then
+// the loaders, and nothing else.
+constexpr lua_Integer kPreloadSearcherPosition = 1;
 constexpr lua_Integer kLoaderSearcherPosition = 2;
 
-void InsertSearcher(lua_State* state, lua_CFunction searcher, void* context) {
+void SetSearchers(lua_State* state, lua_CFunction searcher, void* context) {
   StackGuard guard(state);
   lua_getglobal(state, "package");
   lua_getfield(state, -1, "searchers");
-  const auto count = static_cast<lua_Integer>(lua_rawlen(state, -1));
-  for (lua_Integer position = count; position >= kLoaderSearcherPosition; --position) {
-    lua_rawgeti(state, -1, position);
-    lua_rawseti(state, -2, position + 1);
+  for (auto position = static_cast<lua_Integer>(lua_rawlen(state, -1)); position > kPreloadSearcherPosition;
+       --position) {
+    lua_pushnil(state);
+    lua_rawseti(state, -2, position);
   }
   lua_pushlightuserdata(state, context);
   lua_pushcclosure(state, searcher, 1);
   lua_rawseti(state, -2, kLoaderSearcherPosition);
-  lua_pop(state, 2);
+  lua_pop(state, 1);
+  for (const char* searchPath : {"path", "cpath"}) {
+    lua_pushliteral(state, "");
+    lua_setfield(state, -2, searchPath);
+  }
+  lua_pop(state, 1);
 }
 
 // The dotted path of string keys under which the table at index holds the function at
@@ -97,7 +107,7 @@ LuaEnv::LuaEnv() {
   luaL_openlibs(state);
   env_->Objects().Open(state);
   ClassRegistry::OpenClient(state);
-  InsertSearcher(state, &LuaEnv::SearchLoaders, this);
+  SetSearchers(state, &LuaEnv::SearchLoaders, this);
 }
 
 LuaEnv::~LuaEnv() {

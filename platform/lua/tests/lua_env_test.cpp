@@ -5,6 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@ namespace ashen::lua::testing {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 std::vector<std::uint8_t> BytesOf(std::string_view text) { return {text.begin(), text.end()}; }
@@ -239,7 +244,7 @@ TEST(LuaEnvDispose, RefusedWhileLuaFunctionsAreReferencedAndNamesThem) {
   EXPECT_THROW(table.Get<int>(1), LuaException);
 }
 
-TEST(LuaEnvModules, LoadersRunAfterPreloadAndBeforeStandardSearchers) {
+TEST(LuaEnvModules, LoadersRunAfterPreload) {
   LuaEnv env;
   std::vector<std::string> asked;
   env.AddLoader([&](std::string& name) -> std::optional<std::vector<std::uint8_t>> {
@@ -273,6 +278,33 @@ TEST(LuaEnvModules, LoadersRunAfterPreloadAndBeforeStandardSearchers) {
     EXPECT_THAT(error.Message(), HasSubstr("no module 'Missing/Module' in the framework's loaders"));
     EXPECT_THAT(error.Message(), HasSubstr("no field package.preload['Missing/Module']"));
   }
+}
+
+// A module that the loaders lack is not looked for on disk: files planted in the working
+// directory, Lua or native, are never loaded.
+TEST(LuaEnvModules, PlantedFilesInTheWorkingDirectoryAreNeverLoaded) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("ashen-planted-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  for (const char* planted : {"Init.lua", "Init.so", "Init/init.lua"}) {
+    std::filesystem::create_directories((folder / planted).parent_path());
+    std::ofstream(folder / planted) << "error('a planted file ran')";
+  }
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  LuaEnv env;
+
+  try {
+    env.DoString("require 'Init'");
+    ADD_FAILURE() << "a planted file was found";
+  } catch (const LuaException& error) {
+    EXPECT_THAT(error.Message(), HasSubstr("no module 'Init' in the framework's loaders"));
+    EXPECT_THAT(error.Message(), Not(HasSubstr("planted")));
+  }
+  EXPECT_EQ(env.DoString("return #package.searchers")[0].As<int>(), 2);
+  EXPECT_EQ(env.DoString("return package.path .. package.cpath")[0].As<std::string>(), "");
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(LuaEnvModules, LoaderChunkWithSyntaxErrorAndThrowingLoaderFailRequire) {
