@@ -160,7 +160,6 @@ class RatioReporter : public ashen::bench::MedianReporter {
       std::printf("GetBundleName without MD5 names: %.0f ns per path\n", clear->second * 1e6 / static_cast<double>(kPathCount));
     }
   }
-
 };
 
 }  // namespace

@@ -125,15 +125,9 @@ class RatioReporter : public ashen::bench::MedianReporter {
  public:
   void Finalize() override {
     MedianReporter::Finalize();
-    for (const char* pair : {"Md5File", "UnzipBytes"}) {
-      const std::string name(pair);
-      const auto baseline = medians_.find("BM_" + name + (name == "Md5File" ? "_BareEvp" : "_BareZlib"));
-      const auto candidate = medians_.find("BM_" + name + "_Util");
-      if (baseline == medians_.end() || candidate == medians_.end()) continue;
-      std::printf("%s: baseline/utility = %.3f (goal >= 0.95)\n", pair, baseline->second / candidate->second);
-    }
+    PrintRatio("BM_Md5File_BareEvp", "BM_Md5File_Util", " (goal >= 0.95)");
+    PrintRatio("BM_UnzipBytes_BareZlib", "BM_UnzipBytes_Util", " (goal >= 0.95)");
   }
-
 };
 
 }  // namespace

@@ -87,18 +87,9 @@ class RatioReporter : public ashen::bench::MedianReporter {
  public:
   void Finalize() override {
     MedianReporter::Finalize();
-    const std::pair<const char*, const char*> pairs[] = {
-        {"BM_LogLine_BareFwriteFlush", "BM_LogLine_DayFile"},
-        {"BM_PreferenceWrite_BarePwriteFdatasync", "BM_PreferenceWrite_Store"},
-    };
-    for (const auto& [baselineName, candidateName] : pairs) {
-      const auto baseline = medians_.find(baselineName);
-      const auto candidate = medians_.find(candidateName);
-      if (baseline == medians_.end() || candidate == medians_.end()) continue;
-      std::printf("%s: baseline/candidate = %.3f\n", candidateName, baseline->second / candidate->second);
-    }
+    PrintRatio("BM_LogLine_BareFwriteFlush", "BM_LogLine_DayFile");
+    PrintRatio("BM_PreferenceWrite_BarePwriteFdatasync", "BM_PreferenceWrite_Store");
   }
-
 };
 
 }  // namespace

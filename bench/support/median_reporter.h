@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,15 @@ class MedianReporter : public benchmark::ConsoleReporter {
   }
 
  protected:
+  // One line "<candidate>: baseline/candidate = <ratio><note>" from the two medians; nothing when
+  // either did not run (a filtered run).
+  void PrintRatio(const std::string& baseline, const std::string& candidate, const char* note = "") const {
+    const auto base = medians_.find(baseline);
+    const auto measured = medians_.find(candidate);
+    if (base == medians_.end() || measured == medians_.end()) return;
+    std::printf("%s: baseline/candidate = %.3f%s\n", candidate.c_str(), base->second / measured->second, note);
+  }
+
   // Function name ("BM_...") → median real time, in the benchmark's unit.
   std::map<std::string, double> medians_;
 };
