@@ -67,6 +67,9 @@ struct DesktopWindow::Handles {
 std::unique_ptr<DesktopWindow> DesktopWindow::Open(int width, int height, std::string& error) {
   // The player handles its own interrupt and quits through the client's quit path.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's surface is drawn without GL: a GL context here would only load a second
+  // software rasteriser beside the render layer's.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The first click on a window without focus is a touch like any other.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
