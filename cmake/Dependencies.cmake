@@ -11,6 +11,7 @@ find_package(glm REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 find_package(Protobuf REQUIRED)
 pkg_check_modules(LUA REQUIRED lua5.4-c++)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
 # Header-only libraries without a CMake package of their own.
 add_library(ac_asio INTERFACE)

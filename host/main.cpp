@@ -4,7 +4,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -19,8 +22,11 @@
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
+#include "platform/engine/input_touch_script.h"
 #include "platform/engine/screen.h"
 #include "platform/ui/ui_root.h"
+#include "platform/window/desktop_window.h"
+#include "platform/window/touch_pattern_frame.h"
 
 namespace {
 
@@ -39,6 +45,36 @@ void configure(const host::PlayerOptions& options) {
   engine::Application::SetExtraCaFile(options.caFile);
   engine::Screen::SetSize(options.screenWidth, options.screenHeight);
   Log::SetIsLogFile(options.logFile);
+}
+
+// Bad lines are skipped, each named in the log; the rest is played.
+void startTouchScript(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  if (!file) {
+    Log::Warning("Touch script {0} could not be read; no touches are played", path.string());
+    return;
+  }
+  engine::TouchScript script = engine::ParseTouchScript(text.str());
+  for (const auto& problem : script.problems) {
+    Log::Warning("Touch script {0} line {1}: {2}; the line is skipped", path.string(), problem.line, problem.reason);
+  }
+  Log::Info("Touch script {0}: {1} touch events", path.string(), script.events.size());
+  engine::Input::AddSource(std::make_unique<engine::TouchScriptSource>(std::move(script.events)));
+}
+
+// Without a display the player runs headless, as it does by default.
+std::unique_ptr<window::DesktopWindow> openWindow(const host::PlayerOptions& options) {
+  if (!options.window) return nullptr;
+  std::string error;
+  auto opened = window::DesktopWindow::Open(options.window->width, options.window->height, error);
+  if (opened) {
+    Log::Info("Window opened {0}x{1}", opened->width(), opened->height());
+  } else {
+    Log::Warning("Window not opened ({0}); running headless", error);
+  }
+  return opened;
 }
 
 double nominalFrameSeconds() {
@@ -61,6 +97,10 @@ int run(const host::PlayerOptions& options) {
 
   Log::Info("Player starting: in-app {0}, documents {1}, platform {2}", engine::Application::streamingAssetsPath().string(),
             engine::Application::persistentDataPath().string(), options.platform);
+  if (!options.touchScript.empty()) startTouchScript(options.touchScript);
+  const auto desktopWindow = openWindow(options);
+  // Until the render layer hands the window its frames, the window shows the touches.
+  window::TouchPatternFrame frames;
   engine.scenes().LoadScene("Game");
 
   using Clock = std::chrono::steady_clock;
@@ -76,9 +116,14 @@ int run(const host::PlayerOptions& options) {
     // The escape key is the phone's Back button.
     if (keys.find('\x1b') != std::string::npos) engine::Input::PressKey(engine::KeyCode::Escape);
     view.Update(keys);
+    if (desktopWindow) {
+      desktopWindow->Present(frames);
+      desktopWindow->PumpEvents(engine.time().unscaledTime());
+    }
 
     const bool timeUp = options.quitAfterSeconds && engine.time().unscaledTime() >= *options.quitAfterSeconds;
-    if (!quitRequested && (gInterrupted.load() || timeUp)) {
+    const bool windowClosed = desktopWindow && desktopWindow->closeRequested();
+    if (!quitRequested && (gInterrupted.load() || timeUp || windowClosed)) {
       quitRequested = true;
       Log::Info("Player quitting");
       GameClientServices::Quit();

@@ -20,7 +20,12 @@ constexpr const char* kUsage =
     "  --screen WxH        the screen size in pixels (default 1080x1920)\n"
     "  --log-file          also append the log to the daily file under the document folder\n"
     "  --ca-file PATH      also trust the certificate authorities in this PEM file for HTTPS\n"
-    "  --answer BUTTON     answer every alert with retry|left|right or a button number\n";
+    "  --answer BUTTON     answer every alert with retry|left|right or a button number\n"
+    "  --window [WxH]      open a desktop window (default 540x960) whose size is the screen size\n"
+    "  --touch-script FILE play the timed touches in FILE (see the README)\n";
+
+// A phone's portrait screen at half size fits a desktop display.
+constexpr PlayerOptions::WindowSize kDefaultWindow{540, 960};
 
 bool parseDouble(std::string_view text, double& out) {
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -51,12 +56,21 @@ std::variant<PlayerOptions, ParseFailure> ParsePlayerOptions(int argc, const cha
       options.fast = true;
     } else if (arg == "--log-file") {
       options.logFile = true;
+    } else if (arg == "--window") {
+      options.window = kDefaultWindow;
+      // The size is optional: a following word that is no option must be one.
+      if (hasValue && !args[i + 1].starts_with("-") &&
+          !parseScreen(args[++i], options.window->width, options.window->height)) {
+        return failure("--window takes WxH");
+      }
     } else if (!hasValue) {
       return failure("missing value for " + std::string(arg));
     } else if (arg == "--in-app") {
       options.inAppPath = args[++i];
     } else if (arg == "--documents") {
       options.documentsPath = args[++i];
+    } else if (arg == "--touch-script") {
+      options.touchScript = args[++i];
     } else if (arg == "--ca-file") {
       options.caFile = args[++i];
     } else if (arg == "--platform") {

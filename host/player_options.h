@@ -22,6 +22,15 @@ struct PlayerOptions {
   bool logFile = false;
   // Certificate authorities (PEM) trusted for HTTPS besides the system store; empty for none.
   std::filesystem::path caFile;
+  // A desktop window of this size instead of running headless; its size is the screen size.
+  struct WindowSize {
+    int width;
+    int height;
+    friend bool operator==(const WindowSize&, const WindowSize&) = default;
+  };
+  std::optional<WindowSize> window;
+  // Timed touches to play on the engine clock; empty for none.
+  std::filesystem::path touchScript;
   // The button that answers every alert in runs nobody watches: "retry" or "left", "right", or 1-9.
   std::optional<std::size_t> answer;
 };

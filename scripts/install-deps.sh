@@ -16,6 +16,8 @@ packages=(
   liblua5.4-dev lua-cjson-dev lua-lpeg-dev libprotobuf-dev protobuf-compiler
   # maths
   libglm-dev
+  # the desktop window, and a virtual X server for its tests
+  libsdl2-dev xvfb xauth
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang-16 libclang-rt-16-dev)

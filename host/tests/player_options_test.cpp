@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace ashen::host {
@@ -15,7 +17,7 @@ std::variant<PlayerOptions, ParseFailure> parse(std::vector<const char*> args) {
 TEST(PlayerOptions, ReadsEveryOption) {
   const auto parsed = parse({"--in-app", "pkg.apk", "--documents", "docs", "--fast", "--quit-after", "2.5", "--screen",
                              "720x1280", "--platform", "Windows", "--log-file", "--answer", "right", "--ca-file",
-                             "certs/ca.pem"});
+                             "certs/ca.pem", "--touch-script", "taps.txt", "--window", "320x480"});
   ASSERT_TRUE(std::holds_alternative<PlayerOptions>(parsed));
   const auto& options = std::get<PlayerOptions>(parsed);
   EXPECT_EQ(options.inAppPath, "pkg.apk");
@@ -28,6 +30,25 @@ TEST(PlayerOptions, ReadsEveryOption) {
   EXPECT_TRUE(options.logFile);
   EXPECT_EQ(options.answer, 1u);
   EXPECT_EQ(options.caFile, "certs/ca.pem");
+  EXPECT_EQ(options.touchScript, "taps.txt");
+  EXPECT_EQ(options.window, (PlayerOptions::WindowSize{320, 480}));
+}
+
+TEST(PlayerOptions, TheWindowIsOffByDefaultAndItsSizeIsOptional) {
+  using Size = std::optional<PlayerOptions::WindowSize>;
+  const std::vector<std::pair<std::vector<const char*>, Size>> cases = {
+      {{}, std::nullopt},
+      {{"--window"}, PlayerOptions::WindowSize{540, 960}},
+      {{"--window", "--fast"}, PlayerOptions::WindowSize{540, 960}},
+      {{"--window", "800x600", "--fast"}, PlayerOptions::WindowSize{800, 600}},
+  };
+  for (const auto& [extra, window] : cases) {
+    std::vector<const char*> args{"--in-app", "a", "--documents", "d"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const auto parsed = parse(args);
+    ASSERT_TRUE(std::holds_alternative<PlayerOptions>(parsed)) << extra.size();
+    EXPECT_EQ(std::get<PlayerOptions>(parsed).window, window) << extra.size();
+  }
 }
 
 TEST(PlayerOptions, RefusesBadInputWithStatusTwo) {
@@ -41,6 +62,9 @@ TEST(PlayerOptions, RefusesBadInputWithStatusTwo) {
       {"--in-app", "a", "--documents", "d", "--frobnicate"},
       {"--in-app", "a", "--documents", "d", "--answer", "maybe"},
       {"--in-app", "a", "--documents", "d", "--ca-file"},
+      {"--in-app", "a", "--documents", "d", "--window", "big"},
+      {"--in-app", "a", "--documents", "d", "--window", "0x10"},
+      {"--in-app", "a", "--documents", "d", "--touch-script"},
   };
   for (const auto& args : bad) {
     const auto parsed = parse(args);

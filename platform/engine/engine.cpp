@@ -119,6 +119,7 @@ void Engine::releaseAfterCall(const Component* component) {
 
 void Engine::Step(double frameSeconds) {
   time_.BeginFrame(frameSeconds);
+  input_.BeginFrame(time_.unscaledTime(), time_.frameCount());
   if (web_) web_->Update();
   scenes_->RunPendingOperations();
   runStarts();

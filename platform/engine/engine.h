@@ -2,9 +2,9 @@
 // end-of-frame destruction and scene operations. One engine is current per process; tests make
 // their own and drive frames with an explicit frame time.
 //
-// Order of one frame: web request states published, queued scene operations, Start of new components, fixed steps, Update,
-// delayed calls, frame routines, LateUpdate, routines waiting for the end of the frame,
-// end-of-frame destruction.
+// Order of one frame: input fed since the last frame applied, web request states published,
+// queued scene operations, Start of new components, fixed steps, Update, delayed calls, frame
+// routines, LateUpdate, routines waiting for the end of the frame, end-of-frame destruction.
 #pragma once
 
 #include <cstddef>
