@@ -22,6 +22,9 @@ constexpr double kMinDuration = 0.05;
 // Sums of frame times land a hair either side of whole particles (ten thirtieths of a second
 // at 3 particles a second); this much slack keeps the count a person expects.
 constexpr double kEmissionSlack = 1e-9;
+// More particles owed in one step than this is content gone wrong (a rate of millions, a step
+// of hours); the excess is dropped, as the particle cap would drop it.
+constexpr double kMaxOwedPerStep = 1e6;
 
 void move(Particle& particle, const glm::vec3& gravity, float seconds) {
   particle.position += particle.velocity * seconds + 0.5f * gravity * seconds * seconds;
@@ -147,7 +150,8 @@ void ParticleSystem::restartSelf() {
 void ParticleSystem::advance(double seconds) {
   if (seconds <= 0) return;
   ageParticles(seconds);
-  const double duration = std::max(static_cast<double>(main.duration), kMinDuration);
+  const auto asked = static_cast<double>(main.duration);
+  const double duration = asked > kMinDuration ? asked : kMinDuration;  // NaN too
   double left = seconds;
   while (left > 0 && !finished_) {
     const double toLoopEnd = duration - time_;
@@ -176,28 +180,44 @@ void ParticleSystem::ageParticles(double seconds) {
 
 void ParticleSystem::emitOverSpan(double from, double to, double ageAtSpanEnd) {
   if (!emission.enabled) return;
-  std::vector<Birth> births;
-  addBurstBirths(from, to, births);
-  addRateBirths(from, to, births);
-  // In the order of their moments, so that a long step draws the numbers that frames would.
-  std::stable_sort(births.begin(), births.end(), [](const Birth& a, const Birth& b) { return a.at < b.at; });
-  for (const Birth& birth : births) emitAged(birth.count, to - birth.at + ageAtSpanEnd);
+  const std::vector<ParticleBurst> bursts = burstsWithin(from, to);
+  auto nextBurst = bursts.begin();
+  const auto emitBurstsUntil = [&](double moment) {
+    for (; nextBurst != bursts.end() && static_cast<double>(nextBurst->time) <= moment; ++nextBurst) {
+      emitAged(nextBurst->count, to - static_cast<double>(nextBurst->time) + ageAtSpanEnd);
+    }
+  };
+  // Rate and bursts in the order of their moments, so that a long step draws the numbers that
+  // frames would.
+  const double rate = emission.rateOverTime;
+  const double carry = emissionCarry_;
+  const int due = takeRateParticles(to - from);
+  // Room only shrinks within a step (its deaths came first), so a full system takes no more.
+  for (int i = 1; i <= due && particleCount() < main.maxParticles; ++i) {
+    const double bornAt = std::min(to, from + (i - carry) / rate);
+    emitBurstsUntil(bornAt);
+    emitAged(1, to - bornAt + ageAtSpanEnd);
+  }
+  emitBurstsUntil(to);
 }
 
-void ParticleSystem::addBurstBirths(double from, double to, std::vector<Birth>& births) const {
+std::vector<ParticleBurst> ParticleSystem::burstsWithin(double from, double to) const {
+  std::vector<ParticleBurst> due;
   for (const ParticleBurst& burst : emission.bursts) {
     const auto at = static_cast<double>(burst.time);
-    if (at >= from && at < to) births.push_back({at, burst.count});
+    if (at >= from && at < to) due.push_back(burst);
   }
+  std::stable_sort(due.begin(), due.end(), [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+  return due;
 }
 
-void ParticleSystem::addRateBirths(double from, double to, std::vector<Birth>& births) {
+int ParticleSystem::takeRateParticles(double seconds) {
   const double rate = emission.rateOverTime;
-  if (rate <= 0) return;
-  const double owed = emissionCarry_ + rate * (to - from);
+  if (!(rate > 0)) return 0;  // NaN too
+  const double owed = std::min(emissionCarry_ + rate * seconds, kMaxOwedPerStep);
   const int due = static_cast<int>(std::floor(owed + kEmissionSlack));
-  for (int i = 1; i <= due; ++i) births.push_back({std::min(to, from + (i - emissionCarry_) / rate), 1});
   emissionCarry_ = std::max(0.0, owed - due);
+  return due;
 }
 
 void ParticleSystem::emitAged(int count, double age) {

@@ -156,12 +156,10 @@ class ParticleSystem : public engine::Component {
   // before the step does. Each particle is born at its own moment and aged by what is left of
   // the step, so one long step equals many short ones.
   void emitOverSpan(double from, double to, double ageAtSpanEnd);
-  struct Birth {
-    double at;  // on the clock
-    int count;
-  };
-  void addBurstBirths(double from, double to, std::vector<Birth>& births) const;
-  void addRateBirths(double from, double to, std::vector<Birth>& births);
+  // The bursts whose moment falls in [from, to), in the order of their moments.
+  std::vector<ParticleBurst> burstsWithin(double from, double to) const;
+  // How many whole particles rateOverTime owes after `seconds` more; keeps the fraction.
+  int takeRateParticles(double seconds);
   void emitAged(int count, double age);
   Particle spawn();
   void placeOnShape(Particle& particle, float speed);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -383,6 +384,35 @@ TEST_F(ParticleSystemTest, MaxParticlesCapsEveryWayOfEmitting) {
   // The burst dies at 0.95 s; the rate then fills the room again at 1.0, 1.1 and 1.2 s.
   engine_.RunFor(0.75, kFrame);
   EXPECT_EQ(system.particleCount(), 3);
+}
+
+TEST_F(ParticleSystemTest, ContentOutOfRangeEmitsWithinBoundsAndKeepsTheClockMoving) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    float duration;
+    float rate;
+    int expected;
+  };
+  const Case cases[] = {
+      {"a negative rate", 5, -10, 0},
+      {"a rate that is not a number", 5, nan, 0},
+      {"a rate of billions", 5, 1e9f, 1000},  // the cap holds
+      {"a zero duration", 0, 10, 10},         // the shortest loop runs instead
+      {"a negative duration", -1, 10, 10},
+      {"a duration that is not a number", nan, 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ParticleSystem& system = MakeSystem();
+    system.main.duration = c.duration;
+    system.emission.rateOverTime = c.rate;
+    engine_.RunFor(1.0, kFrame);
+    EXPECT_EQ(system.particleCount(), c.expected);
+    EXPECT_TRUE(system.isEmitting());
+    EXPECT_TRUE(std::isfinite(system.time()));
+    GameObject::DestroyImmediate(&system.gameObject());
+  }
 }
 
 TEST_F(ParticleSystemTest, TurningTheObjectOffDropsParticlesAndOnReplaysIt) {
