@@ -152,7 +152,7 @@ void ParticleSystem::advance(double seconds) {
   ageParticles(seconds);
   const auto asked = static_cast<double>(main.duration);
   const double duration = asked > kMinDuration ? asked : kMinDuration;  // NaN too
-  double left = seconds;
+  double left = seconds - loopsToSkip(seconds, duration) * duration;
   while (left > 0 && !finished_) {
     const double toLoopEnd = duration - time_;
     const double span = std::min(left, toLoopEnd);
@@ -170,6 +170,15 @@ void ParticleSystem::advance(double seconds) {
     }
   }
   if (finished_ && particles_.empty()) state_ = State::Stopped;
+}
+
+// Whatever a loop emits longer ago than the longest lifetime is dead by the end of the step, so
+// whole loops before that are left out: a long Simulate costs no more than the last of it.
+double ParticleSystem::loopsToSkip(double seconds, double duration) const {
+  if (!main.loop) return 0;
+  const double longestLifetime = std::max(main.startLifetime.min, main.startLifetime.max);
+  const double needed = duration + longestLifetime;
+  return seconds > needed ? std::floor((seconds - needed) / duration) : 0;
 }
 
 void ParticleSystem::ageParticles(double seconds) {

@@ -151,6 +151,7 @@ class ParticleSystem : public engine::Component {
   // One step of `seconds` on the system's clock: ages the particles, then emits what the
   // emission module asks for in that span.
   void advance(double seconds);
+  double loopsToSkip(double seconds, double duration) const;
   void ageParticles(double seconds);
   // Emission over [from, to) of one loop of the clock, a span that ends `ageAtSpanEnd` seconds
   // before the step does. Each particle is born at its own moment and aged by what is left of

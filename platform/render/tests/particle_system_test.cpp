@@ -315,6 +315,20 @@ TEST_F(ParticleSystemTest, OneLongStepMatchesManyFrames) {
   }
 }
 
+TEST_F(ParticleSystemTest, ALongSimulateOfAShortLoopEndsWithTheParticlesOfItsLastSeconds) {
+  ParticleSystem& system = MakeSystem();
+  system.main.duration = 0.05f;
+  system.main.startLifetime = 1;
+  system.main.startSpeed = 1;
+  system.emission.rateOverTime = 10;
+  system.Simulate(1e7f);
+  EXPECT_GE(system.particleCount(), 9);
+  EXPECT_LE(system.particleCount(), 10);
+  for (const Particle& particle : system.particles()) {
+    EXPECT_NEAR(particle.position.z, 1.0f - particle.remainingLifetime, kTolerance) << "moved for its whole age";
+  }
+}
+
 TEST_F(ParticleSystemTest, ANonLoopingSystemStopsOnItsOwnOnceItsLastParticleDies) {
   ParticleSystem& system = MakeSystem();
   system.main.duration = 1;
