@@ -105,6 +105,7 @@ class ParticleSystem : public engine::Component {
   std::uint32_t randomSeed;
 
   // withChildren reaches every particle system on the objects below this one as well.
+
   // Resumes a paused system; starts a stopped one from the start of its clock.
   void Play(bool withChildren = true);
   // Freezes a playing system, particles and clock; a stopped one stays stopped.
@@ -123,7 +124,8 @@ class ParticleSystem : public engine::Component {
   bool isPaused() const { return state_ == State::Paused; }
   bool isStopped() const { return state_ == State::Stopped; }
   bool isEmitting() const;
-  // Emitting or still holding particles: a stopped system is alive until its last one dies.
+  // Playing or paused within its run, or still holding particles: a stopped system is alive
+  // until its last particle dies.
   bool IsAlive(bool withChildren = true) const;
 
   int particleCount() const { return static_cast<int>(particles_.size()); }
