@@ -5,6 +5,7 @@
 
 #include "base/run_state.h"
 #include "hotupdate/hot_update_state.h"
+#include "platform/render/render_settings.h"
 #include "resource/resource_state.h"
 
 namespace ashen {
@@ -12,6 +13,8 @@ namespace ashen {
 struct ClientState {
   RunStateOwner<HotUpdateState> hotUpdate;
   RunStateOwner<ResourceState> resource;
+  // The engine layer's own: current while this state lives (platform/ cannot use RunState).
+  render::RenderSettings renderSettings;
 };
 
 }  // namespace ashen
