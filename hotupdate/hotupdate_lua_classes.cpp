@@ -1,5 +1,6 @@
 #include "hotupdate/hotupdate_lua_classes.h"
 
+#include "hotupdate/background/download_manager.h"
 #include "hotupdate/download_task.h"
 #include "hotupdate/downloader.h"
 #include "hotupdate/file_version.h"
@@ -27,6 +28,7 @@ lua::ClassList HotUpdateLuaClasses() {
       &lua::ClassOf<FileVersion>,
       &lua::ClassOf<Orvane::Downloader>,
       &lua::ClassOf<Orvane::DownloadTask>,
+      &lua::ClassOf<GameEngine::Download::DownloadManager>,
       &lua::ClassOf<HULoading>,
       &lua::ClassOf<UI_HotUpdate>,
       &lua::ClassOf<UI_Alert>,

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "hotupdate/background/download_settings.h"
 #include "platform/codec/bytes.h"
 #include "platform/engine/routine.h"
 #include "platform/lua/class_info.h"
@@ -47,6 +48,11 @@ class SpriteAtlas;
 class Texture;
 }
 
+namespace ashen::GameEngine::Download {
+class DownloadManager;
+struct DownloadTaskInfo;
+}  // namespace ashen::GameEngine::Download
+
 namespace ashen {
 
 class AssetBundleManager;
@@ -69,6 +75,11 @@ class ResMgr {
     bool NeedDisposeLua = true;
     std::map<std::string, std::shared_ptr<render::Texture>, std::less<>> avatarFile;
     std::map<std::string, std::shared_ptr<ui::NTexture>, std::less<>> urlTextureList;
+    // The background download manager, made by InitDownTask; shared so that a Lua callback
+    // that clears it cannot pull it away from under its own call.
+    std::shared_ptr<GameEngine::Download::DownloadManager> downloadManager;
+    // How the next manager made by InitDownTask downloads.
+    GameEngine::Download::DownloadSettings downloadSettings;
   };
   static State& state();
 
@@ -292,6 +303,27 @@ class ResMgr {
   static void CopyDocFile(std::string_view sourcePath, std::string_view targetPath);
   // Replaces an existing target; a move onto itself does nothing.
   static void MoveDocFile(std::string_view sourcePath, std::string_view targetPath);
+
+  // ---- Background downloads, forwarded to the manager (res_mgr_downloads.cpp) ----
+  // Without a manager they do nothing (GetAssetFullName gives none).
+
+  // Makes a new manager with `downloadSettings`, its speed event sent through `sendEvent`;
+  // the one before is disposed.
+  static void InitDownTask(std::function<void(const std::string& event, const std::string& text)> sendEvent = {});
+  static GameEngine::Download::DownloadManager* downloadManager();
+  static void SetTaskCore(std::int32_t core, std::int32_t kbs);
+  static void TaskEnqueue(GameEngine::Download::DownloadTaskInfo taskInfo);
+  static void TaskUpdateOrder(const std::string& saveName, float timestamp, bool manualFirst);
+  static void ReStartDown();
+  static void StopDown();
+  static void DownLoadResByLua(const std::string& resPath, std::function<void(const std::string&)> callback);
+  static void SetLuaLoadResFun(std::function<void(const std::string& resPath, const std::function<void(const std::string&)>& cb,
+                                                  const std::function<void(const std::string&)>& pass)>
+                                   loader);
+  static void SetLuaGetAssetFullName(std::function<std::optional<std::string>(const std::string& path)> fullPath);
+  static std::optional<std::string> GetAssetFullName(const std::string& path);
+  // Disposes the manager and drops it.
+  static void ClearDownloadMgr();
 };
 
 const lua::ClassInfo& LuaClassOf(const ResMgr*);

@@ -16,6 +16,9 @@
 #include "platform/bundle/text_asset.h"
 #include "platform/lua/class_binding.h"
 #include "platform/lua/filesystem_path_stack.h"
+#include "platform/lua/lua_table.h"
+#include "hotupdate/background/download_manager.h"
+#include "lua/x_lua_event.h"
 #include "lua/x_lua_mgr.h"
 #include "platform/render/font.h"
 #include "platform/render/material.h"
@@ -97,6 +100,53 @@ bool isExcludePath(const std::vector<std::string>& list, std::string_view path) 
 template <const auto& List>
 std::vector<std::string> pathList() {
   return {List.begin(), List.end()};
+}
+
+
+// ---- Background downloads ----
+
+using GameEngine::Download::DownloadManager;
+using GameEngine::Download::DownloadTaskInfo;
+
+// The speed text reaches Lua through the event queue.
+void initDownTask() {
+  ResMgr::InitDownTask([](const std::string& event, const std::string& text) { XLuaEvent::CallEvent(event, {text}); });
+}
+
+void taskEnqueue(const lua::LuaTable& taskInfo) {
+  ResMgr::TaskEnqueue(DownloadTaskInfo{
+      .saveName = taskInfo.Get<std::string>("saveName"),
+      .bundleName = taskInfo.Get<std::optional<std::string>>("bundleName").value_or(""),
+      .resUrl = taskInfo.Get<std::string>("resUrl"),
+      .md5 = taskInfo.Get<std::optional<std::string>>("md5").value_or(""),
+      .totalSize = taskInfo.Get<std::optional<std::int32_t>>("totalSize").value_or(-1),
+      .errorCount = taskInfo.Get<std::optional<std::int32_t>>("errorCount").value_or(1),
+      .callback = taskInfo.Get<std::function<void(bool)>>("callback"),
+      .process = taskInfo.Get<std::function<void(const std::string&, double)>>("process"),
+  });
+}
+
+// A Lua callback on its way to the Lua loader hook, which is handed the Lua function itself.
+struct LuaResCallback {
+  std::shared_ptr<const lua::LuaFunction> function;
+  void operator()(const std::string& text) const { function->Call(text); }
+};
+
+void downLoadResByLua(const std::string& resPath, std::optional<lua::LuaFunction> cb) {
+  if (!cb) return ResMgr::DownLoadResByLua(resPath, nullptr);
+  ResMgr::DownLoadResByLua(resPath, LuaResCallback{std::make_shared<const lua::LuaFunction>(std::move(*cb))});
+}
+
+// The callback passes its one text on unchanged, so it serves as the forwarding callable too.
+void setLuaLoadResFun(std::optional<lua::LuaFunction> loader) {
+  if (!loader) return ResMgr::SetLuaLoadResFun(nullptr);
+  ResMgr::SetLuaLoadResFun([loader = std::make_shared<const lua::LuaFunction>(std::move(*loader))](
+                               const std::string& resPath, const DownloadManager::ResCallback& cb,
+                               const DownloadManager::ResCallback&) {
+    const LuaResCallback* callback = cb.target<LuaResCallback>();
+    if (callback == nullptr) return loader->Call(resPath);
+    loader->Call(resPath, *callback->function, *callback->function);
+  });
 }
 
 }  // namespace
@@ -185,6 +235,18 @@ const lua::ClassInfo& LuaClassOf(const ResMgr*) {
       lua::Function<InContent<&ResMgr::CopyFileToDoc>>("CopyFileToDoc"),
       lua::Function<InContent<&ResMgr::CopyDocFile>>("CopyDocFile"),
       lua::Function<InContent<&ResMgr::MoveDocFile>>("MoveDocFile"),
+      // Background downloads.
+      lua::Function<&initDownTask>("InitDownTask"),
+      lua::Function<&ResMgr::SetTaskCore>("SetTaskCore"),
+      lua::Function<&taskEnqueue>("TaskEnqueue"),
+      lua::Function<&ResMgr::TaskUpdateOrder>("TaskUpdateOrder"),
+      lua::Function<&ResMgr::ReStartDown>("ReStartDown"),
+      lua::Function<&ResMgr::StopDown>("StopDown"),
+      lua::Function<&downLoadResByLua>("DownLoadResByLua"),
+      lua::Function<&setLuaLoadResFun>("SetLuaLoadResFun"),
+      lua::Function<&ResMgr::SetLuaGetAssetFullName>("SetLuaGetAssetFullName"),
+      lua::Function<&ResMgr::GetAssetFullName>("GetAssetFullName"),
+      lua::Function<&ResMgr::ClearDownloadMgr>("ClearDownloadMgr"),
       // Bundle naming.
       lua::Function<&ResMgr::GetBundleName>("GetBundleName"),
       lua::Function<&getAssetName>("GetAssetName"),

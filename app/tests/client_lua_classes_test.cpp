@@ -18,7 +18,7 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
                          "Main", "KSGame", "Util", "FileTool", "HashUtil", "Stream", "XLuaMgr", "LuaBehaviour",
                          "XLuaEvent", "LuaAnimationEvent", "GameObject", "Transform", "Component", "Routine",
                          "RoutineHandle", "GateConfig", "Version", "UpdateType", "GameVersion", "PreReleaseDownloader",
-                         "FileVersion", "Downloader", "DownloadTask", "HULoading", "UI_HotUpdate", "UI_Alert",
+                         "FileVersion", "Downloader", "DownloadTask", "DownloadManager", "HULoading", "UI_HotUpdate", "UI_Alert",
                          "HotUpdateBinder", "LoadingTip", "ResourceModule", "ResMgr", "AssetBundleManager",
                          "GetResourceFullPathType", "ResourceLoadMethod", "BundleDataConfig", "BundleEditor",
                          "BundleDataSetting", "Bundle", "NetworkManager", "ByteBuffer", "ConnEvent", "FUIUtils"));
