@@ -231,7 +231,9 @@ TEST_F(BackgroundDownloadTest, TheSpeedEventComesAtMostOnceASecond) {
   for (std::size_t i = 0; i < speedEvents.size(); ++i) {
     EXPECT_EQ(speedEvents[i].event, "DownSpeedEvent");
     EXPECT_TRUE(std::regex_match(speedEvents[i].text, std::regex("[0-9]+\\.[0-9]K/s"))) << speedEvents[i].text;
-    if (i > 0) EXPECT_GE(speedEvents[i].at - speedEvents[i - 1].at, 1.0 - 1e-9);
+    if (i > 0) {
+      EXPECT_GE(speedEvents[i].at - speedEvents[i - 1].at, 1.0 - 1e-9);
+    }
   }
 }
 
