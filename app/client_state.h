@@ -6,12 +6,14 @@
 #include "base/run_state.h"
 #include "hotupdate/hot_update_state.h"
 #include "resource/resource_state.h"
+#include "sdk/sdk_state.h"
 
 namespace ashen {
 
 struct ClientState {
   RunStateOwner<HotUpdateState> hotUpdate;
   RunStateOwner<ResourceState> resource;
+  RunStateOwner<SdkState> sdk;
 };
 
 }  // namespace ashen

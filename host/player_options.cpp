@@ -20,7 +20,8 @@ constexpr const char* kUsage =
     "  --screen WxH        the screen size in pixels (default 1080x1920)\n"
     "  --log-file          also append the log to the daily file under the document folder\n"
     "  --ca-file PATH      also trust the certificate authorities in this PEM file for HTTPS\n"
-    "  --answer BUTTON     answer every alert with retry|left|right or a button number\n";
+    "  --answer BUTTON     answer every alert with retry|left|right or a button number\n"
+    "  --host-script FILE  the desktop host's answers to native calls (README: Desktop host script)\n";
 
 bool parseDouble(std::string_view text, double& out) {
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -57,6 +58,8 @@ std::variant<PlayerOptions, ParseFailure> ParsePlayerOptions(int argc, const cha
       options.inAppPath = args[++i];
     } else if (arg == "--documents") {
       options.documentsPath = args[++i];
+    } else if (arg == "--host-script") {
+      options.hostScript = args[++i];
     } else if (arg == "--ca-file") {
       options.caFile = args[++i];
     } else if (arg == "--platform") {
