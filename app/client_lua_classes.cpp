@@ -12,6 +12,7 @@
 #include "platform/engine/engine_lua_classes.h"
 #include "platform/lua/stack.h"
 #include "resource/resource_lua_classes.h"
+#include "sdk/sdk_lua_classes.h"
 #include "ui/ui_lua_classes.h"
 
 namespace ashen {
@@ -44,6 +45,7 @@ lua::ClassList ClientLuaClasses() {
       bundle::BundleLuaClasses(),
       NetLuaClasses(),
       UiLuaClasses(),
+      SdkLuaClasses(),
   });
   return kClasses;
 }

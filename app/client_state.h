@@ -7,12 +7,14 @@
 #include "hotupdate/hot_update_state.h"
 #include "platform/render/render_settings.h"
 #include "resource/resource_state.h"
+#include "sdk/sdk_state.h"
 
 namespace ashen {
 
 struct ClientState {
   RunStateOwner<HotUpdateState> hotUpdate;
   RunStateOwner<ResourceState> resource;
+  RunStateOwner<SdkState> sdk;
   // The engine layer's own: current while this state lives (platform/ cannot use RunState).
   render::RenderSettings renderSettings;
 };

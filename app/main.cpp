@@ -19,6 +19,12 @@
 #include "net/network_manager.h"
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
+#include "hotupdate/user_event_key.h"
+#include "sdk/analyze_report.h"
+#include "sdk/device_info.h"
+#include "sdk/local_push.h"
+#include "sdk/report_extras_data.h"
+#include "sdk/sdk_mgr.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/log/engine_log.h"
@@ -68,11 +74,12 @@ render::Camera* Main::baseCamera() { return gBaseCamera.lock().get(); }
 bool Main::Restarted() { return gIsRestarted; }
 
 std::span<const Main::Step> Main::LaunchOrder() {
-  static constexpr std::array<Step, 7> kSteps{{
+  static constexpr std::array<Step, 8> kSteps{{
       {"SetInstance", &Main::becomeInstance},
       {"InstallHotUpdateFlow", &Main::installHotUpdateFlow},
       {"InstallQuitPath", &Main::installQuitPath},
       {"SetFrameRate", &Main::setFrameRate},
+      {"TrackLaunchGame", &Main::trackLaunchGame},
       {"setScreenMatch", &Main::matchScreen},
       {"InitMain", &Main::InitMain},
       {"InvariantCulture", &Main::useInvariantCulture},
@@ -81,12 +88,14 @@ std::span<const Main::Step> Main::LaunchOrder() {
 }
 
 std::span<const Main::Step> Main::InitOrder() {
-  static constexpr std::array<Step, 6> kSteps{{
+  static constexpr std::array<Step, 8> kSteps{{
       {"setScreenMatch", &Main::matchScreen},
       {"SetLogLevel", &Main::setLogLevel},
       {"InitResourcePaths", &Main::initResourcePaths},
+      {"InitDeviceInfo", &Main::initDeviceInfo},
       {"OpenLoading", &Main::openLoading},
       {"TipInitSdk", &Main::tipInitSdk},
+      {"InitSdk", &Main::initSdk},
       {"StartCheckUpdate", &Main::StartCheckUpdate},
   }};
   return kSteps;
@@ -104,10 +113,11 @@ std::span<const Main::Step> Main::CheckUpdateOrder() {
 }
 
 std::span<const Main::Step> Main::StopOrder() {
-  static constexpr std::array<Step, 13> kSteps{{
+  static constexpr std::array<Step, 16> kSteps{{
       {"FreezeTime", &Main::freezeTime},
       {"MarkStageRestarting", &Main::markStageRestarting},
       {"BlackenCamera", &Main::blackenCamera},
+      {"CleanCache", &Main::cleanTelemetryCache},
       {"MarkRestarted", &Main::markRestarted},
       {"StopAllCoroutines", &Main::stopRoutines},
       {"DisposeNetworkManager", &Main::disposeNetwork},
@@ -117,6 +127,8 @@ std::span<const Main::Step> Main::StopOrder() {
       {"DestroyLuaBehaviourComponent", &Main::destroyLuaBehaviourComponent},
       {"ClearLuaEvents", &Main::clearLuaEvents},
       {"ClearAnimationEvents", &Main::clearAnimationEvents},
+      {"UnRegisteEvent", &Main::unregisterNotifications},
+      {"ClearReportExtrasData", &Main::clearReportContext},
       {"ResetLoadingTip", &Main::resetLoadingTip},
   }};
   return kSteps;
@@ -170,6 +182,18 @@ void Main::setFrameRate() {
 }
 
 void Main::matchScreen() { setScreenMatch(); }
+
+void Main::trackLaunchGame() { AnalyzeReport::TrackLoss(static_cast<std::int32_t>(UserEventKey::LAUNCH_GAME)); }
+
+void Main::initDeviceInfo() { DeviceInfo::Init(); }
+
+void Main::initSdk() { SdkMgr::InitSdk(); }
+
+void Main::cleanTelemetryCache() { AnalyzeReport::CleanCache(); }
+
+void Main::unregisterNotifications() { LocalPush::UnRegisteEvent(); }
+
+void Main::clearReportContext() { ReportExtrasData::Clear(); }
 
 // Number and date formatting must never depend on the device locale.
 void Main::useInvariantCulture() { std::locale::global(std::locale::classic()); }

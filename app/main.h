@@ -91,13 +91,16 @@ class Main : public UpdateHost {
   void installHotUpdateFlow();
   void installQuitPath();
   void setFrameRate();
+  void trackLaunchGame();
   void matchScreen();
   void useInvariantCulture();
   // Init steps.
   void setLogLevel();
   void initResourcePaths();
+  void initDeviceInfo();
   void openLoading();
   void tipInitSdk();
+  void initSdk();
   // Check-update steps.
   void tipInitFilesystem();
   void restoreCountry();
@@ -108,6 +111,7 @@ class Main : public UpdateHost {
   void freezeTime();
   void markStageRestarting();
   void blackenCamera();
+  void cleanTelemetryCache();
   void markRestarted();
   void stopRoutines();
   void disposeNetwork();
@@ -117,6 +121,8 @@ class Main : public UpdateHost {
   void destroyLuaBehaviourComponent();
   void clearLuaEvents();
   void clearAnimationEvents();
+  void unregisterNotifications();
+  void clearReportContext();
   void resetLoadingTip();
   // Start-again steps.
   void removeUIPackages();

@@ -24,6 +24,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/input_touch_script.h"
 #include "platform/engine/screen.h"
+#include "platform/host/desktop_host.h"
 #include "platform/ui/ui_root.h"
 #include "platform/window/desktop_window.h"
 #include "platform/window/touch_pattern_frame.h"
@@ -147,5 +148,13 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, onInterrupt);
   std::signal(SIGTERM, onInterrupt);
   configure(options);
+  if (!options.hostScript.empty()) {
+    auto script = host::HostScript::Load(options.hostScript);
+    if (const auto* error = std::get_if<std::string>(&script)) {
+      std::fprintf(stderr, "host script: %s\n", error->c_str());
+      return 2;
+    }
+    host::NativeHost::Install(std::make_unique<host::DesktopHost>(std::get<host::HostScript>(std::move(script))));
+  }
   return run(options);
 }

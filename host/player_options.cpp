@@ -22,7 +22,8 @@ constexpr const char* kUsage =
     "  --ca-file PATH      also trust the certificate authorities in this PEM file for HTTPS\n"
     "  --answer BUTTON     answer every alert with retry|left|right or a button number\n"
     "  --window [WxH]      open a desktop window (default 540x960) whose size is the screen size\n"
-    "  --touch-script FILE play the timed touches in FILE (see the README)\n";
+    "  --touch-script FILE play the timed touches in FILE (see the README)\n"
+    "  --host-script FILE  the desktop host's answers to native calls (README: Desktop host script)\n";
 
 // A phone's portrait screen at half size fits a desktop display.
 constexpr PlayerOptions::WindowSize kDefaultWindow{540, 960};
@@ -71,6 +72,8 @@ std::variant<PlayerOptions, ParseFailure> ParsePlayerOptions(int argc, const cha
       options.documentsPath = args[++i];
     } else if (arg == "--touch-script") {
       options.touchScript = args[++i];
+    } else if (arg == "--host-script") {
+      options.hostScript = args[++i];
     } else if (arg == "--ca-file") {
       options.caFile = args[++i];
     } else if (arg == "--platform") {

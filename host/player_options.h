@@ -33,6 +33,8 @@ struct PlayerOptions {
   std::filesystem::path touchScript;
   // The button that answers every alert in runs nobody watches: "retry" or "left", "right", or 1-9.
   std::optional<std::size_t> answer;
+  // The desktop host's script (native answers, typed returns); empty: every init succeeds.
+  std::filesystem::path hostScript;
 };
 
 // The options, or the text to print (help or an error) and the exit status.

@@ -17,6 +17,8 @@
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
 #include "resource/util.h"
+#include "sdk/analyze_report.h"
+#include "sdk/net_step_name.h"
 
 namespace ashen {
 namespace {
@@ -84,6 +86,7 @@ HotUpdateContext HotUpdateFlow::context(bool background) {
 engine::Routine HotUpdateFlow::hotUpdate() {
   HULoading::SetLoadingTip("check_trans");
   co_await FileVersionList::ReadOldDyn();
+  AnalyzeReport::TrackNetState(NetStepName::RESOURCE_UPDATE_BEGIN, "", "", -1, "");
   const std::shared_ptr<PreReleaseDownloader> preRelease = PreDownloader();
   if (NeedsPreReleaseTransfer(*preRelease)) {
     HULoadingView::Instance().Report(UserEventKey::TRANSFER_PRE_RELEASE_RESOURCE_BEGIN);
@@ -107,12 +110,15 @@ engine::Routine HotUpdateFlow::hotUpdate() {
     HULoading::SetLoadingTip("save_version");
     return GameVersion::StageVersionInfo(update, list.RemoteVersionListContent);
   });
-  if (list.Downloaded()) finishUpdate();
+  if (!list.Downloaded()) co_return;
+  AnalyzeReport::TrackNetState(NetStepName::RESOURCE_UPDATE_END, "", "", -1, "");
+  finishUpdate();
 }
 
 void HotUpdateFlow::completeUpdate(const std::string& versionList) {
   HULoading::SetLoadingTip("save_version");
   GameVersion::saveVersionInfo(versionList);
+  AnalyzeReport::TrackNetState(NetStepName::RESOURCE_UPDATE_END, "", "", -1, "");
   finishUpdate();
 }
 

@@ -1,5 +1,5 @@
-// The loading screen (HULoading) as the version lists and downloaders see it. Telemetry is not
-// sent yet: the telemetry service takes the reported keys when it is built.
+// The loading screen (HULoading) as the version lists and downloaders see it; the reported keys
+// go to telemetry as start-up milestones.
 #pragma once
 
 #include "hotupdate/hot_update_view.h"

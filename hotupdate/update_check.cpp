@@ -14,6 +14,7 @@
 #include "hotupdate/main_routines.h"
 #include "hotupdate/package_identifier.h"
 #include "hotupdate/update_host.h"
+#include "hotupdate/user_event_key.h"
 #include "net/network_manager.h"
 #include "platform/codec/json.h"
 #include "platform/engine/application.h"
@@ -21,6 +22,9 @@
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
 #include "resource/util.h"
+#include "sdk/analyze_report.h"
+#include "sdk/net_step_name.h"
+#include "sdk/orv_sdk_tool.h"
 
 namespace ashen {
 namespace {
@@ -105,8 +109,14 @@ void onBackgroundSuccess() {
   }
 }
 
+void report(UserEventKey key) { AnalyzeReport::TrackLoss(static_cast<std::int32_t>(key)); }
+
 void onForegroundSuccess() {
   GameVersion::State& fields = GameVersion::state();
+  // The publisher SDK starts after each successful foreground check.
+  OrvSdkTool::Init();
+  AnalyzeReport::TrackNetState(NetStepName::CHECK_UPDATE_END, "", "", -1, "");
+  report(UserEventKey::CHECK_UPDATE_END);
   switch (fields.UpdateType) {
     case UpdateType::NoUpdate:
       Log::Warning("不需要更新");
@@ -135,9 +145,11 @@ void onForegroundSuccess() {
   }
 }
 
-void onReply(bool background, const GateReply& reply) {
+void onReply(bool background, const std::string& address, const std::string& body, const GateReply& reply) {
   log::EngineLog::Write(log::LogKind::Message, reply.text);
   if (!reply.error.empty()) {
+    AnalyzeReport::TrackNetState(NetStepName::CHECK_UPDATE_FAIL, address, body, static_cast<std::int32_t>(reply.code),
+                                 reply.error);
     log::EngineLog::Write(log::LogKind::Message, reply.error);
     onFailure(background, reply.error, reply.code);
     return;
@@ -187,15 +199,17 @@ engine::Routine requestStep(bool background) {
   if (!background) {
     HULoading::SetLoadingTipUp(LoadingTip::GetTip("check_version_txt"));
     HULoading::SetLoadingTip("check_version");
+    if (GameVersion::state().IsFirstCheck) report(UserEventKey::CHECK_UPDATE_BEGIN);
   }
   const std::string address = GateConfig::GateUrl() + std::string(GameVersion::CheckUpdatePath);
   Log::Info("GateUrl: {0}", address);
   const std::string body = requestBody();
   log::EngineLog::Write(log::LogKind::Message, body);
+  AnalyzeReport::TrackNetState(NetStepName::CHECK_UPDATE_BEGIN, address, body, -1, "");
   const std::shared_ptr<const GateReply> reply = post(address, body);
   const GateReply* answered = reply.get();
   co_await engine::WaitUntil([answered] { return answered->done; });
-  onReply(background, *reply);
+  onReply(background, address, body, *reply);
 }
 
 engine::Routine unavailable(std::string_view routine) {

@@ -1,5 +1,5 @@
-// The telemetry keys that the hot update reports, numbered as the telemetry service records
-// them.
+// The start-up milestones the launch, the update check and the hot update report, numbered as
+// the telemetry service records them.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,9 @@
 namespace ashen {
 
 enum class UserEventKey : std::int32_t {
+  LAUNCH_GAME = 1001,
+  CHECK_UPDATE_BEGIN = 2001,
+  CHECK_UPDATE_END = 2002,
   DOWNLOAD_VERSION_LIST = 3001,
   DOWNLOAD_VERSION_LIST_ERROR = 3002,
   PARSE_VERSION_LIST = 3003,
@@ -31,6 +34,7 @@ enum class UserEventKey : std::int32_t {
   PRE_RELEASE_RESOURCE_UPDATE_END = 6006,
   TRANSFER_PRE_RELEASE_RESOURCE_BEGIN = 7001,
   TRANSFER_PRE_RELEASE_RESOURCE_END = 7002,
+  CITYRESOURCE_LAUNCH_END = 20002,
 };
 
 }  // namespace ashen

@@ -21,7 +21,10 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
                          "FileVersion", "Downloader", "DownloadTask", "DownloadManager", "HULoading", "UI_HotUpdate", "UI_Alert",
                          "HotUpdateBinder", "LoadingTip", "ResourceModule", "ResMgr", "AssetBundleManager",
                          "GetResourceFullPathType", "ResourceLoadMethod", "BundleDataConfig", "BundleEditor",
-                         "BundleDataSetting", "Bundle", "NetworkManager", "ByteBuffer", "ConnEvent", "FUIUtils"));
+                         "BundleDataSetting", "Bundle", "NetworkManager", "ByteBuffer", "ConnEvent", "FUIUtils",
+                         "OrvSdkTool", "OrvaneSDK", "OrvaneSDKEventHandler", "OrvChannel", "OrvConst", "OrvSDKLog",
+                         "AnalyzeReport", "ReportExtrasData", "NetStepName", "BuglyTool", "FirebaseTool",
+                         "DeviceInfo", "LocalPush", "SDKHelper", "SdkMgr"));
 }
 
 }  // namespace

@@ -231,15 +231,16 @@ TEST_F(MainTest, LaunchRunsItsOrder) {
       "InstallHotUpdateFlow | hot update flow: installed",
       "InstallQuitPath",
       "SetFrameRate | frame rate: 30, never sleeps",
-      // The LAUNCH_GAME milestone: telemetry.
+      "TrackLaunchGame",
       "setScreenMatch" + screen,
       "setScreenMatch" + screen,
       "SetLogLevel | log level: " + level,
       "InitResourcePaths | resources: initialised",
-      // Player support and device information.
+      // Player support.
+      "InitDeviceInfo",
       "OpenLoading | loading screen: open",
       "TipInitSdk | tip line: Init sdk",
-      // The publisher SDK.
+      "InitSdk",
       "TipInitFilesystem | tip line: init filesystem",
       "RestoreCountry | country: ph",
       "TipInitManifest | tip line: Init manifest",
@@ -281,10 +282,11 @@ TEST_F(MainTest, TheLastMainTakesTheResourcesDown) {
 
 TEST_F(MainTest, StoppingAndStartingAgainClearTheLuaHostAndTheUIStageInTheirOrder) {
   EXPECT_THAT(names(Main::StopOrder()),
-              ElementsAre("FreezeTime", "MarkStageRestarting", "BlackenCamera", "MarkRestarted", "StopAllCoroutines",
+              ElementsAre("FreezeTime", "MarkStageRestarting", "BlackenCamera", "CleanCache", "MarkRestarted",
+                          "StopAllCoroutines",
                           "DisposeNetworkManager", "DestroyLuaBehaviour", "ClearUIObjectFactory", "DestroyKSGame",
                           "DestroyLuaBehaviourComponent", "ClearLuaEvents", "ClearAnimationEvents",
-                          "ResetLoadingTip"));
+                          "UnRegisteEvent", "ClearReportExtrasData", "ResetLoadingTip"));
   EXPECT_THAT(names(Main::StartAgainOrder()),
               ElementsAre("RemoveUIPackages", "ReloadResources", "LogRestartStage", "CloseLoading",
                           "RenewHotUpdateState", "RestoreCountry", "DisposeUIStage", "ReCreateLua", "RecreateUIStage",

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "platform/codec/digest.h"
+#include "platform/codec/hex.h"
+#include "platform/codec/json.h"
+
 namespace ashen::tools {
 namespace {
 
@@ -20,9 +24,63 @@ GateServer::GateServer(const ServerIdentity* tlsIdentity) : LocalServer(tlsIdent
     response.set_content(answer.body, kJson);
   });
   http().Post(kDotLogPath, [this](const httplib::Request& request, httplib::Response& response) {
+    if (!TokenChecks(request.body)) {
+      std::lock_guard lock(mutex_);
+      ++refusedDotLogs_;
+      response.status = 403;
+      return;
+    }
     Record(request, dotLogs_);
     response.status = 200;
   });
+  http().Post(kCrashPath, [this](const httplib::Request& request, httplib::Response& response) {
+    Record(request, crashReports_);
+    std::lock_guard lock(mutex_);
+    response.status = crashStatus_;
+  });
+  http().Get(kPublicIpPath, [this](const httplib::Request& request, httplib::Response& response) {
+    std::lock_guard lock(mutex_);
+    response.set_content(publicIpBody_.value_or(request.remote_addr + "\n"), "text/plain");
+  });
+}
+
+bool GateServer::TokenChecks(const std::string& body) const {
+  std::string secret;
+  {
+    std::lock_guard lock(mutex_);
+    secret = reportKey_;
+  }
+  if (secret.empty()) return true;
+  const auto record = codec::ParseJson(body);
+  if (!record || !record->is_object() || !record->contains("Time") || !record->contains("Token")) return false;
+  const std::string signed_ = secret + std::to_string((*record)["Time"].get<std::int64_t>());
+  const auto digest = codec::Md5({reinterpret_cast<const std::uint8_t*>(signed_.data()), signed_.size()});
+  return (*record)["Token"] == codec::ToHex(digest);
+}
+
+void GateServer::RequireReportKey(std::string secret) {
+  std::lock_guard lock(mutex_);
+  reportKey_ = std::move(secret);
+}
+
+std::size_t GateServer::refusedDotLogs() const {
+  std::lock_guard lock(mutex_);
+  return refusedDotLogs_;
+}
+
+std::vector<ReceivedPost> GateServer::crashReports() const {
+  std::lock_guard lock(mutex_);
+  return crashReports_;
+}
+
+void GateServer::SetCrashStatus(int status) {
+  std::lock_guard lock(mutex_);
+  crashStatus_ = status;
+}
+
+void GateServer::SetPublicIpBody(std::string body) {
+  std::lock_guard lock(mutex_);
+  publicIpBody_ = std::move(body);
 }
 
 GateServer::~GateServer() { Stop(); }
