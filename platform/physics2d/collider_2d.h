@@ -22,6 +22,7 @@ struct PlaneMap2D {
   glm::vec2 origin{0.0f};
 
   glm::vec2 operator()(glm::vec2 local) const { return x * local.x + y * local.y + origin; }
+  bool operator==(const PlaneMap2D&) const = default;
 };
 
 // A collider's outline in world coordinates. A box becomes a parallelogram (its object may be

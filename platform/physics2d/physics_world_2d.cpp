@@ -36,6 +36,11 @@ b2PolygonShape quadShape(const std::array<glm::vec2, 4>& corners) {
   return shape;
 }
 
+bool contains(const b2AABB& box, b2Vec2 point) {
+  return box.lowerBound.x <= point.x && point.x <= box.upperBound.x && box.lowerBound.y <= point.y &&
+         point.y <= box.upperBound.y;
+}
+
 // A clip of the tree's ray that keeps it going: Box2D ends the walk on a clip of exactly 0, and
 // colliders that contain the origin all sit at 0.
 constexpr float kClipAtOrigin = std::numeric_limits<float>::min();
@@ -43,8 +48,9 @@ constexpr float kClipAtOrigin = std::numeric_limits<float>::min();
 }  // namespace
 
 // Walks Box2D's tree along the ray itself, rather than through b2World::RayCast, so that one walk
-// also finds the colliders that contain the origin (Box2D's shape tests skip those) and each
-// collider is tested against the whole ray, which keeps ties between colliders deterministic.
+// also finds the colliders that contain the origin, which Box2D's shape tests skip. The nearest
+// search clips the ray at its best hit so far; Box2D's shape tests keep a hit at exactly the clip,
+// so a tie still reaches isNearer.
 class PhysicsWorld2D::RaySearch {
  public:
   RaySearch(const PhysicsWorld2D& world, const CastRequest& request, float castLength)
@@ -65,10 +71,12 @@ class PhysicsWorld2D::RaySearch {
     const std::size_t slot = proxy->fixture->GetUserData().pointer;
     if (!world_.layerAccepts(world_.entries_[slot], request_.layerMask)) return clipped.maxFraction;
     b2RayCastOutput output;
-    if (proxy->fixture->RayCast(&output, ray_, proxy->childIndex)) {
+    if (proxy->fixture->RayCast(&output, clipped, proxy->childIndex)) {
       return keep({slot, output.fraction, ray_.p1 + output.fraction * (ray_.p2 - ray_.p1), output.normal}, clipped);
     }
-    if (proxy->fixture->TestPoint(ray_.p1)) return keep({slot, 0.0f, ray_.p1, toB2(-request_.direction)}, clipped);
+    if (contains(proxy->aabb, ray_.p1) && proxy->fixture->TestPoint(ray_.p1)) {
+      return keep({slot, 0.0f, ray_.p1, toB2(-request_.direction)}, clipped);
+    }
     return clipped.maxFraction;
   }
 
@@ -152,6 +160,7 @@ void PhysicsWorld2D::Add(Collider2D& collider) {
   Entry& entry = entries_[slot];
   entry = Entry{};
   entry.collider = &collider;
+  entry.object = &collider.gameObject();
   const b2BodyDef staticAtOrigin;
   entry.body = world_.CreateBody(&staticAtOrigin);
   entry.addedOrder = nextAddedOrder_++;
@@ -196,8 +205,12 @@ void PhysicsWorld2D::prepareForQuery() {
 }
 
 void PhysicsWorld2D::syncEntry(Entry& entry) {
+  const PlaneMap2D placement = planeMapOf(entry.collider->transform());
+  // Most colliders of a map never move: one comparison settles them.
+  if (!entry.pending && placement == entry.placement) return;
   entry.pending = false;
-  WorldOutline2D outline = entry.collider->OutlineIn(planeMapOf(entry.collider->transform()));
+  entry.placement = placement;
+  WorldOutline2D outline = entry.collider->OutlineIn(placement);
   if (outline == entry.outline) return;
   entry.outline = outline;
   rebuildFixture(entry);
@@ -234,7 +247,7 @@ void PhysicsWorld2D::rebuildFixture(Entry& entry) {
 }
 
 bool PhysicsWorld2D::layerAccepts(const Entry& entry, int layerMask) const {
-  const int layer = entry.collider->layer();
+  const int layer = entry.object->layer();
   if (layer < 0 || layer >= engine::LayerMask::kLayerCount) return false;
   return ((static_cast<unsigned>(layerMask) >> layer) & 1u) != 0;
 }

@@ -15,6 +15,7 @@
 
 namespace ashen::engine {
 class Engine;
+class GameObject;
 }
 
 namespace ashen::physics2d {
@@ -53,8 +54,10 @@ class PhysicsWorld2D {
  private:
   struct Entry {
     Collider2D* collider = nullptr;  // null for a free slot
+    const engine::GameObject* object = nullptr;  // the collider's, whose layer every cast reads
     b2Body* body = nullptr;
     b2Fixture* fixture = nullptr;    // null while the outline is empty
+    PlaneMap2D placement;  // of the outline below
     WorldOutline2D outline;
     std::uint64_t addedOrder = 0;
     bool pending = false;
