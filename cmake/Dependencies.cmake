@@ -8,6 +8,8 @@ find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(glm REQUIRED)
+# Debian's Box2D is the 2.4 API.
+find_package(box2d REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 find_package(Protobuf REQUIRED)
 pkg_check_modules(LUA REQUIRED lua5.4-c++)

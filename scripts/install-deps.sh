@@ -14,8 +14,8 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libasio-dev libconcurrentqueue-dev
   # Lua and its built-in modules
   liblua5.4-dev lua-cjson-dev lua-lpeg-dev libprotobuf-dev protobuf-compiler
-  # maths
-  libglm-dev
+  # maths, 2D physics
+  libglm-dev libbox2d-dev
   # the desktop window, and a virtual X server for its tests
   libsdl2-dev xvfb xauth
 )

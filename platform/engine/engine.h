@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/input.h"
@@ -51,6 +53,20 @@ class Engine {
   web::WebClient& web();
   SceneManager& scenes() { return *scenes_; }
   RoutineScheduler& routines() { return routines_; }
+
+  // The per-engine state of a facility built above the engine (the 2D physics world), made on
+  // first use from this engine. It outlives the scenes, so that components being destroyed at
+  // shutdown still reach it. Queries ask for it on every call: a short list beats a hash here.
+  template <typename T>
+  T& extension() {
+    for (const auto& [type, held] : extensions_) {
+      if (*type == typeid(T)) return *static_cast<T*>(held.get());
+    }
+    auto made = std::make_shared<T>(*this);
+    T& result = *made;
+    extensions_.emplace_back(&typeid(T), std::move(made));
+    return result;
+  }
 
   void SendApplicationFocus(bool focused);
   void SendApplicationPause(bool paused);
@@ -100,6 +116,8 @@ class Engine {
   void runDestroys();
   void compact();
 
+  // Declared first, so that it is released last.
+  std::vector<std::pair<const std::type_info*, std::shared_ptr<void>>> extensions_;
   TimeState time_;
   RandomSource random_;
   std::unique_ptr<web::WebClient> web_;

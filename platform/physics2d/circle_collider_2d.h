@@ -1,0 +1,20 @@
+// A circle collider: `radius` in the object's local units, centred on `offset`. Under an uneven
+// scale it stays a circle, sized by the larger of the two axes.
+#pragma once
+
+#include "platform/physics2d/collider_2d.h"
+
+namespace ashen::physics2d {
+
+class CircleCollider2D final : public Collider2D {
+ public:
+  float radius() const { return radius_; }
+  void SetRadius(float radius);
+
+  WorldOutline2D OutlineIn(const PlaneMap2D& toWorld) const override;
+
+ private:
+  float radius_ = 0.5f;
+};
+
+}  // namespace ashen::physics2d
