@@ -51,7 +51,7 @@ engine::Routine DownloadTask::Start(std::function<void(std::int64_t)> progress) 
   web::WebRequest request(web::WebMethod::Get, RemoteFile.Url, transferLimits(RemoteFile, settings_));
   auto handler =
       std::make_unique<StagedFileHandler>(std::move(file), *settings_.files, staging, settings_.flushBeforeInstall);
-  const StagedFileHandler& body = *handler;
+  StagedFileHandler& body = *handler;
   request.SetDownloadHandler(std::move(handler));
   engine::Engine::Current().web().Send(request);
 
@@ -70,8 +70,7 @@ engine::Routine DownloadTask::Start(std::function<void(std::int64_t)> progress) 
   progress(RemoteFile.Size - DownloadedSize);
   DownloadedSize = RemoteFile.Size;
   if (request.result() == web::WebRequestResult::Success) {
-    // Waits for the digest worker's last blocks at most, here rather than a frame later, so
-    // that the download ends in the frame its transfer does.
+    // Here rather than a frame later, so that the download ends in the frame its transfer does.
     Success = verifyStaged(body.md5(), staging);
   } else if (request.responseCode() >= kFirstErrorStatus) {
     // An error status is the server's answer, whatever became of its error page.

@@ -53,12 +53,23 @@ void StagedFileDigest::Cancel() {
   current_ = {};
   workOrEnd_.notify_one();
   spareOrEnd_.notify_one();
-  settledChanged_.notify_all();
 }
 
-std::string StagedFileDigest::md5() const {
+std::string StagedFileDigest::md5() {
   std::unique_lock lock(mutex_);
-  settledChanged_.wait(lock, [this] { return stage_ == Stage::Hashed || stage_ == Stage::Cancelled; });
+  // A worker in the middle of a block goes on to the end. One that has yet to be scheduled is
+  // not waited for: on a busy machine that takes longer than hashing the rest here.
+  blockDone_.wait(lock, [this] { return !hashing_; });
+  if (stage_ == Stage::Finishing) {
+    stage_ = Stage::TakenOver;
+    const std::deque<Block> rest = std::exchange(full_, {});
+    lock.unlock();
+    for (const Block& block : rest) hash(block);
+    std::string md5 = codec::ToHex(digest_.Finish());
+    lock.lock();
+    md5_ = std::move(md5);
+    stage_ = Stage::Hashed;
+  }
   return md5_;
 }
 
@@ -95,22 +106,28 @@ void StagedFileDigest::run() {
 // through.
 bool StagedFileDigest::hashNext(std::unique_lock<std::mutex>& lock) {
   workOrEnd_.wait(lock, [this] { return !full_.empty() || stage_ != Stage::Feeding; });
-  if (stage_ == Stage::Cancelled) return false;
+  if (stage_ != Stage::Feeding && stage_ != Stage::Finishing) return false;
   if (full_.empty()) {
     md5_ = codec::ToHex(digest_.Finish());
     stage_ = Stage::Hashed;
-    settledChanged_.notify_all();
     return false;
   }
   Block block = std::move(full_.front());
   full_.pop_front();
+  hashing_ = true;
   lock.unlock();
-  digest_.Update(codec::ByteView(reinterpret_cast<const std::uint8_t*>(block.data()), block.size()));
+  hash(block);
   block.clear();
   lock.lock();
+  hashing_ = false;
   spare_.push_back(std::move(block));
   spareOrEnd_.notify_one();
+  blockDone_.notify_all();
   return true;
+}
+
+void StagedFileDigest::hash(const Block& block) {
+  digest_.Update(codec::ByteView(reinterpret_cast<const std::uint8_t*>(block.data()), block.size()));
 }
 
 }  // namespace ashen

@@ -1,7 +1,8 @@
 // The MD5 of a body on its way into a staging file, taken on a worker thread of its own while
 // the web I/O thread writes the file: the I/O thread copies each piece into a block and hands
 // the full blocks over, so the bodies in flight are hashed on as many cores, the one I/O thread
-// keeps to the transfers, and the file is never read back. Used only by StagedFileHandler.
+// keeps to the transfers, and the file is never read back. What the worker has not begun when
+// the digest is asked for is hashed by the asker. Used only by StagedFileHandler.
 #pragma once
 
 #include <condition_variable>
@@ -32,31 +33,33 @@ class StagedFileDigest {
   // The body was dropped: the worker stops without a digest.
   void Cancel();
 
-  // The MD5 text of everything fed, waiting for the worker after Finish; empty after Cancel.
-  // Called only after one of them.
-  std::string md5() const;
+  // The MD5 text of everything fed, after Finish; empty after Cancel. Hashes what the worker has
+  // not begun. Called only after one of them.
+  std::string md5();
 
  private:
   using Block = std::vector<std::byte>;
-  enum class Stage { Feeding, Finishing, Hashed, Cancelled };
+  enum class Stage { Feeding, Finishing, TakenOver, Hashed, Cancelled };
 
   Block takeSpare();
   void handOver(Block block);
   void run();
   bool hashNext(std::unique_lock<std::mutex>& lock);
+  void hash(const Block& block);
 
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::condition_variable workOrEnd_;
   std::condition_variable spareOrEnd_;
-  mutable std::condition_variable settledChanged_;
+  std::condition_variable blockDone_;
   std::deque<Block> full_;
   std::vector<Block> spare_;
   std::size_t blocks_ = 0;
   Stage stage_ = Stage::Feeding;
+  bool hashing_ = false;
   std::string md5_;
   // The block being filled: the feeding thread's alone.
   Block current_;
-  // The worker's alone.
+  // The worker's alone, or md5()'s once it has taken the rest over.
   codec::Digest digest_{codec::DigestKind::Md5};
   // Last, so that it starts once the rest is built.
   std::thread worker_;

@@ -29,9 +29,9 @@ class StagedFileHandler final : public web::DownloadHandler {
   // The text of the write failure that refused the body, or empty, and its error.
   const std::string& error() const { return error_; }
   const std::error_code& errorCode() const { return errorCode_; }
-  // The MD5 text of the completed body, waiting for its last block to be hashed if need be;
-  // empty for a dropped body.
-  std::string md5() const { return digest_.md5(); }
+  // The MD5 text of the completed body, hashing the blocks its worker has not reached; empty
+  // for a dropped body.
+  std::string md5() { return digest_.md5(); }
 
  private:
   bool fail(const std::string& action, std::error_code error);
