@@ -7,23 +7,18 @@
 // Prints each figure, then the ratios.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "bench/support/resource_roots.h"
+#include "bench/support/curl_fetch.h"
+#include "bench/support/served_content.h"
 #include "hotupdate/file_version_list.h"
 #include "platform/engine/engine.h"
 #include "platform/log/engine_log.h"
 #include "platform/engine/game_object.h"
-#include "tools/content/content_builder.h"
-#include "tools/servers/file_server.h"
 
 namespace {
 
@@ -33,73 +28,20 @@ constexpr int kFileCount = 2000;
 constexpr double kMinFileBytes = 4 * 1024;
 constexpr double kMaxFileBytes = 1024 * 1024;
 constexpr std::int32_t kInFlight = 5;
-constexpr const char* kVersion = "1.3.1712000000";
 constexpr double kFrameSeconds = 1.0 / 60;
 
 struct Host final : ashen::engine::Component {};
 
-// The content: a source tree of 2,000 files, published on the file server, and an installed
-// package that holds none of them.
-class Content {
- public:
-  Content() : root_(fs::temp_directory_path() / "ashen-hot-update-bench") {
-    fs::remove_all(root_);
-    const fs::path source = root_ / "source";
-    std::mt19937 random(11);
-    std::uniform_real_distribution<double> logSize(std::log(kMinFileBytes), std::log(kMaxFileBytes));
-    std::string bytes(static_cast<std::size_t>(kMaxFileBytes), '\0');
-    for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
-    for (int i = 0; i < kFileCount; ++i) {
-      const auto size = static_cast<std::size_t>(std::exp(logSize(random)));
-      const fs::path file = source / ("group" + std::to_string(i % 20)) / ("file" + std::to_string(i) + ".ab");
-      fs::create_directories(file.parent_path());
-      bytes[0] = static_cast<char>(i);  // no two files alike
-      std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
-      totalBytes_ += size;
-    }
-    std::string error;
-    builder_ = ashen::tools::ContentBuilder::FromFolder(source, kVersion, "Android", error);
-    fs::create_directories(root_ / "empty");
-    const auto package = ashen::tools::ContentBuilder::FromFolder(root_ / "empty", "1.2.1711000000", "Android", error);
-    if (!builder_ || !package || !builder_->WriteFileServerLayout(root_ / "served", error) ||
-        !package->WriteInAppPackage(root_ / "game.apk", {}, error)) {
-      std::fprintf(stderr, "content: %s\n", error.c_str());
-      std::exit(1);
-    }
-    server_ = std::make_unique<ashen::tools::FileServer>(root_ / "served");
-    server_->Start();
-    ashen::bench::UseResourceRoots(root_, "Android", root_ / "game.apk");
-  }
-  ~Content() {
-    server_.reset();
-    fs::remove_all(root_);
-  }
-
-  std::string hostUrl() const { return server_->url() + "/1.3"; }
-  std::string listUrl() const { return hostUrl() + "/Bundles/Android/version_list." + kVersion; }
-  std::vector<std::string> fileUrls() const {
-    std::vector<std::string> urls;
-    for (const auto& [name, file] : builder_->files()) {
-      urls.push_back(hostUrl() + "/Bundles/Android/" + name + "." + file.md5);
-    }
-    return urls;
-  }
-  const ashen::tools::ContentBuilder& builder() const { return *builder_; }
-  fs::path documentBundles() const { return root_ / "data/Bundles/Android"; }
-  const fs::path& root() const { return root_; }
-  std::uint64_t totalBytes() const { return totalBytes_; }
-
- private:
-  fs::path root_;
-  std::optional<ashen::tools::ContentBuilder> builder_;
-  std::unique_ptr<ashen::tools::FileServer> server_;
-  std::uint64_t totalBytes_ = 0;
-};
+using ashen::bench::Flush;
+using ashen::bench::Settle;
+using Content = ashen::bench::ServedContent;
 
 Content& TheContent() {
-  static Content content;
+  static Content content({"ashen-hot-update-bench", kFileCount, kMinFileBytes, kMaxFileBytes});
   return content;
 }
+
+fs::path DocumentBundles(const Content& content) { return content.documents() / "Bundles/Android"; }
 
 // One engine with `Main`'s stand-in, running routines with frames back to back.
 class Player {
@@ -116,13 +58,6 @@ class Player {
   std::shared_ptr<ashen::engine::GameObject> object_;
   Host* host_;
 };
-
-enum class Flush { BeforeInstall, None };
-
-// Each run starts with nothing left for the device to write from the one before.
-void Settle() {
-  if (std::system("sync") != 0) std::fputs("sync failed\n", stderr);
-}
 
 ashen::HotUpdateContext Context(const Content& content, Flush flush = Flush::BeforeInstall) {
   ashen::HotUpdateSettings settings;
@@ -146,7 +81,7 @@ void BM_HotUpdate(benchmark::State& state, Flush flush) {
   Player player;
   for (auto _ : state) {
     state.PauseTiming();
-    fs::remove_all(content.documentBundles());
+    fs::remove_all(DocumentBundles(content));
     Settle();
     state.ResumeTiming();
     ashen::FileVersionList list("", false, true, Context(content, flush));
@@ -163,33 +98,7 @@ void BM_HotUpdate(benchmark::State& state, Flush flush) {
 // curl fetching the same files to disk; with `flush`, followed by a flush of the file system,
 // like for like with the update's flush before installation.
 void BM_CurlParallelFive(benchmark::State& state, Flush flush) {
-  const Content& content = TheContent();
-  const fs::path out = content.root() / "curl-out";
-  const fs::path config = content.root() / "curl.conf";
-  {
-    std::ofstream file(config);
-    int i = 0;
-    for (const std::string& url : content.fileUrls()) {
-      file << "url = \"" << url << "\"\noutput = \"" << (out / std::to_string(i % 20) / std::to_string(i)).string()
-           << "\"\n";
-      ++i;
-    }
-  }
-  const std::string command = "curl --silent --fail --create-dirs --parallel --parallel-max " +
-                              std::to_string(kInFlight) + " --config " + config.string() + " 2>/dev/null" +
-                              (flush == Flush::BeforeInstall ? " && sync -f " + content.root().string() : "");
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(out);
-    Settle();
-    state.ResumeTiming();
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("curl failed");
-      return;
-    }
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(content.totalBytes()));
-  state.SetItemsProcessed(state.iterations() * kFileCount);
+  ashen::bench::RunCurlParallel(state, TheContent(), kInFlight, flush);
 }
 
 // Every remote entry has its document file, so every one is hashed and none is queued.
@@ -198,7 +107,7 @@ void BM_ComparePresent(benchmark::State& state) {
   Player player;
   {
     ashen::FileVersionList list("", false, true, Context(content));
-    fs::remove_all(content.documentBundles());
+    fs::remove_all(DocumentBundles(content));
     if (!player.run(list.Prepare()) || !player.run(list.Download(nullptr, nullptr, kInFlight))) {
       state.SkipWithError("the update failed");
       return;
@@ -219,7 +128,7 @@ void BM_ComparePresent(benchmark::State& state) {
 
 void BM_Md5sum(benchmark::State& state) {
   const Content& content = TheContent();
-  const std::string command = "find " + content.documentBundles().string() +
+  const std::string command = "find " + DocumentBundles(content).string() +
                               " -type f -print0 | xargs -0 md5sum > /dev/null";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) {
