@@ -16,6 +16,9 @@ packages=(
   liblua5.4-dev lua-cjson-dev lua-lpeg-dev libprotobuf-dev protobuf-compiler
   # maths
   libglm-dev
+  # audio: the SDL2 device, Ogg Vorbis media (libvorbisfile; libvorbisenc for the tests' files),
+  # sox to listen to captured mixes
+  libsdl2-dev libvorbis-dev sox
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang-16 libclang-rt-16-dev)
