@@ -18,11 +18,33 @@ struct BlockRamp {
   float rightStart, rightStep;
 };
 
-// One voice's samples of a block: `Channels` media channels onto the stereo mix. Returns the
-// frames mixed before the media ran out (all of them when it did not).
+// A voice at the mix rate on a whole frame reads its samples as they are: no interpolation,
+// and a loop the compiler can vectorise.
+template <int Channels>
+std::size_t CopyFrames(const PcmMedia& media, double& position, const BlockRamp& ramp, float* out,
+                       std::size_t frames) {
+  const auto start = static_cast<std::size_t>(position);
+  const std::size_t count = std::min(frames, media.frames() - std::min(start, media.frames()));
+  const float* samples = media.samples.data() + start * Channels;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto fi = static_cast<float>(i);
+    const float level = ramp.levelStart + ramp.levelStep * fi;
+    const float left = (ramp.leftStart + ramp.leftStep * fi) * level;
+    const float right = (ramp.rightStart + ramp.rightStep * fi) * level;
+    out[2 * i] += samples[Channels * i] * left;
+    out[2 * i + 1] += samples[Channels * i + Channels - 1] * right;
+  }
+  position += static_cast<double>(count);
+  return count;
+}
+
+// One voice's samples of a block, `Channels` media channels onto the stereo mix, stepping
+// through the media at `rate` with linear interpolation. Returns the frames mixed before the
+// media ran out (all of them when it did not).
 template <int Channels>
 std::size_t MixFrames(const PcmMedia& media, double& position, double rate, const BlockRamp& ramp, float* out,
                       std::size_t frames) {
+  if (rate == 1.0 && position == std::floor(position)) return CopyFrames<Channels>(media, position, ramp, out, frames);
   const float* samples = media.samples.data();
   const std::size_t last = media.frames() - 1;
   for (std::size_t i = 0; i < frames; ++i) {
@@ -34,16 +56,11 @@ std::size_t MixFrames(const PcmMedia& media, double& position, double rate, cons
     const float level = ramp.levelStart + ramp.levelStep * fi;
     const float left = (ramp.leftStart + ramp.leftStep * fi) * level;
     const float right = (ramp.rightStart + ramp.rightStep * fi) * level;
-    if constexpr (Channels == 1) {
-      const float s = samples[index] + (samples[next] - samples[index]) * frac;
-      out[2 * i] += s * left;
-      out[2 * i + 1] += s * right;
-    } else {
-      const float l = samples[2 * index] + (samples[2 * next] - samples[2 * index]) * frac;
-      const float r = samples[2 * index + 1] + (samples[2 * next + 1] - samples[2 * index + 1]) * frac;
-      out[2 * i] += l * left;
-      out[2 * i + 1] += r * right;
-    }
+    const float l = samples[Channels * index] + (samples[Channels * next] - samples[Channels * index]) * frac;
+    const float r = samples[Channels * index + Channels - 1] +
+                    (samples[Channels * next + Channels - 1] - samples[Channels * index + Channels - 1]) * frac;
+    out[2 * i] += l * left;
+    out[2 * i + 1] += r * right;
     position += rate;
   }
   return frames;
@@ -128,6 +145,11 @@ void Mixer::StartVoice(Voice& voice, const MixerCommand& command) {
 }
 
 void Mixer::StartFade(Voice& voice, const MixerCommand& command) {
+  // A paused voice is silent and never mixed, so a fade would never run out: it stops at once.
+  if (voice.paused && command.fadeEnd == FadeEnd::Stop) {
+    EndVoice(command.voice, voice);
+    return;
+  }
   voice.fadeFrom = voice.level;
   voice.fadeTo = command.fadeLevel;
   voice.fadeDone = 0;

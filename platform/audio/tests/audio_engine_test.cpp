@@ -232,6 +232,19 @@ TEST_F(AudioEngineTest, PauseHoldsAndResumeGoesOnWithFades) {
   EXPECT_EQ(ends, 1);
 }
 
+TEST_F(AudioEngineTest, StoppingAPausedVoiceWithAFadeEndsIt) {
+  int ends = 0;
+  engine_.PostEvent("Play_Music", kEmitter, [&](const CallbackInfo&) { ++ends; });
+  const AudioId event = AudioIdOf("Play_Music");
+  RunMs(50);
+  engine_.ExecuteActionOnEvent(event, EventAction::Pause, kEmitter, 0, FadeCurve::Linear);
+  RunMs(50);
+  engine_.ExecuteActionOnEvent(event, EventAction::Stop, kEmitter, 500, FadeCurve::Linear);
+  RunMs(10);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(engine_.voiceCount(), 0u);
+}
+
 TEST_F(AudioEngineTest, StopAllOnAnObjectLeavesTheOthersPlaying) {
   const GameObjectId other = 3;
   engine_.RegisterGameObject(other, "Other");
