@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -114,7 +115,7 @@ WavCapture::WavCapture(std::filesystem::path file, std::FILE* out) : file_(std::
 WavCapture::~WavCapture() { std::fclose(out_); }
 
 void WavCapture::Write(std::span<const float> samples) {
-  const std::size_t room = std::numeric_limits<std::uint32_t>::max() - 64 - dataBytes_;
+  const std::size_t room = std::numeric_limits<std::uint32_t>::max() - kHeaderBytes - dataBytes_;
   const std::size_t bytes = std::min(samples.size_bytes(), room - room % (sizeof(float) * kMixChannels));
   std::fseek(out_, 0, SEEK_END);
   std::fwrite(samples.data(), 1, bytes, out_);
@@ -122,18 +123,28 @@ void WavCapture::Write(std::span<const float> samples) {
   WriteHeader();
 }
 
-// RIFF, a 16-byte "fmt " chunk of IEEE float stereo at the mix rate, and the "data" chunk's size.
+// RIFF; an 18-byte "fmt " chunk of IEEE float stereo at the mix rate; the "fact" chunk with
+// the frame count that float WAV files carry; and the "data" chunk's size.
 void WavCapture::WriteHeader() {
   constexpr std::uint32_t kFrameBytes = sizeof(float) * kMixChannels;
-  std::array<std::uint8_t, 44> header{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                                      16,  0,   0,   0,   3, 0, kMixChannels, 0};
-  PutU32(&header[4], 36 + dataBytes_);
+  std::array<std::uint8_t, kHeaderBytes> header{};
+  const auto tag = [&](std::size_t at, const char (&fourCc)[5]) { std::copy(fourCc, fourCc + 4, &header[at]); };
+  tag(0, "RIFF");
+  PutU32(&header[4], kHeaderBytes - 8 + dataBytes_);
+  tag(8, "WAVE");
+  tag(12, "fmt ");
+  PutU32(&header[16], 18);
+  header[20] = 3;  // IEEE float
+  header[22] = kMixChannels;
   PutU32(&header[24], kMixRate);
   PutU32(&header[28], kMixRate * kFrameBytes);
   header[32] = kFrameBytes;
   header[34] = 32;
-  header[36] = 'd', header[37] = 'a', header[38] = 't', header[39] = 'a';
-  PutU32(&header[40], dataBytes_);
+  tag(38, "fact");
+  PutU32(&header[42], 4);
+  PutU32(&header[46], dataBytes_ / kFrameBytes);
+  tag(50, "data");
+  PutU32(&header[54], dataBytes_);
   std::fseek(out_, 0, SEEK_SET);
   std::fwrite(header.data(), 1, header.size(), out_);
   std::fflush(out_);

@@ -38,6 +38,8 @@ class WavCapture {
   const std::filesystem::path& file() const { return file_; }
 
  private:
+  static constexpr std::size_t kHeaderBytes = 58;
+
   WavCapture(std::filesystem::path file, std::FILE* out);
   void WriteHeader();
 
