@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/audio/mixer.h"
 #include "platform/audio/tests/audio_engine_fixture.h"
 #include "tests/support/log_capture.h"
@@ -118,6 +120,18 @@ TEST_F(AudioEngineTest, ASequenceContainerTakesItsChildrenInTurn) {
     RunMs(10);
   }
   EXPECT_THAT(pitches, ElementsAre(300.0, 1200.0, 300.0));
+}
+
+TEST_F(AudioEngineTest, ARandomContainerPlaysEachOfItsChildren) {
+  std::set<double> pitches;
+  for (int i = 0; i < 12; ++i) {
+    engine_.PostEvent("Play_Mixed", kEmitter);
+    RunMs(100);
+    pitches.insert(std::round(FrequencyOf(Mix(), elapsedMs_ - 80, elapsedMs_) / 100.0) * 100.0);
+    engine_.StopAll(kEmitter);
+    RunMs(10);
+  }
+  EXPECT_THAT(pitches, ElementsAre(300.0, 1200.0));
 }
 
 // Music_Volume drives the music bus from -40 dB at 0 to 0 dB at 100.
@@ -405,6 +419,16 @@ TEST_F(AudioEngineTest, TermForgetsEverythingAndInitStartsAfresh) {
   ashen::testing::LogCapture log;
   EXPECT_EQ(engine_.LoadBank("Test"), AudioResult::Failure);  // the paths went with the rest
   EXPECT_TRUE(log.contains("AudioEngine: no bank Test.json in the bank paths"));
+}
+
+// The device output renders on its own thread from Init to Term; it cannot be stepped.
+TEST(AudioEngineDevice, TheDeviceOutputIsSdlOrNullAndStopsWithTerm) {
+  AudioEngine engine;
+  ASSERT_EQ(engine.Init({}), AudioResult::Success);
+  EXPECT_THAT(engine.outputName(), ::testing::AnyOf("sdl", "null"));
+  EXPECT_EQ(engine.Step(480), 0u);
+  engine.Term();
+  EXPECT_EQ(engine.outputName(), "none");
 }
 
 }  // namespace
