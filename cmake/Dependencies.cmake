@@ -42,3 +42,9 @@ target_link_libraries(ac_lua INTERFACE ${LUA_STATIC_LIB} ${CMAKE_DL_LIBS} m)
 target_include_directories(ac_lua SYSTEM INTERFACE ${LUA_INCLUDE_DIRS})
 find_library(LUA_CJSON_LIB NAMES liblua5.4-cjson.a REQUIRED)
 find_library(LUA_LPEG_LIB NAMES liblua5.4-lpeg.a REQUIRED)
+
+# Audio: the SDL2 device for playback, libvorbisfile for Ogg Vorbis media (libvorbisenc only
+# for the tests that make Ogg files).
+find_package(SDL2 REQUIRED)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)

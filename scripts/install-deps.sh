@@ -16,8 +16,10 @@ packages=(
   liblua5.4-dev lua-cjson-dev lua-lpeg-dev libprotobuf-dev protobuf-compiler
   # maths, 2D physics
   libglm-dev libbox2d-dev
-  # the desktop window, and a virtual X server for its tests
+  # the desktop window and the audio device, and a virtual X server for the window's tests
   libsdl2-dev xvfb xauth
+  # audio: Ogg Vorbis media (libvorbisfile; libvorbisenc for the tests' files), sox to listen to captured mixes
+  libvorbis-dev sox
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang-16 libclang-rt-16-dev)

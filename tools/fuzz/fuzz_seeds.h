@@ -23,6 +23,8 @@ struct SeedInputs {
   std::vector<std::filesystem::path> descriptorSets;
   // The client's built-in UI package description.
   std::filesystem::path builtinPackage;
+  // The audio tests' bank description.
+  std::filesystem::path audioBank;
   // Where a writer may put a file it must read back (an archive).
   std::filesystem::path scratch;
 };
@@ -40,5 +42,7 @@ Seeds CheckAnswerSeeds(const SeedInputs& inputs);
 Seeds PackageDescriptionSeeds(const SeedInputs& inputs);
 Seeds PbLoadSeeds(const SeedInputs& inputs);
 Seeds PbDecodeSeeds(const SeedInputs& inputs);
+Seeds AudioMediaSeeds(const SeedInputs& inputs);
+Seeds SoundBankSeeds(const SeedInputs& inputs);
 
 }  // namespace ashen::fuzzseeds

@@ -38,6 +38,8 @@ constexpr Writer kWriters[] = {
     {"package_description_fuzz", PackageDescriptionSeeds},
     {"pb_load_fuzz", PbLoadSeeds},
     {"pb_decode_fuzz", PbDecodeSeeds},
+    {"audio_media_fuzz", AudioMediaSeeds},
+    {"sound_bank_fuzz", SoundBankSeeds},
 };
 
 // The build's fixture paths, set by tools/fuzz/CMakeLists.txt.
@@ -46,6 +48,7 @@ SeedInputs buildInputs() {
           ASHEN_FUZZ_PACKED_BUNDLES,
           {ASHEN_FUZZ_PB_DESCRIPTOR_SET, ASHEN_FUZZ_GAME_DESCRIPTOR_SET},
           ASHEN_FUZZ_BUILTIN_PACKAGE,
+          ASHEN_FUZZ_AUDIO_BANK,
           ASHEN_FUZZ_SCRATCH};
 }
 
