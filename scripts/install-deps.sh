@@ -16,6 +16,8 @@ packages=(
   liblua5.4-dev lua-cjson-dev lua-lpeg-dev libprotobuf-dev protobuf-compiler
   # maths
   libglm-dev
+  # rendering: GL ES 3.0 on EGL, Mesa's drivers (llvmpipe without a GPU)
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang-16 libclang-rt-16-dev)
