@@ -11,6 +11,7 @@
 #include "app/game_client_services.h"
 #include "app/game_scene.h"
 #include "base/log.h"
+#include "host/frame_capture.h"
 #include "host/peak_memory.h"
 #include "host/player_options.h"
 #include "host/terminal/terminal_keyboard.h"
@@ -20,6 +21,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/screen.h"
+#include "platform/render/frame_renderer.h"
 #include "platform/ui/ui_root.h"
 
 namespace {
@@ -55,6 +57,8 @@ int run(const host::PlayerOptions& options) {
   host::TerminalKeyboard keyboard;
 
   engine::Engine engine;
+  render::FrameRenderer frameRenderer;
+  host::FrameCapture capture(options.captureFolder, options.captureEveryFrames);
   std::optional<int> exitStatus;
   engine::Application::SetQuitHook([&exitStatus](int status) { exitStatus = status; });
   RegisterGameScene();
@@ -72,6 +76,8 @@ int run(const host::PlayerOptions& options) {
         options.fast ? nominalFrameSeconds() : std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;
     engine.Step(frameSeconds);
+    frameRenderer.RenderFrame();
+    capture.AfterFrame(frameRenderer, engine.time().frameCount());
     const std::string keys = keyboard.ReadPending();
     // The escape key is the phone's Back button.
     if (keys.find('\x1b') != std::string::npos) engine::Input::PressKey(engine::KeyCode::Escape);
@@ -81,10 +87,12 @@ int run(const host::PlayerOptions& options) {
     if (!quitRequested && (gInterrupted.load() || timeUp)) {
       quitRequested = true;
       Log::Info("Player quitting");
+      capture.AtQuit(frameRenderer, engine.time().frameCount());
       GameClientServices::Quit();
     }
     if (!options.fast) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(nominalFrameSeconds()));
   }
+  capture.AtQuit(frameRenderer, engine.time().frameCount());
   Log::Info("Player stopped after {0} frames, peak memory {1:F1} MiB", engine.time().frameCount(),
             host::PeakResidentMiB());
   return *exitStatus;

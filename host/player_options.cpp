@@ -20,7 +20,9 @@ constexpr const char* kUsage =
     "  --screen WxH        the screen size in pixels (default 1080x1920)\n"
     "  --log-file          also append the log to the daily file under the document folder\n"
     "  --ca-file PATH      also trust the certificate authorities in this PEM file for HTTPS\n"
-    "  --answer BUTTON     answer every alert with retry|left|right or a button number\n";
+    "  --answer BUTTON     answer every alert with retry|left|right or a button number\n"
+    "  --capture DIR       write the main camera's view as PNG files into DIR (at quit by default)\n"
+    "  --capture-every N   with --capture: every N frames instead\n";
 
 bool parseDouble(std::string_view text, double& out) {
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -70,6 +72,13 @@ std::variant<PlayerOptions, ParseFailure> ParsePlayerOptions(int argc, const cha
     } else if (arg == "--answer") {
       options.answer = ParseAlertAnswer(args[++i]);
       if (!options.answer) return failure("--answer takes retry, left, right or a button number");
+    } else if (arg == "--capture") {
+      options.captureFolder = args[++i];
+    } else if (arg == "--capture-every") {
+      const std::string_view text = args[++i];
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), options.captureEveryFrames);
+      if (ec != std::errc() || end != text.data() + text.size() || options.captureEveryFrames < 1)
+        return failure("--capture-every takes a number of frames");
     } else if (arg == "--screen") {
       if (!parseScreen(args[++i], options.screenWidth, options.screenHeight)) return failure("--screen takes WxH");
     } else {
@@ -77,6 +86,7 @@ std::variant<PlayerOptions, ParseFailure> ParsePlayerOptions(int argc, const cha
     }
   }
   if (options.inAppPath.empty() || options.documentsPath.empty()) return failure("--in-app and --documents are required");
+  if (options.captureEveryFrames > 0 && options.captureFolder.empty()) return failure("--capture-every needs --capture");
   return options;
 }
 

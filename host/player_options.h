@@ -24,6 +24,10 @@ struct PlayerOptions {
   std::filesystem::path caFile;
   // The button that answers every alert in runs nobody watches: "retry" or "left", "right", or 1-9.
   std::optional<std::size_t> answer;
+  // Where the main camera's view is written as PNG files; empty for no captures.
+  std::filesystem::path captureFolder;
+  // Capture every this many frames; 0 captures once, at quit.
+  int captureEveryFrames = 0;
 };
 
 // The options, or the text to print (help or an error) and the exit status.

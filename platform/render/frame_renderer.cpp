@@ -160,7 +160,8 @@ void FrameRenderer::RenderFrame() {
     drawCamera(*camera, camera->targetTexture != nullptr ? camera->targetTexture : screenTarget(), items);
   }
 #ifndef NDEBUG
-  RenderContext::CheckErrors("the frame");
+  // Only after drawing: a frame without cameras must not make the context.
+  if (stats_.cameras > 0) RenderContext::CheckErrors("the frame");
 #endif
   lastStats_ = stats_;
 }
