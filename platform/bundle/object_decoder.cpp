@@ -5,6 +5,7 @@
 #include "platform/bundle/codecs/bundle_manifest_codec.h"
 #include "platform/bundle/codecs/material_codec.h"
 #include "platform/bundle/codecs/scene_object_template_codec.h"
+#include "platform/bundle/codecs/shader_codec.h"
 #include "platform/bundle/codecs/shader_variant_collection_codec.h"
 #include "platform/bundle/codecs/skeleton_data_codec.h"
 #include "platform/bundle/codecs/sprite_atlas_codec.h"
@@ -47,6 +48,7 @@ constexpr std::pair<ObjectType, Decoder> kDecoders[] = {
     {ObjectType::SkeletonData, &Parse<SkeletonDataCodec>},
     {ObjectType::ShaderVariantCollection, &Parse<ShaderVariantCollectionCodec>},
     {ObjectType::Manifest, &Parse<BundleManifestCodec>},
+    {ObjectType::Shader, &Parse<ShaderCodec>},
 };
 
 }  // namespace

@@ -105,8 +105,7 @@ Ray Camera::ViewportPointToRay(const glm::vec3& viewport) const {
 
 Ray Camera::ScreenPointToRay(const glm::vec3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
 
-bool Camera::CanSee(const Bounds& worldBounds) const {
-  const glm::mat4 viewProjection = viewProjectionMatrix();
+bool Camera::InView(const Bounds& worldBounds, const glm::mat4& viewProjection) {
   const glm::vec3 low = worldBounds.min();
   const glm::vec3 high = worldBounds.max();
   // Outside when every corner lies beyond one and the same clip plane.

@@ -68,7 +68,9 @@ class Camera : public engine::Component {
   Ray ScreenPointToRay(const glm::vec3& screen) const;
 
   // True when the box (in world space) may be seen: some part inside the view volume.
-  bool CanSee(const Bounds& worldBounds) const;
+  bool CanSee(const Bounds& worldBounds) const { return InView(worldBounds, viewProjectionMatrix()); }
+  // The same test against a view-projection worked out once for many boxes.
+  static bool InView(const Bounds& worldBounds, const glm::mat4& viewProjection);
   bool DrawsLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer & 1) != 0; }
 
   // The enabled cameras of the current engine, in drawing order (depth, then creation).

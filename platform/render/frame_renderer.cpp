@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/screen.h"
+#include "platform/render/bounds.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl.h"
 #include "platform/render/gl_names.h"
@@ -43,6 +44,7 @@ struct FrameRenderer::DrawItem {
   Shader* shader;
   SpriteRenderer* sprite;  // null for other renderers
   SampledTexture* texture;  // the sprite's texture
+  SpriteRenderer::Quad quad;  // the sprite's, worked out once for culling and drawing
   float distance;
   std::size_t order;  // in the scene's order, for ties
 };
@@ -68,9 +70,9 @@ class FrameRenderer::SpriteBatch {
     inputs_.SetTexture(kMainTex, item.sprite->sprite->texture());
   }
 
-  void Add(const SpriteRenderer& sprite) {
-    const SpriteRenderer::Quad quad = sprite.WorldQuad();
-    const glm::u8vec4 color = ToBytes(sprite.color);
+  void Add(const DrawItem& item) {
+    const SpriteRenderer::Quad& quad = item.quad;
+    const glm::u8vec4 color = ToBytes(item.sprite->color);
     for (std::size_t corner = 0; corner < 4; ++corner) vertices_.push_back({quad.corners[corner], color, quad.uvs[corner]});
   }
 
@@ -210,17 +212,30 @@ void FrameRenderer::drawCamera(Camera& camera, const std::shared_ptr<RenderTextu
 std::vector<FrameRenderer::DrawItem> FrameRenderer::collect(const Camera& camera,
                                                             const std::vector<Renderer*>& renderers) {
   const glm::mat4 worldToCamera = camera.worldToCameraMatrix();
+  const glm::mat4 viewProjection = camera.projectionMatrix() * worldToCamera;
   std::vector<DrawItem> items;
   items.reserve(renderers.size());
   for (Renderer* renderer : renderers) {
-    if (!renderer->IsVisibleTo(camera)) continue;
-    renderer->visible_ = true;
+    // Renderer::IsVisibleTo, with the matrices worked out once and a sprite's quad once.
     Material* material = renderer->sharedMaterial().get();
-    if (material == nullptr) continue;
+    if (material == nullptr || !camera.DrawsLayer(renderer->gameObject().layer()) || !renderer->hasSomethingToDraw()) {
+      continue;
+    }
     auto* sprite = dynamic_cast<SpriteRenderer*>(renderer);
-    SampledTexture* texture = sprite != nullptr ? sprite->sprite->texture().get() : nullptr;
-    const float distance = -(worldToCamera * glm::vec4(renderer->bounds().center, 1.0f)).z;
-    items.push_back({renderer, material, material->shader().get(), sprite, texture, distance, items.size()});
+    DrawItem item{renderer, material, nullptr, sprite, nullptr, {}, 0.0f, items.size()};
+    Bounds bounds;
+    if (sprite != nullptr) {
+      item.quad = sprite->WorldQuad();
+      item.texture = sprite->sprite->texture().get();
+      bounds = SpriteRenderer::BoundsOf(item.quad);
+    } else {
+      bounds = renderer->bounds();
+    }
+    if (!Camera::InView(bounds, viewProjection)) continue;
+    renderer->visible_ = true;
+    item.shader = material->shader().get();
+    item.distance = -(worldToCamera * glm::vec4(bounds.center, 1.0f)).z;
+    items.push_back(item);
   }
   const auto key = [](const DrawItem& item) {
     const bool transparent = item.shader->transparent();
@@ -246,7 +261,7 @@ void FrameRenderer::drawItems(const std::vector<DrawItem>& items, const glm::mat
         stats_.drawCalls += sprites_->Flush(viewProjection);
         sprites_->Begin(item);
       }
-      sprites_->Add(*item.sprite);
+      sprites_->Add(item);
       ++stats_.spritesDrawn;
       continue;
     }

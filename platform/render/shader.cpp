@@ -33,6 +33,7 @@ class ShaderTextParser {
     const std::string_view directive = line.substr(1, space == std::string_view::npos ? line.npos : space - 1);
     std::string_view argument = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
     while (!argument.empty() && (argument.back() == ' ' || argument.back() == '\r')) argument.remove_suffix(1);
+    if (directive == "shader") return setName(argument);
     if (directive == "queue") return setQueue(argument);
     if (directive == "pass") {
       passes.push_back({std::string(argument), BlendMode::Off, true, {}, {}});
@@ -54,6 +55,7 @@ class ShaderTextParser {
     return std::nullopt;
   }
 
+  std::string name;
   bool transparent = false;
   std::vector<ShaderPass> passes;
 
@@ -68,6 +70,13 @@ class ShaderTextParser {
     std::string& source = stage == Stage::Vertex ? passes.back().vertexSource : passes.back().fragmentSource;
     source.append(line);
     source.push_back('\n');
+    return std::nullopt;
+  }
+
+  std::optional<std::string> setName(std::string_view argument) {
+    if (!passes.empty()) return "#shader after a pass";
+    if (argument.empty()) return "#shader without a name";
+    name = argument;
     return std::nullopt;
   }
 
@@ -109,14 +118,20 @@ class ShaderTextParser {
 }  // namespace
 
 Shader::Shader(std::string name, bool transparent, std::vector<ShaderPass> passes)
-    : name_(std::move(name)), transparent_(transparent), passes_(std::move(passes)) {
+    : BundleObject(std::move(name), kType), transparent_(transparent), passes_(std::move(passes)) {
   programs_.resize(passes_.size());
   compiled_.resize(passes_.size(), false);
 }
 
 Shader::~Shader() = default;
 
-std::shared_ptr<Shader> Shader::Parse(std::string name, std::string_view text) {
+void Shader::ReleaseData() {
+  passes_.clear();
+  programs_.clear();
+  compiled_.clear();
+}
+
+std::shared_ptr<Shader> Shader::Parse(std::string name, std::string_view text, std::string* failureOut) {
   ShaderTextParser parser;
   std::optional<std::string> failure;
   int lineNumber = 0;
@@ -129,10 +144,15 @@ std::shared_ptr<Shader> Shader::Parse(std::string name, std::string_view text) {
   if (failure) failure = "line " + std::to_string(lineNumber) + ": " + *failure;
   if (!failure) failure = parser.Finish();
   if (failure) {
-    LogError("Shader " + name + " refused: " + *failure);
+    if (failureOut != nullptr) {
+      *failureOut = *failure;
+    } else {
+      LogError("Shader " + name + " refused: " + *failure);
+    }
     return nullptr;
   }
-  return std::make_shared<Shader>(std::move(name), parser.transparent, std::move(parser.passes));
+  return std::make_shared<Shader>(parser.name.empty() ? std::move(name) : std::move(parser.name), parser.transparent,
+                                  std::move(parser.passes));
 }
 
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {
@@ -175,7 +195,7 @@ const GpuProgram* Shader::Program(int pass) {
     std::string error;
     programs_[index] = GpuProgram::Build(passes_[index], error);
     if (programs_[index] == nullptr) {
-      LogError("Shader " + name_ + " pass " + std::to_string(pass) + " failed to compile (" + error +
+      LogError("Shader " + name() + " pass " + std::to_string(pass) + " failed to compile (" + error +
                "); drawing with the error shader");
     }
   }

@@ -1,7 +1,10 @@
 // Shaders: GLSL ES 3.00 programs found by name, each with one or more passes. The built-in ones
-// are embedded in the program; others are parsed from shader asset text and registered by name.
+// are embedded in the program; others come from bundles (bundle::ShaderCodec: the payload is the
+// asset text) and are found by name while loaded.
 //
-// Shader asset text: lines starting with one of these directives, everything else GLSL source.
+// Shader asset text (".shader" files): lines starting with one of these directives, everything
+// else GLSL source.
+//   #shader NAME                         the name materials find it by (default: the asset's name)
 //   #queue opaque|transparent            (before the first pass; default opaque)
 //   #pass NAME                           starts a pass
 //   #blend off|alpha|additive|premultiplied   (in a pass; default off)
@@ -18,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bundle/bundle_object.h"
+
 namespace ashen::render {
 
 class GpuProgram;
@@ -32,15 +37,16 @@ struct ShaderPass {
   std::string fragmentSource;
 };
 
-class Shader {
+class Shader final : public bundle::BundleObject {
  public:
-  Shader(std::string name, bool transparent, std::vector<ShaderPass> passes);
-  Shader(const Shader&) = delete;
-  Shader& operator=(const Shader&) = delete;
-  ~Shader();
+  static constexpr bundle::ObjectType kType = bundle::ObjectType::Shader;
 
-  // The shader of that asset text; null with one log line when the text is malformed.
-  static std::shared_ptr<Shader> Parse(std::string name, std::string_view text);
+  Shader(std::string name, bool transparent, std::vector<ShaderPass> passes);
+  ~Shader() override;
+
+  // The shader of that asset text; null when the text is malformed, with one log line, or with
+  // the reason in `failure` when the caller reports it itself.
+  static std::shared_ptr<Shader> Parse(std::string name, std::string_view text, std::string* failure = nullptr);
   // A built-in shader or one registered and still alive; null with one log line when none has
   // that name.
   static std::shared_ptr<Shader> Find(std::string_view name);
@@ -49,7 +55,6 @@ class Shader {
   // The neutral shader a draw falls back to: flat magenta.
   static const std::shared_ptr<Shader>& Error();
 
-  const std::string& name() const { return name_; }
   bool transparent() const { return transparent_; }
   const std::vector<ShaderPass>& passes() const { return passes_; }
   int passCount() const { return static_cast<int>(passes_.size()); }
@@ -61,7 +66,8 @@ class Shader {
   const GpuProgram* Program(int pass);
 
  private:
-  std::string name_;
+  void ReleaseData() override;
+
   bool transparent_;
   std::vector<ShaderPass> passes_;
   std::vector<std::unique_ptr<GpuProgram>> programs_;

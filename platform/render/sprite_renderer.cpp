@@ -44,8 +44,9 @@ SpriteRenderer::Quad SpriteRenderer::WorldQuad() const {
   return quad;
 }
 
-Bounds SpriteRenderer::bounds() const {
-  const Quad quad = WorldQuad();
+Bounds SpriteRenderer::bounds() const { return BoundsOf(WorldQuad()); }
+
+Bounds SpriteRenderer::BoundsOf(const Quad& quad) {
   glm::vec3 low = quad.corners[0];
   glm::vec3 high = quad.corners[0];
   for (const glm::vec3& corner : quad.corners) {

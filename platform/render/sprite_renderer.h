@@ -34,6 +34,7 @@ class SpriteRenderer : public Renderer {
   };
   // The sprite's quad as it is drawn now.
   Quad WorldQuad() const;
+  static Bounds BoundsOf(const Quad& quad);
 };
 
 }  // namespace ashen::render
