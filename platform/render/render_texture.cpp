@@ -14,8 +14,7 @@ int SupportedDepthBits(int requested) {
   return requested <= 16 ? 16 : 24;
 }
 
-// The player's temporary render textures. The render layer's only other process-wide state is
-// its context, and this pool belongs with it: one per player.
+// The player's temporary render textures: one pool per player, as there is one render context.
 struct TemporaryPool {
   std::vector<std::shared_ptr<RenderTexture>> idle;
   std::vector<std::shared_ptr<RenderTexture>> inUse;

@@ -124,6 +124,31 @@ TEST_F(RenderScene, TexturedQuadShowsItsTexelsTheRightWayUp) {
   EXPECT_EQ(texture->uploadCount(), 1u);
 }
 
+TEST_F(RenderScene, TilingRepeatsOrClampsByTheWrapMode) {
+  // A texture red on the left, green on the right, tiled twice across the quad.
+  Camera& camera = AddCamera({0, 0, -10});
+  auto texture = Texture::Create("halves", 2, 1, TextureFormat::RGBA32);
+  texture->SetPixel(0, 0, kRed);
+  texture->SetPixel(1, 0, kGreen);
+  texture->SetFilterMode(FilterMode::Point);
+  auto material = std::make_shared<Material>(Shader::Find("Unlit/Texture"));
+  material->SetTexture("_MainTex", texture);
+  material->SetTextureScale("_MainTex", {2.0f, 1.0f});
+  AddMesh(SquareMesh(2.0f), material, {0, 0, 0});
+  struct Case {
+    TextureWrapMode wrap;
+    glm::vec4 thirdQuarter;
+  };
+  for (const Case& c : {Case{TextureWrapMode::Repeat, kRed}, Case{TextureWrapMode::Clamp, kGreen}}) {
+    texture->SetWrapMode(c.wrap);
+    const ReadBack pixels = Draw(camera, c.wrap == TextureWrapMode::Repeat ? "wrap_repeat" : "wrap_clamp");
+    EXPECT_TRUE(ColorNear(pixels.At(8, 32), kRed));
+    EXPECT_TRUE(ColorNear(pixels.At(24, 32), kGreen));
+    EXPECT_TRUE(ColorNear(pixels.At(40, 32), c.thirdQuarter));
+    EXPECT_TRUE(ColorNear(pixels.At(56, 32), kGreen));
+  }
+}
+
 TEST_F(RenderScene, OrthographicAndPerspectiveCamerasFrameTheSameMesh) {
   // A 2 x 2 red square at the origin and a small green one up and to the right. The orthographic
   // camera sees 4 x 4 units; the perspective one at 90 degrees, 2 units away, sees the same.
