@@ -1,6 +1,7 @@
 #include "platform/render/frame_renderer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -46,8 +47,23 @@ struct FrameRenderer::DrawItem {
   SampledTexture* texture;  // the sprite's texture
   SpriteRenderer::Quad quad;  // the sprite's, worked out once for culling and drawing
   float distance;
-  std::size_t order;  // in the scene's order, for ties
 };
+
+// Opaque first, grouped by shader and material, near to far; then transparent by sorting layer,
+// sorting order, far to near. Ties keep the scene's order (the sort is stable).
+bool FrameRenderer::drawsBefore(const DrawItem& a, const DrawItem& b) {
+  const bool aTransparent = a.shader->transparent();
+  if (aTransparent != b.shader->transparent()) return !aTransparent;
+  if (!aTransparent) {
+    const auto group = [](const DrawItem& item) {
+      return std::make_tuple(reinterpret_cast<std::uintptr_t>(item.shader), reinterpret_cast<std::uintptr_t>(item.material),
+                             item.distance);
+    };
+    return group(a) < group(b);
+  }
+  return std::make_tuple(a.renderer->sortingLayer, a.renderer->sortingOrder, -a.distance) <
+         std::make_tuple(b.renderer->sortingLayer, b.renderer->sortingOrder, -b.distance);
+}
 
 // The quads of consecutive sprites that share a texture and material, streamed into one buffer.
 class FrameRenderer::SpriteBatch {
@@ -222,7 +238,7 @@ std::vector<FrameRenderer::DrawItem> FrameRenderer::collect(const Camera& camera
       continue;
     }
     auto* sprite = dynamic_cast<SpriteRenderer*>(renderer);
-    DrawItem item{renderer, material, nullptr, sprite, nullptr, {}, 0.0f, items.size()};
+    DrawItem item{renderer, material, nullptr, sprite, nullptr, {}, 0.0f};
     Bounds bounds;
     if (sprite != nullptr) {
       item.quad = sprite->WorldQuad();
@@ -237,20 +253,7 @@ std::vector<FrameRenderer::DrawItem> FrameRenderer::collect(const Camera& camera
     item.distance = -(worldToCamera * glm::vec4(bounds.center, 1.0f)).z;
     items.push_back(item);
   }
-  const auto key = [](const DrawItem& item) {
-    const bool transparent = item.shader->transparent();
-    // Opaque: grouped by shader and material, near first. Transparent: layer, order, far first.
-    return transparent ? std::make_tuple(1, item.renderer->sortingLayer, item.renderer->sortingOrder, -item.distance,
-                                         static_cast<const void*>(nullptr), static_cast<const void*>(nullptr))
-                       : std::make_tuple(0, 0, 0, 0.0f, static_cast<const void*>(item.shader),
-                                         static_cast<const void*>(item.material));
-  };
-  std::stable_sort(items.begin(), items.end(), [&key](const DrawItem& a, const DrawItem& b) {
-    const auto ka = key(a);
-    const auto kb = key(b);
-    if (ka != kb) return ka < kb;
-    return !a.shader->transparent() && a.distance < b.distance;
-  });
+  std::stable_sort(items.begin(), items.end(), drawsBefore);
   return items;
 }
 

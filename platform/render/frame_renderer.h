@@ -47,6 +47,8 @@ class FrameRenderer {
   struct DrawItem;
   class SpriteBatch;
 
+  static bool drawsBefore(const DrawItem& a, const DrawItem& b);
+
   void drawCamera(Camera& camera, const std::shared_ptr<RenderTexture>& target, const std::vector<DrawItem>& items);
   // What `camera` draws, in drawing order; marks those renderers visible.
   std::vector<DrawItem> collect(const Camera& camera, const std::vector<Renderer*>& renderers);
