@@ -46,14 +46,17 @@ bool SkipWithoutGl(benchmark::State& state) {
 std::shared_ptr<render::Texture> MakeAtlas() {
   auto atlas = render::Texture::Create("atlas", 64, 64, render::TextureFormat::RGBA32);
   for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 64; ++x) atlas->SetPixel(x, y, {static_cast<float>(x) / 64.0f, static_cast<float>(y) / 64.0f, 0.5f, 1.0f});
+    for (int x = 0; x < 64; ++x)
+      atlas->SetPixel(x, y, {static_cast<float>(x) / 64.0f, static_cast<float>(y) / 64.0f, 0.5f, 1.0f});
   }
   atlas->Apply();
   return atlas;
 }
 
 // Where sprite i sits: a 100 x 100 grid over the orthographic view of 20 x 20 units.
-glm::vec2 SpritePosition(int i) { return {-9.9f + 0.2f * static_cast<float>(i % 100), -9.9f + 0.2f * static_cast<float>(i / 100)}; }
+glm::vec2 SpritePosition(int i) {
+  return {-9.9f + 0.2f * static_cast<float>(i % 100), -9.9f + 0.2f * static_cast<float>(i / 100)};
+}
 
 void BM_SpriteFrame_Renderer(benchmark::State& state) {
   if (SkipWithoutGl(state)) return;
@@ -61,8 +64,10 @@ void BM_SpriteFrame_Renderer(benchmark::State& state) {
   auto atlas = MakeAtlas();
   std::vector<std::shared_ptr<render::Sprite>> sprites;
   for (int cell = 0; cell < kAtlasCells * kAtlasCells; ++cell) {
-    const render::Rect rect{16.0f * static_cast<float>(cell % kAtlasCells), 16.0f * static_cast<float>(cell / kAtlasCells), 16, 16};
-    sprites.push_back(std::make_shared<render::Sprite>("s", render::SpriteDefinition{"atlas", rect, {}, {0.5f, 0.5f}}, atlas));
+    const render::Rect rect{16.0f * static_cast<float>(cell % kAtlasCells),
+                            16.0f * static_cast<float>(cell / kAtlasCells), 16, 16};
+    sprites.push_back(
+        std::make_shared<render::Sprite>("s", render::SpriteDefinition{"atlas", rect, {}, {0.5f, 0.5f}}, atlas));
   }
   std::vector<std::shared_ptr<engine::GameObject>> objects;
   for (int i = 0; i < kSprites; ++i) {
@@ -147,9 +152,12 @@ void BM_SpriteFrame_BareGl(benchmark::State& state) {
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BareVertex), reinterpret_cast<const void*>(offsetof(BareVertex, x)));
-  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BareVertex), reinterpret_cast<const void*>(offsetof(BareVertex, r)));
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BareVertex), reinterpret_cast<const void*>(offsetof(BareVertex, u)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BareVertex),
+                        reinterpret_cast<const void*>(offsetof(BareVertex, x)));
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BareVertex),
+                        reinterpret_cast<const void*>(offsetof(BareVertex, r)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BareVertex),
+                        reinterpret_cast<const void*>(offsetof(BareVertex, u)));
   // The same view as the renderer's camera: 20 x 20 units, y flipped into the target.
   const float matrix[16] = {0.1f, 0, 0, 0, 0, -0.1f, 0, 0, 0, 0, 0.002f, 0, 0, 0, -0.9994f, 1};
   std::vector<BareVertex> vertices(static_cast<std::size_t>(kSprites) * 4);
@@ -175,7 +183,8 @@ void BM_SpriteFrame_BareGl(benchmark::State& state) {
     atlas->Bind(0);
     glBindVertexArray(vertexArray.get());
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BareVertex)), vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BareVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
     glFinish();
   }
@@ -236,7 +245,8 @@ class RatioReporter : public ashen::bench::MedianReporter {
   void Finalize() override {
     MedianReporter::Finalize();
     printRatio("Sprite frame: bare GL time / renderer time", "BM_SpriteFrame_BareGl", "BM_SpriteFrame_Renderer", "0.5");
-    printRatio("Fog Apply: glTexSubImage2D time / Apply time", "BM_FogApply_BareTexSubImage", "BM_FogApply_Texture", "0.9");
+    printRatio("Fog Apply: glTexSubImage2D time / Apply time", "BM_FogApply_BareTexSubImage", "BM_FogApply_Texture",
+               "0.9");
     printRatio("Fog Apply: memcpy time / Apply time", "BM_FogApply_Memcpy", "BM_FogApply_Texture", nullptr);
   }
 

@@ -43,7 +43,7 @@ constexpr std::pair<ObjectType, Decoder> kDecoders[] = {
     {ObjectType::Sprite, &ParseWithBundle<SpriteCodec>},
     {ObjectType::SpriteAtlas, &ParseWithBundle<SpriteAtlasCodec>},
     {ObjectType::SceneObjectTemplate, &Parse<SceneObjectTemplateCodec>},
-    {ObjectType::Material, &Parse<MaterialCodec>},
+    {ObjectType::Material, &ParseWithBundle<MaterialCodec>},
     {ObjectType::AudioClip, &Parse<AudioClipCodec>},
     {ObjectType::SkeletonData, &Parse<SkeletonDataCodec>},
     {ObjectType::ShaderVariantCollection, &Parse<ShaderVariantCollectionCodec>},

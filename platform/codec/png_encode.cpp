@@ -21,8 +21,8 @@ void Append(void* context, void* data, int size) {
 
 std::vector<std::uint8_t> EncodePng(int width, int height, int channels, std::span<const std::uint8_t> pixels) {
   if (width < 1 || height < 1 || channels < 1 || channels > 4 ||
-      pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
-                           static_cast<std::size_t>(channels)) {
+      pixels.size() !=
+          static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(channels)) {
     return {};
   }
   std::vector<std::uint8_t> file;

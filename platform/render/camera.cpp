@@ -103,7 +103,9 @@ Ray Camera::ViewportPointToRay(const glm::vec3& viewport) const {
   return {position + towardNear * nearClipPlane, glm::normalize(towardNear)};
 }
 
-Ray Camera::ScreenPointToRay(const glm::vec3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::ScreenPointToRay(const glm::vec3& screen) const {
+  return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
 
 bool Camera::InView(const Bounds& worldBounds, const glm::mat4& viewProjection) {
   const glm::vec3 low = worldBounds.min();
@@ -124,7 +126,8 @@ bool Camera::InView(const Bounds& worldBounds, const glm::mat4& viewProjection) 
 std::vector<Camera*> Camera::allCameras() {
   if (!engine::Engine::HasCurrent()) return {};
   auto cameras = engine::Engine::Current().FindObjectsOfType<Camera>();
-  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return cameras;
 }
 

@@ -43,8 +43,8 @@ struct FrameRenderer::DrawItem {
   Renderer* renderer;
   Material* material;
   Shader* shader;
-  SpriteRenderer* sprite;  // null for other renderers
-  SampledTexture* texture;  // the sprite's texture
+  SpriteRenderer* sprite;     // null for other renderers
+  SampledTexture* texture;    // the sprite's texture
   SpriteRenderer::Quad quad;  // the sprite's, worked out once for culling and drawing
   float distance;
 };
@@ -56,8 +56,8 @@ bool FrameRenderer::drawsBefore(const DrawItem& a, const DrawItem& b) {
   if (aTransparent != b.shader->transparent()) return !aTransparent;
   if (!aTransparent) {
     const auto group = [](const DrawItem& item) {
-      return std::make_tuple(reinterpret_cast<std::uintptr_t>(item.shader), reinterpret_cast<std::uintptr_t>(item.material),
-                             item.distance);
+      return std::make_tuple(reinterpret_cast<std::uintptr_t>(item.shader),
+                             reinterpret_cast<std::uintptr_t>(item.material), item.distance);
     };
     return group(a) < group(b);
   }
@@ -89,7 +89,8 @@ class FrameRenderer::SpriteBatch {
   void Add(const DrawItem& item) {
     const SpriteRenderer::Quad& quad = item.quad;
     const glm::u8vec4 color = ToBytes(item.sprite->color);
-    for (std::size_t corner = 0; corner < 4; ++corner) vertices_.push_back({quad.corners[corner], color, quad.uvs[corner]});
+    for (std::size_t corner = 0; corner < 4; ++corner)
+      vertices_.push_back({quad.corners[corner], color, quad.uvs[corner]});
   }
 
   bool empty() const { return vertices_.empty(); }
@@ -202,11 +203,12 @@ void FrameRenderer::drawCamera(Camera& camera, const std::shared_ptr<RenderTextu
     source = RenderTexture::GetTemporary(target->width(), target->height(), 24, target->format());
     drawnInto = source.get();
   }
-  const Rect view{camera.rect.x * static_cast<float>(drawnInto->width()), camera.rect.y * static_cast<float>(drawnInto->height()),
+  const Rect view{camera.rect.x * static_cast<float>(drawnInto->width()),
+                  camera.rect.y * static_cast<float>(drawnInto->height()),
                   camera.rect.width * static_cast<float>(drawnInto->width()),
                   camera.rect.height * static_cast<float>(drawnInto->height())};
-  if (Graphics::BindTarget(*drawnInto, static_cast<int>(view.x), static_cast<int>(view.y),
-                           static_cast<int>(view.width), static_cast<int>(view.height))) {
+  if (Graphics::BindTarget(*drawnInto, static_cast<int>(view.x), static_cast<int>(view.y), static_cast<int>(view.width),
+                           static_cast<int>(view.height))) {
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     const glm::vec4& background = camera.backgroundColor;

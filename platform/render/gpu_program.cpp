@@ -150,8 +150,10 @@ void GpuProgram::Use() const {
 }
 
 void GpuProgram::SetMatrices(const glm::mat4& viewProjection, const glm::mat4& objectToWorld) const {
-  if (viewProjectionLocation_ >= 0) glUniformMatrix4fv(viewProjectionLocation_, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  if (objectToWorldLocation_ >= 0) glUniformMatrix4fv(objectToWorldLocation_, 1, GL_FALSE, glm::value_ptr(objectToWorld));
+  if (viewProjectionLocation_ >= 0)
+    glUniformMatrix4fv(viewProjectionLocation_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  if (objectToWorldLocation_ >= 0)
+    glUniformMatrix4fv(objectToWorldLocation_, 1, GL_FALSE, glm::value_ptr(objectToWorld));
 }
 
 void GpuProgram::SetProperties(const PropertySheet* block, const PropertySheet* material) const {

@@ -72,9 +72,8 @@ bool Mesh::SetUVs(int channel, std::vector<glm::vec2> uvs) {
 bool Mesh::SetColors(std::vector<glm::vec4> colors) {
   if (!checkPerVertex(colors.size(), "colours")) return false;
   colors32_.resize(colors.size());
-  std::transform(colors.begin(), colors.end(), colors32_.begin(), [](const glm::vec4& c) {
-    return glm::u8vec4(glm::round(glm::clamp(c, 0.0f, 1.0f) * 255.0f));
-  });
+  std::transform(colors.begin(), colors.end(), colors32_.begin(),
+                 [](const glm::vec4& c) { return glm::u8vec4(glm::round(glm::clamp(c, 0.0f, 1.0f) * 255.0f)); });
   dirty_ = true;
   return true;
 }
@@ -113,7 +112,8 @@ bool Mesh::upload() {
   std::vector<MeshVertex> interleaved(count);
   for (std::size_t i = 0; i < count; ++i) {
     const auto at = [i](const std::vector<glm::vec2>& uvs) { return i < uvs.size() ? uvs[i] : glm::vec2(0.0f); };
-    interleaved[i] = {vertices_[i], i < colors32_.size() ? colors32_[i] : kWhite, at(uvs_[0]), at(uvs_[1]), at(uvs_[2])};
+    interleaved[i] = {vertices_[i], i < colors32_.size() ? colors32_[i] : kWhite, at(uvs_[0]), at(uvs_[1]),
+                      at(uvs_[2])};
   }
   if (!vertexArray_) {
     vertexArray_ = GlVertexArray::Make();
@@ -127,8 +127,8 @@ bool Mesh::upload() {
   DescribeMeshVertices();
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_.get());
   std::vector<std::uint32_t> indices(triangles_.begin(), triangles_.end());
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
   indexCount_ = static_cast<int>(indices.size());
   return indexCount_ > 0;
 }

@@ -22,12 +22,18 @@ std::string Hex(unsigned value) {
 
 std::string_view GlErrorName(GLenum error) {
   switch (error) {
-    case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
-    case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
-    case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
-    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
-    case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
-    default: return "unknown GL error";
+    case GL_INVALID_ENUM:
+      return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE:
+      return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION:
+      return "GL_INVALID_OPERATION";
+    case GL_INVALID_FRAMEBUFFER_OPERATION:
+      return "GL_INVALID_FRAMEBUFFER_OPERATION";
+    case GL_OUT_OF_MEMORY:
+      return "GL_OUT_OF_MEMORY";
+    default:
+      return "unknown GL error";
   }
 }
 
@@ -70,15 +76,14 @@ std::unique_ptr<RenderContext> RenderContext::Make() {
     LogError("Render context unavailable: no EGL display (surfaceless platform); running without drawing");
     return nullptr;
   }
-  static constexpr EGLint kContextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0,
-                                                  EGL_NONE};
+  static constexpr EGLint kContextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
   if (eglBindAPI(EGL_OPENGL_ES_API) == EGL_TRUE) {
     egl->context = eglCreateContext(egl->display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, kContextAttributes);
   }
   if (egl->context == EGL_NO_CONTEXT ||
       eglMakeCurrent(egl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl->context) != EGL_TRUE) {
-    LogError("Render context unavailable: no GL ES 3.0 context (EGL error " + Hex(static_cast<unsigned>(eglGetError())) +
-             "); running without drawing");
+    LogError("Render context unavailable: no GL ES 3.0 context (EGL error " +
+             Hex(static_cast<unsigned>(eglGetError())) + "); running without drawing");
     return nullptr;
   }
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

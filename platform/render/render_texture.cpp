@@ -91,7 +91,8 @@ std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height
   auto& pool = TemporaryPool::Instance();
   const int depth = SupportedDepthBits(depthBits);
   const auto found = std::find_if(pool.idle.begin(), pool.idle.end(), [&](const auto& texture) {
-    return Matches(*texture, std::clamp(width, 1, kMaxTextureSize), std::clamp(height, 1, kMaxTextureSize), depth, format);
+    return Matches(*texture, std::clamp(width, 1, kMaxTextureSize), std::clamp(height, 1, kMaxTextureSize), depth,
+                   format);
   });
   std::shared_ptr<RenderTexture> texture;
   if (found != pool.idle.end()) {

@@ -8,9 +8,12 @@ namespace {
 
 GLint WrapOf(TextureWrapMode mode) {
   switch (mode) {
-    case TextureWrapMode::Repeat: return GL_REPEAT;
-    case TextureWrapMode::Mirror: return GL_MIRRORED_REPEAT;
-    case TextureWrapMode::Clamp: break;
+    case TextureWrapMode::Repeat:
+      return GL_REPEAT;
+    case TextureWrapMode::Mirror:
+      return GL_MIRRORED_REPEAT;
+    case TextureWrapMode::Clamp:
+      break;
   }
   return GL_CLAMP_TO_EDGE;
 }

@@ -21,9 +21,15 @@ class SampledTexture {
   virtual int height() const = 0;
 
   FilterMode filterMode() const { return filterMode_; }
-  void SetFilterMode(FilterMode mode) { filterMode_ = mode; samplerDirty_ = true; }
+  void SetFilterMode(FilterMode mode) {
+    filterMode_ = mode;
+    samplerDirty_ = true;
+  }
   TextureWrapMode wrapMode() const { return wrapMode_; }
-  void SetWrapMode(TextureWrapMode mode) { wrapMode_ = mode; samplerDirty_ = true; }
+  void SetWrapMode(TextureWrapMode mode) {
+    wrapMode_ = mode;
+    samplerDirty_ = true;
+  }
 
   // Binds the GL texture to `unit`, making or uploading it first when needed. False without a
   // render context or when the texture holds nothing to draw.

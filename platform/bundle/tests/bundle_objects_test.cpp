@@ -187,6 +187,19 @@ TEST_F(BundleObjects, MaterialSkeletonShaderVariantsAndAudio) {
   EXPECT_EQ(click->sampleData(), samples);
 }
 
+TEST_F(BundleObjects, AMaterialTakesTheTexturesItsBundleHolds) {
+  const MaterialDefinition definition{"UI/Default", {}, {}, {{"_MainTex", "atlas0"}, {"_Mask", "elsewhere"}}};
+  ASSERT_TRUE(
+      writer_.Add("atlas0", ObjectType::Texture, TextureCodec::EncodeRaw(2, 2, TextureFormat::R8, Gradient(2, 2, 1))));
+  ASSERT_TRUE(writer_.Add("mat", ObjectType::Material, MaterialCodec::Encode(definition)));
+  auto bundle = Open();
+  const auto material = bundle->LoadObject<Material>("mat");
+  ASSERT_TRUE(material);
+  EXPECT_EQ(material->GetTexture("_MainTex"), bundle->LoadObject<Texture>("atlas0"));
+  EXPECT_EQ(material->GetTexture("_Mask"), nullptr) << "a texture of another bundle stays a name";
+  EXPECT_TRUE(log_.errors().empty());
+}
+
 TEST_F(BundleObjects, ManifestListsEveryBundleWithItsDependencies) {
   const BundleManifest::DependencyMap graph = {{"ui/main_fui", {"ui/main_atlas"}}, {"ui/main_atlas", {}}};
   ASSERT_TRUE(writer_.Add("AssetBundleManifest", ObjectType::Manifest, BundleManifestCodec::Encode(graph)));

@@ -106,7 +106,7 @@ TEST_F(CameraMath, SeesBoxesInsideItsViewAndDrawsTheLayersOfItsMask) {
   const Case cases[] = {{{{0, 0, 0}, {1, 1, 1}}, true},
                         {{{10.5f, 0, 0}, {1, 1, 1}}, true},  // straddles the right edge
                         {{{12, 0, 0}, {1, 1, 1}}, false},
-                        {{{0, 0, -20}, {1, 1, 1}}, false},  // behind
+                        {{{0, 0, -20}, {1, 1, 1}}, false},    // behind
                         {{{0, 0, 2000}, {1, 1, 1}}, false}};  // beyond the far plane
   for (const Case& c : cases) EXPECT_EQ(camera.CanSee(c.box), c.seen) << c.box.center.x << "," << c.box.center.z;
   camera.cullingMask = 1 << 5;

@@ -239,7 +239,8 @@ void main() { ac_FragColor = vec4(1.0 - texture(_MainTex, v_uv).rgb, 1.0); }
   Camera& camera = AddCamera({0, 0, -10});
   AddMesh(SquareMesh(1.0f), ColorMaterial(kRed), {0, 0, 0});
   int calls = 0;
-  camera.postProcess = [&](const std::shared_ptr<RenderTexture>& source, const std::shared_ptr<RenderTexture>& destination) {
+  camera.postProcess = [&](const std::shared_ptr<RenderTexture>& source,
+                           const std::shared_ptr<RenderTexture>& destination) {
     ++calls;
     EXPECT_NE(source, destination);
     Graphics::Blit(source, destination, &material, 0);
@@ -344,7 +345,8 @@ TEST_F(SpriteScene, SpriteColourAndBlendTintTheTexture) {
 }
 
 TEST_F(RenderScene, AShaderThatFailsToCompileDrawsMagentaAfterOneLine) {
-  auto broken = Shader::Parse("Test/Broken", "#pass P\n#vertex\nvoid main() { nonsense; }\n#fragment\nvoid main() {}\n");
+  auto broken =
+      Shader::Parse("Test/Broken", "#pass P\n#vertex\nvoid main() { nonsense; }\n#fragment\nvoid main() {}\n");
   ASSERT_NE(broken, nullptr);
   Camera& camera = AddCamera({0, 0, -10});
   AddMesh(SquareMesh(1.0f), std::make_shared<Material>(broken), {0, 0, 0});

@@ -18,7 +18,8 @@ ReadBack::ReadBack(RenderTexture& texture)
     : width_(texture.width()), height_(texture.height()), rgba_(texture.ReadPixels()) {}
 
 glm::vec4 ReadBack::At(int x, int y) const {
-  const std::size_t offset = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t offset =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
   if (offset + 3 >= rgba_.size()) return glm::vec4(-1.0f);
   return glm::vec4(rgba_[offset], rgba_[offset + 1], rgba_[offset + 2], rgba_[offset + 3]) / 255.0f;
 }
@@ -32,9 +33,9 @@ void ReadBack::KeepAsPng(RenderTexture& texture, const std::string& name) const 
 ::testing::AssertionResult ColorNear(const glm::vec4& actual, const glm::vec4& expected, float tolerance) {
   for (int channel = 0; channel < 4; ++channel) {
     if (std::fabs(actual[channel] - expected[channel]) > tolerance) {
-      return ::testing::AssertionFailure() << "colour (" << actual.r << ", " << actual.g << ", " << actual.b << ", "
-                                           << actual.a << ") is not near (" << expected.r << ", " << expected.g
-                                           << ", " << expected.b << ", " << expected.a << ")";
+      return ::testing::AssertionFailure()
+             << "colour (" << actual.r << ", " << actual.g << ", " << actual.b << ", " << actual.a << ") is not near ("
+             << expected.r << ", " << expected.g << ", " << expected.b << ", " << expected.a << ")";
     }
   }
   return ::testing::AssertionSuccess();

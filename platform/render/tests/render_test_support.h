@@ -15,8 +15,8 @@
 
 namespace ashen::render::testing {
 
-#define ASHEN_SKIP_WITHOUT_GL()                                                        \
-  do {                                                                                 \
+#define ASHEN_SKIP_WITHOUT_GL()                                                         \
+  do {                                                                                  \
     if (!::ashen::render::RenderContext::Available()) GTEST_SKIP() << "no EGL display"; \
   } while (false)
 
