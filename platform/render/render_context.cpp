@@ -42,13 +42,6 @@ std::string_view GlErrorName(GLenum error) {
 struct RenderContext::Egl {
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLContext context = EGL_NO_CONTEXT;
-
-  ~Egl() {
-    if (display == EGL_NO_DISPLAY) return;
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-    eglTerminate(display);
-  }
 };
 
 RenderContext::RenderContext(std::unique_ptr<Egl> egl, std::string renderer)
@@ -57,8 +50,11 @@ RenderContext::RenderContext(std::unique_ptr<Egl> egl, std::string renderer)
 RenderContext::~RenderContext() = default;
 
 RenderContext* RenderContext::Get() {
-  static const std::unique_ptr<RenderContext> instance = Make();
-  return instance.get();
+  // Never torn down: GL objects held by other statics are deleted after it at exit, and
+  // terminating the display unloads the driver under memory it still owns. The process's end
+  // frees both.
+  static RenderContext* const instance = Make().release();
+  return instance;
 }
 
 std::unique_ptr<RenderContext> RenderContext::Make() {
