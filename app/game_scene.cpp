@@ -10,7 +10,10 @@ namespace ashen {
 
 void BuildGameScene(engine::Scene&) {
   auto cameraGroup = engine::GameObject::Create("CameraGroup");
-  engine::GameObject::Create("BaseCamera", cameraGroup.get())->AddComponent<render::Camera>();
+  // The scene's one camera is its main camera: the view the player captures.
+  auto baseCamera = engine::GameObject::Create("BaseCamera", cameraGroup.get());
+  baseCamera->SetTag("MainCamera");
+  baseCamera->AddComponent<render::Camera>();
   engine::GameObject::Create("Main")->AddComponent<Main>();
 }
 

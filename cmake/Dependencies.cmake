@@ -14,6 +14,9 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 find_package(Protobuf REQUIRED)
 pkg_check_modules(LUA REQUIRED lua5.4-c++)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# GL ES 3.0 through EGL (libglvnd's dispatch libraries; Mesa supplies the drivers).
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
 
 # Header-only libraries without a CMake package of their own.
 add_library(ac_asio INTERFACE)

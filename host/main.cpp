@@ -14,8 +14,10 @@
 #include "app/game_client_services.h"
 #include "app/game_scene.h"
 #include "base/log.h"
+#include "host/frame_capture.h"
 #include "host/peak_memory.h"
 #include "host/player_options.h"
+#include "host/rendered_frame_source.h"
 #include "host/terminal/terminal_keyboard.h"
 #include "host/terminal/terminal_log_console.h"
 #include "host/terminal/terminal_view.h"
@@ -25,9 +27,9 @@
 #include "platform/engine/input_touch_script.h"
 #include "platform/engine/screen.h"
 #include "platform/host/desktop_host.h"
+#include "platform/render/frame_renderer.h"
 #include "platform/ui/ui_root.h"
 #include "platform/window/desktop_window.h"
-#include "platform/window/touch_pattern_frame.h"
 
 namespace {
 
@@ -92,6 +94,8 @@ int run(const host::PlayerOptions& options) {
   host::TerminalKeyboard keyboard;
 
   engine::Engine engine;
+  render::FrameRenderer frameRenderer;
+  host::FrameCapture capture(options.captureFolder, options.captureEveryFrames);
   std::optional<int> exitStatus;
   engine::Application::SetQuitHook([&exitStatus](int status) { exitStatus = status; });
   RegisterGameScene();
@@ -100,8 +104,7 @@ int run(const host::PlayerOptions& options) {
             engine::Application::persistentDataPath().string(), options.platform);
   if (!options.touchScript.empty()) startTouchScript(options.touchScript);
   const auto desktopWindow = openWindow(options);
-  // Until the render layer hands the window its frames, the window shows the touches.
-  window::TouchPatternFrame frames;
+  host::RenderedFrameSource frames(frameRenderer);
   engine.scenes().LoadScene("Game");
 
   using Clock = std::chrono::steady_clock;
@@ -113,6 +116,8 @@ int run(const host::PlayerOptions& options) {
         options.fast ? nominalFrameSeconds() : std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;
     engine.Step(frameSeconds);
+    frameRenderer.RenderFrame();
+    capture.AfterFrame(frameRenderer, engine.time().frameCount());
     const std::string keys = keyboard.ReadPending();
     // The escape key is the phone's Back button.
     if (keys.find('\x1b') != std::string::npos) engine::Input::PressKey(engine::KeyCode::Escape);
@@ -127,10 +132,12 @@ int run(const host::PlayerOptions& options) {
     if (!quitRequested && (gInterrupted.load() || timeUp || windowClosed)) {
       quitRequested = true;
       Log::Info("Player quitting");
+      capture.AtQuit(frameRenderer, engine.time().frameCount());
       GameClientServices::Quit();
     }
     if (!options.fast) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(nominalFrameSeconds()));
   }
+  capture.AtQuit(frameRenderer, engine.time().frameCount());
   Log::Info("Player stopped after {0} frames, peak memory {1:F1} MiB", engine.time().frameCount(),
             host::PeakResidentMiB());
   return *exitStatus;

@@ -23,7 +23,9 @@ constexpr const char* kUsage =
     "  --answer BUTTON     answer every alert with retry|left|right or a button number\n"
     "  --window [WxH]      open a desktop window (default 540x960) whose size is the screen size\n"
     "  --touch-script FILE play the timed touches in FILE (see the README)\n"
-    "  --host-script FILE  the desktop host's answers to native calls (README: Desktop host script)\n";
+    "  --host-script FILE  the desktop host's answers to native calls (README: Desktop host script)\n"
+    "  --capture DIR       write the main camera's view as PNG files into DIR (at quit by default)\n"
+    "  --capture-every N   with --capture: every N frames instead\n";
 
 // A phone's portrait screen at half size fits a desktop display.
 constexpr PlayerOptions::WindowSize kDefaultWindow{540, 960};
@@ -87,6 +89,13 @@ std::variant<PlayerOptions, ParseFailure> ParsePlayerOptions(int argc, const cha
     } else if (arg == "--answer") {
       options.answer = ParseAlertAnswer(args[++i]);
       if (!options.answer) return failure("--answer takes retry, left, right or a button number");
+    } else if (arg == "--capture") {
+      options.captureFolder = args[++i];
+    } else if (arg == "--capture-every") {
+      const std::string_view text = args[++i];
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), options.captureEveryFrames);
+      if (ec != std::errc() || end != text.data() + text.size() || options.captureEveryFrames < 1)
+        return failure("--capture-every takes a number of frames");
     } else if (arg == "--screen") {
       if (!parseScreen(args[++i], options.screenWidth, options.screenHeight)) return failure("--screen takes WxH");
     } else {
@@ -94,6 +103,7 @@ std::variant<PlayerOptions, ParseFailure> ParsePlayerOptions(int argc, const cha
     }
   }
   if (options.inAppPath.empty() || options.documentsPath.empty()) return failure("--in-app and --documents are required");
+  if (options.captureEveryFrames > 0 && options.captureFolder.empty()) return failure("--capture-every needs --capture");
   return options;
 }
 

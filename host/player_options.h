@@ -35,6 +35,10 @@ struct PlayerOptions {
   std::optional<std::size_t> answer;
   // The desktop host's script (native answers, typed returns); empty: every init succeeds.
   std::filesystem::path hostScript;
+  // Where the main camera's view is written as PNG files; empty for no captures.
+  std::filesystem::path captureFolder;
+  // Capture every this many frames; 0 captures once, at quit.
+  int captureEveryFrames = 0;
 };
 
 // The options, or the text to print (help or an error) and the exit status.

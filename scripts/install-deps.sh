@@ -20,6 +20,8 @@ packages=(
   libsdl2-dev xvfb xauth
   # audio: Ogg Vorbis media (libvorbisfile; libvorbisenc for the tests' files), sox to listen to captured mixes
   libvorbis-dev sox
+  # rendering: GL ES 3.0 on EGL, Mesa's drivers (llvmpipe without a GPU)
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang-16 libclang-rt-16-dev)

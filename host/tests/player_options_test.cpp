@@ -74,5 +74,25 @@ TEST(PlayerOptions, RefusesBadInputWithStatusTwo) {
   EXPECT_EQ(std::get<ParseFailure>(parse({"--help"})).status, 0);
 }
 
+TEST(PlayerOptions, CapturesAtQuitUnlessGivenAFrameInterval) {
+  const auto atQuit = std::get<PlayerOptions>(parse({"--in-app", "a", "--documents", "d", "--capture", "shots"}));
+  EXPECT_EQ(atQuit.captureFolder, "shots");
+  EXPECT_EQ(atQuit.captureEveryFrames, 0);
+  const auto every = std::get<PlayerOptions>(
+      parse({"--in-app", "a", "--documents", "d", "--capture", "shots", "--capture-every", "30"}));
+  EXPECT_EQ(every.captureEveryFrames, 30);
+  const std::vector<std::vector<const char*>> bad = {
+      {"--in-app", "a", "--documents", "d", "--capture-every", "30"},
+      {"--in-app", "a", "--documents", "d", "--capture", "s", "--capture-every", "0"},
+      {"--in-app", "a", "--documents", "d", "--capture", "s", "--capture-every", "3x"},
+      {"--in-app", "a", "--documents", "d", "--capture"},
+  };
+  for (const auto& args : bad) {
+    const auto parsed = parse(args);
+    ASSERT_TRUE(std::holds_alternative<ParseFailure>(parsed)) << args.back();
+    EXPECT_EQ(std::get<ParseFailure>(parsed).status, 2);
+  }
+}
+
 }  // namespace
 }  // namespace ashen::host

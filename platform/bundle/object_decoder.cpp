@@ -5,6 +5,7 @@
 #include "platform/bundle/codecs/bundle_manifest_codec.h"
 #include "platform/bundle/codecs/material_codec.h"
 #include "platform/bundle/codecs/scene_object_template_codec.h"
+#include "platform/bundle/codecs/shader_codec.h"
 #include "platform/bundle/codecs/shader_variant_collection_codec.h"
 #include "platform/bundle/codecs/skeleton_data_codec.h"
 #include "platform/bundle/codecs/sprite_atlas_codec.h"
@@ -42,11 +43,12 @@ constexpr std::pair<ObjectType, Decoder> kDecoders[] = {
     {ObjectType::Sprite, &ParseWithBundle<SpriteCodec>},
     {ObjectType::SpriteAtlas, &ParseWithBundle<SpriteAtlasCodec>},
     {ObjectType::SceneObjectTemplate, &Parse<SceneObjectTemplateCodec>},
-    {ObjectType::Material, &Parse<MaterialCodec>},
+    {ObjectType::Material, &ParseWithBundle<MaterialCodec>},
     {ObjectType::AudioClip, &Parse<AudioClipCodec>},
     {ObjectType::SkeletonData, &Parse<SkeletonDataCodec>},
     {ObjectType::ShaderVariantCollection, &Parse<ShaderVariantCollectionCodec>},
     {ObjectType::Manifest, &Parse<BundleManifestCodec>},
+    {ObjectType::Shader, &Parse<ShaderCodec>},
 };
 
 }  // namespace

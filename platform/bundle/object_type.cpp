@@ -19,6 +19,7 @@ constexpr std::pair<ObjectType, std::string_view> kTypeNames[] = {
     {ObjectType::SkeletonData, "SkeletonData"},
     {ObjectType::ShaderVariantCollection, "ShaderVariantCollection"},
     {ObjectType::Manifest, "Manifest"},
+    {ObjectType::Shader, "Shader"},
 };
 
 }  // namespace

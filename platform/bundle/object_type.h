@@ -18,6 +18,7 @@ enum class ObjectType : std::uint16_t {
   SkeletonData = 9,
   ShaderVariantCollection = 10,
   Manifest = 11,
+  Shader = 12,
 };
 
 // False for numbers no packer of this format writes (the reader refuses such entries).

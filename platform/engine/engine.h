@@ -71,13 +71,23 @@ class Engine {
   void SendApplicationFocus(bool focused);
   void SendApplicationPause(bool paused);
 
-  // Every live component of type T, in creation order.
+  // The first live component of type T, in creation order.
   template <typename T>
   T* FindObjectOfType() const {
     for (Component* component : components_) {
       if (auto* typed = dynamic_cast<T*>(component); typed != nullptr && isLive(component)) return typed;
     }
     return nullptr;
+  }
+
+  // Every live component of type T, in creation order.
+  template <typename T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> found;
+    for (Component* component : components_) {
+      if (auto* typed = dynamic_cast<T*>(component); typed != nullptr && isLive(component)) found.push_back(typed);
+    }
+    return found;
   }
 
   std::size_t componentCount() const;

@@ -12,6 +12,7 @@
 #include "platform/bundle/codecs/material_codec.h"
 #include "platform/bundle/codecs/scene_object_template_codec.h"
 #include "platform/bundle/codecs/shader_variant_collection_codec.h"
+#include "platform/bundle/codecs/shader_codec.h"
 #include "platform/bundle/codecs/skeleton_data_codec.h"
 #include "platform/bundle/codecs/texture_codec.h"
 
@@ -27,7 +28,7 @@ struct KindRule {
 };
 
 // Longer suffixes first, so ".prefab.json" is not taken for a plain ".json" text.
-constexpr std::array<KindRule, 17> kKinds{{
+constexpr std::array<KindRule, 18> kKinds{{
     {".prefab.json", ObjectType::SceneObjectTemplate, true},
     {".mat.json", ObjectType::Material, true},
     {".spriteatlas.json", ObjectType::SpriteAtlas, true},
@@ -43,6 +44,7 @@ constexpr std::array<KindRule, 17> kKinds{{
     {".json", ObjectType::TextAsset, false},
     {".lua", ObjectType::TextAsset, false},
     {".wav", ObjectType::AudioClip, false},
+    {".shader", ObjectType::Shader, false},
     {".ttf", ObjectType::Font, false},
     {".otf", ObjectType::Font, false},
 }};
@@ -76,6 +78,7 @@ void checkDecodes(const SourceAsset& asset, const std::vector<std::uint8_t>& pay
     case ObjectType::SkeletonData: bundle::SkeletonDataCodec::Decode(name, payload); break;
     case ObjectType::ShaderVariantCollection: bundle::ShaderVariantCollectionCodec::Decode(name, payload); break;
     case ObjectType::AudioClip: bundle::AudioClipCodec::Decode(name, payload); break;
+    case ObjectType::Shader: bundle::ShaderCodec::Decode(name, payload); break;
     default:
       if (asset.isJson && !nlohmann::json::accept(textOf(payload))) throw std::runtime_error("not JSON");
       break;

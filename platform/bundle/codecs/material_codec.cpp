@@ -1,7 +1,9 @@
 #include "platform/bundle/codecs/material_codec.h"
 
+#include "platform/bundle/bundle.h"
 #include "platform/bundle/byte_reader.h"
 #include "platform/bundle/codecs/json_payload.h"
+#include "platform/render/texture.h"
 
 namespace ashen::bundle {
 namespace {
@@ -39,6 +41,16 @@ std::shared_ptr<render::Material> MaterialCodec::Decode(std::string name, std::s
   ReadMap(document, "vectors", definition.vectors, Vec4Of);
   ReadMap(document, "textures", definition.textures, StringOf);
   return std::make_shared<render::Material>(std::move(name), std::move(definition));
+}
+
+std::shared_ptr<render::Material> MaterialCodec::Decode(std::string name, std::span<const std::uint8_t> payload,
+                                                        Bundle& bundle) {
+  auto material = Decode(std::move(name), payload);
+  for (const auto& [property, textureName] : material->definition().textures) {
+    auto texture = bundle.LoadObject<render::Texture>(textureName);
+    if (texture != nullptr) material->SetTexture(property, std::move(texture));
+  }
+  return material;
 }
 
 }  // namespace ashen::bundle

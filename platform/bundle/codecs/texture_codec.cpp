@@ -12,8 +12,6 @@ using render::TextureFormat;
 
 enum class Encoding : std::uint8_t { ImageFile = 0, RawRgba32 = 1, RawR8 = 2 };
 
-std::size_t BytesPerPixel(TextureFormat format) { return format == TextureFormat::RGBA32 ? 4 : 1; }
-
 std::shared_ptr<Texture> DecodeImageFile(std::string name, std::span<const std::uint8_t> file) {
   auto image = codec::DecodeImage(file, 4);
   if (!image) throw BundleDataError("image file cannot be decoded");
@@ -28,7 +26,7 @@ std::shared_ptr<Texture> DecodeRaw(std::string name, TextureFormat format, ByteR
   if (width == 0 || height == 0 || width > kMax || height > kMax) {
     throw BundleDataError("texture size " + std::to_string(width) + "x" + std::to_string(height) + " out of range");
   }
-  const std::size_t byteCount = std::size_t{width} * height * BytesPerPixel(format);
+  const std::size_t byteCount = std::size_t{width} * height * render::BytesPerPixel(format);
   if (reader.remaining() != byteCount) throw BundleDataError("texture pixel data has the wrong length");
   const auto pixels = reader.Bytes(byteCount);
   return std::make_shared<Texture>(std::move(name), static_cast<int>(width), static_cast<int>(height), format,

@@ -15,6 +15,7 @@
 #include "platform/bundle/tests/bundle_test_support.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/render/font.h"
+#include "platform/render/shader.h"
 #include "tests/support/log_capture.h"
 
 namespace ashen::bundle {
@@ -68,6 +69,24 @@ TEST_F(BundleObjects, TextAndFontKeepTheirBytes) {
   ASSERT_TRUE(text);
   EXPECT_EQ(text->text(), R"([{"Dir":"ui"}])");
   EXPECT_EQ(bundle->LoadObject<Font>("main")->fileBytes(), fontFile);
+  EXPECT_TRUE(log_.errors().empty());
+}
+
+TEST_F(BundleObjects, AShaderIsFoundByItsOwnNameWhileLoaded) {
+  ASSERT_TRUE(writer_.Add("Shaders/Fog.shader", ObjectType::Shader, Bytes(R"(#shader Map/Fog
+#queue transparent
+#pass Default
+#vertex
+void main() { gl_Position = ac_ObjectToClip(a_position); }
+#fragment
+void main() { ac_FragColor = vec4(0.5); }
+)")));
+  auto bundle = Open();
+  auto shader = bundle->LoadObject<render::Shader>("Shaders/Fog.shader");
+  ASSERT_TRUE(shader);
+  EXPECT_EQ(shader->name(), "Map/Fog");
+  EXPECT_TRUE(shader->transparent());
+  EXPECT_EQ(render::Shader::Find("Map/Fog"), shader);
   EXPECT_TRUE(log_.errors().empty());
 }
 
@@ -166,6 +185,19 @@ TEST_F(BundleObjects, MaterialSkeletonShaderVariantsAndAudio) {
   EXPECT_EQ(click->format(), stereo);
   EXPECT_EQ(click->frameCount(), 2u);
   EXPECT_EQ(click->sampleData(), samples);
+}
+
+TEST_F(BundleObjects, AMaterialTakesTheTexturesItsBundleHolds) {
+  const MaterialDefinition definition{"UI/Default", {}, {}, {{"_MainTex", "atlas0"}, {"_Mask", "elsewhere"}}};
+  ASSERT_TRUE(
+      writer_.Add("atlas0", ObjectType::Texture, TextureCodec::EncodeRaw(2, 2, TextureFormat::R8, Gradient(2, 2, 1))));
+  ASSERT_TRUE(writer_.Add("mat", ObjectType::Material, MaterialCodec::Encode(definition)));
+  auto bundle = Open();
+  const auto material = bundle->LoadObject<Material>("mat");
+  ASSERT_TRUE(material);
+  EXPECT_EQ(material->GetTexture("_MainTex"), bundle->LoadObject<Texture>("atlas0"));
+  EXPECT_EQ(material->GetTexture("_Mask"), nullptr) << "a texture of another bundle stays a name";
+  EXPECT_TRUE(log_.errors().empty());
 }
 
 TEST_F(BundleObjects, ManifestListsEveryBundleWithItsDependencies) {
