@@ -21,7 +21,9 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
                          "FileVersion", "Downloader", "DownloadTask", "DownloadManager", "HULoading", "UI_HotUpdate", "UI_Alert",
                          "HotUpdateBinder", "LoadingTip", "ResourceModule", "ResMgr", "AssetBundleManager",
                          "GetResourceFullPathType", "ResourceLoadMethod", "BundleDataConfig", "BundleEditor",
-                         "BundleDataSetting", "Bundle", "NetworkManager", "ByteBuffer", "ConnEvent", "FUIUtils"));
+                         "BundleDataSetting", "Bundle", "NetworkManager", "ByteBuffer", "ConnEvent", "FUIUtils", "PathwayType", "CustomPathType",
+                         "CustomPathPointType", "CustomPathUtilities", "BezierUtilities", "Bezier", "CustomPath",
+                         "CustomPathPointData", "CustomPathData", "PathTweener", "PathTweenerManager"));
 }
 
 }  // namespace
