@@ -32,7 +32,8 @@ void PathTweenerManager::Init() {
 void PathTweenerManager::Awake() {
   if (PathTweenerManager* existing = current(); existing != nullptr && existing != this) {
     Log::Error("不允许挂在多个PathTweenerManager！");
-    engine::GameObject::DestroyImmediate(this);
+    // At the end of the frame: whoever is adding this component still holds it until then.
+    engine::GameObject::Destroy(this);
     return;
   }
   Log::Info("PathTweenerManager模块初始化");

@@ -297,8 +297,11 @@ TEST_F(PathTweenerTest, ThereIsOnlyEverOneManagerAndItSurvivesSceneLoads) {
   EXPECT_TRUE(capture.contains("请勿重复初始化PathTweenerManager，全局只允许创建一个PathTweenerManager！"));
   auto other = engine::GameObject::Create("other");
   auto* second = other->AddComponent<PathTweenerManager>();
-  EXPECT_TRUE(second->isDestroyed());
   EXPECT_TRUE(capture.contains("不允许挂在多个PathTweenerManager！"));
+  EXPECT_EQ(PathTweenerManager::Singleton(), manager);
+  EXPECT_NE(second, manager);
+  engine.RunFrames(1, kFrame);
+  EXPECT_EQ(other->GetComponent<PathTweenerManager>(), nullptr);
   EXPECT_EQ(PathTweenerManager::Singleton(), manager);
 }
 
