@@ -8,6 +8,7 @@
 #include "hotupdate/hotupdate_lua_classes.h"
 #include "lua/lua_host_lua_classes.h"
 #include "net/net_lua_classes.h"
+#include "path/path_lua_classes.h"
 #include "platform/bundle/bundle_lua_classes.h"
 #include "platform/engine/engine_lua_classes.h"
 #include "platform/lua/stack.h"
@@ -46,6 +47,7 @@ lua::ClassList ClientLuaClasses() {
       NetLuaClasses(),
       UiLuaClasses(),
       SdkLuaClasses(),
+      PathLuaClasses(),
   });
   return kClasses;
 }

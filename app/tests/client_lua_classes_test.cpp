@@ -24,7 +24,9 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
                          "BundleDataSetting", "Bundle", "NetworkManager", "ByteBuffer", "ConnEvent", "FUIUtils",
                          "OrvSdkTool", "OrvaneSDK", "OrvaneSDKEventHandler", "OrvChannel", "OrvConst", "OrvSDKLog",
                          "AnalyzeReport", "ReportExtrasData", "NetStepName", "BuglyTool", "FirebaseTool",
-                         "DeviceInfo", "LocalPush", "SDKHelper", "SdkMgr"));
+                         "DeviceInfo", "LocalPush", "SDKHelper", "SdkMgr", "PathwayType",
+                         "CustomPathType", "CustomPathPointType", "CustomPathUtilities", "BezierUtilities", "Bezier", "CustomPath",
+                         "CustomPathPointData", "CustomPathData", "PathTweener", "PathTweenerManager"));
 }
 
 }  // namespace
