@@ -237,8 +237,13 @@ TEST_F(BackgroundDownloadTest, TheSpeedEventComesAtMostOnceASecond) {
   }
 }
 
-// Four held downloads at 0; a front task interrupts one of them, then finishes first.
+// Four held downloads at 0; a front task interrupts one of them, then finishes first. Nothing
+// here may stall: the limit is the manager's own, far above any pause of the local server (its
+// threads can stop for a second under ThreadSanitizer), and the held answers are let go once
+// the front task is done.
 TEST_F(BackgroundDownloadTest, AFrontTaskInterruptsTheLeastAdvancedDownload) {
+  settings.stallLimit = GameEngine::Download::DownloadSettings{}.stallLimit;
+  manager = std::make_shared<DownloadManager>(settings);
   manager->SetTaskCore(4, 1);
   for (const std::string name : {"a", "b", "c", "d"}) {
     server->SetFault("/files/" + name, {.hold = true, .times = 1});
@@ -246,18 +251,21 @@ TEST_F(BackgroundDownloadTest, AFrontTaskInterruptsTheLeastAdvancedDownload) {
   }
   serveAndQueue("front", "front body", 0);
   manager->ReStartDown();
-  runFrames(4);
+  // The first requests must have taken their hold: a retry of "a" is then answered at once.
+  for (int i = 0; i < 500 && server->heldCount() < 4; ++i) step();
+  ASSERT_EQ(server->heldCount(), 4u);
   ASSERT_EQ(manager->downingNames().size(), 4u);
   manager->TaskUpDateOrder("front", 9, true);
   EXPECT_EQ(manager->downingNames().size(), 4u);
   const auto names = manager->downingNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "a"), 0) << "the lowest order of equal fractions goes";
+  for (int i = 0; i < 500 && results.empty(); ++i) step();
+  server->ReleaseHeld();
   runUntilEmpty();
   ASSERT_EQ(results.size(), 5u);
   EXPECT_EQ(results.front(), "front:ok");
   // The interrupted download stayed queued and started again.
   EXPECT_EQ(readDoc("a"), "held a");
-  server->ReleaseHeld();
 }
 
 // With 4 KiB buffers a 9 KiB first piece of a 10 KiB body delivers 8 KiB: 0.8, not interruptible.

@@ -65,9 +65,16 @@ void LocalServer::ReleaseHeld() {
   holdChanged_.notify_all();
 }
 
+std::size_t LocalServer::heldCount() const {
+  std::lock_guard lock(holdMutex_);
+  return held_;
+}
+
 void LocalServer::HoldUntilReleased() {
   std::unique_lock lock(holdMutex_);
+  ++held_;
   holdChanged_.wait(lock, [this] { return released_ || stopping_; });
+  --held_;
 }
 
 bool LocalServer::WaitUnlessStopping(std::chrono::milliseconds delay) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +35,9 @@ class LocalServer {
   std::string url() const;
   // Lets every answer held by `HoldUntilReleased` go on, and every later one pass at once.
   void ReleaseHeld();
+  // Answers blocked in `HoldUntilReleased` now: a request is only logged once answered, so this
+  // is how a test knows that the server has its held requests.
+  std::size_t heldCount() const;
 
  protected:
   httplib::Server& http() { return *server_; }
@@ -51,6 +55,7 @@ class LocalServer {
   mutable std::mutex holdMutex_;
   std::condition_variable holdChanged_;
   bool released_ = false;
+  std::size_t held_ = 0;
   bool stopping_ = false;
 };
 
