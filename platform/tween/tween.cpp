@@ -106,11 +106,13 @@ void Tween::finishKill() {
 bool Tween::targetGone() const { return hasTarget_ && target_.expired(); }
 
 void Tween::Advance(double seconds) {
-  if (killed_ || paused_) return;
+  if (killed_) return;
+  // Paused or waiting, a tween still dies with its target.
   if (targetGone()) {
     finishKill();
     return;
   }
+  if (paused_) return;
   if (delayElapsed_ < delay_) {
     delayElapsed_ += seconds;
     if (delayElapsed_ < delay_) return;

@@ -35,6 +35,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
 
   // Settings take effect only before the tween starts (after its delay); later they are ignored.
   Tween& SetDelay(double seconds);
+  // Out-quad unless set (linear for sequences).
   Tween& SetEase(Ease ease);
   // `loops` >= 1, or kInfiniteLoops. A tween with infinite loops never completes by itself.
   Tween& SetLoops(int loops, LoopType type = LoopType::Restart);

@@ -174,14 +174,19 @@ TEST_F(TweenTest, ATweenOwnedByWhatIsDestroyedIsKilledAndNeverWritesAgain) {
       .SetTarget(carrier->weak())
       .OnKill([this] { events.push_back("size killed"); });
   LocalMove(object->transform(), {4, 0, 0}, 1).OnKill([this] { events.push_back("move killed"); });
-  Tween& delayed = TweenValue(10, 1).SetDelay(5).SetTarget(object->weak_from_this());
-  delayed.OnKill([this] { events.push_back("delayed killed"); });
+  TweenValue(10, 1).SetDelay(5).SetTarget(object->weak_from_this()).OnKill([this] {
+    events.push_back("delayed killed");
+  });
+  To<float>([carrier] { return carrier->size; }, [carrier](const float& v) { carrier->size = v; }, 1, 1)
+      .SetTarget(carrier->weak())
+      .OnKill([this] { events.push_back("paused killed"); })
+      .Pause();
   RunFor(0.25);
   engine::GameObject::Destroy(object.get());
   object.reset();
   // Freed at the end of that frame; a write after it would be a use after free.
   RunFor(0.5);
-  EXPECT_THAT(events, ElementsAre("size killed", "move killed", "delayed killed"));
+  EXPECT_THAT(events, ElementsAre("size killed", "move killed", "delayed killed", "paused killed"));
   EXPECT_EQ(Tweens().ActiveCount(), 0u);
   EXPECT_FLOAT_EQ(value, 0);
 }
