@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <glm/geometric.hpp>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -22,7 +27,6 @@ namespace ashen::gesture {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 
 // Frames of 1/32 s add up exactly.
 constexpr double kFrame = 1.0 / 32;
@@ -257,20 +261,16 @@ TEST_F(GestureInputTest, NotificationsOfOneFrameComeInTheFixedOrder) {
 }
 
 TEST_F(GestureInputTest, SwitchedOffFromAHandlerItDropsTheGestureAndIgnoresFingersStillDown) {
-  input->OnDragStart.Subscribe([this](const Gesture&) { GestureInput::SetGlobalEnabled(false); });
+  input->OnDragStart.Subscribe([](const Gesture&) { GestureInput::SetGlobalEnabled(false); });
   Play("0 drag 0 100 100 200 100 0.5", 0.25);
   EXPECT_FALSE(input->enable);
   EXPECT_FALSE(GestureInput::globalEnabled());
-  const std::size_t heardBefore = heard.size();
-  EXPECT_EQ(heard.back().gesture.kind, GestureKind::DragStart);
-  input->enable = true;
+  EXPECT_EQ(heard.back().gesture.kind, GestureKind::DragStart) << "nothing after it, in its frame or later";
+  input->enable = true;  // the dragging finger is still down, until 0.5
+  heard.clear();
   Play("0.75 down 1 50 50\n0.875 up 1", 1);
-  std::vector<std::string> after = Kinds();
-  after.erase(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(heardBefore - 1));
-  EXPECT_THAT(std::vector<std::string>(after.end() - 2, after.end()), ElementsAre("TouchUp", "Tap"))
-      << "the next touch is recognised afresh";
-  EXPECT_TRUE(Of(GestureKind::DragEnd).empty()) << "the dropped drag never ends";
-  EXPECT_EQ(Of(GestureKind::TouchStart).size(), 2u);
+  EXPECT_THAT(Kinds(), ElementsAre("TouchStart", "TouchUp", "Tap")) << "the dropped drag never ends";
+  EXPECT_EQ(First(GestureKind::TouchStart).gesture.position, glm::vec2(50, 50));
 }
 
 TEST_F(GestureInputTest, ADisabledComponentRecognisesNothing) {
