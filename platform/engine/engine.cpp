@@ -9,6 +9,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/guarded_call.h"
 #include "platform/engine/application.h"
+#include "platform/tween/tween_manager.h"
 #include "platform/web/web_client.h"
 
 namespace ashen::engine {
@@ -28,6 +29,7 @@ Engine::~Engine() {
   scenes_.reset();
   routines_.StopAllRoutines();
   web_.reset();
+  tweens_.reset();
   gCurrent = previous_;
 }
 
@@ -37,6 +39,11 @@ Engine& Engine::Current() {
 }
 
 bool Engine::HasCurrent() { return gCurrent != nullptr; }
+
+tween::TweenManager& Engine::tweens() {
+  if (!tweens_) tweens_ = std::make_unique<tween::TweenManager>();
+  return *tweens_;
+}
 
 web::WebClient& Engine::web() {
   if (!web_) web_ = std::make_unique<web::WebClient>(web::WebClientSettings{Application::extraCaFile()});
@@ -128,6 +135,7 @@ void Engine::Step(double frameSeconds) {
   }
   forEachLiveComponent([](Component& c) { c.Update(); });
   runDelayedCalls();
+  if (tweens_) tweens_->Advance(time_.deltaTime(), time_.unscaledDeltaTime());
   routines_.RunFramePhase();
   forEachLiveComponent([](Component& c) { c.LateUpdate(); });
   routines_.RunEndOfFramePhase();

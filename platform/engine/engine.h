@@ -3,8 +3,8 @@
 // their own and drive frames with an explicit frame time.
 //
 // Order of one frame: input fed since the last frame applied, web request states published,
-// queued scene operations, Start of new components, fixed steps, Update, delayed calls, frame
-// routines, LateUpdate, routines waiting for the end of the frame, end-of-frame destruction.
+// queued scene operations, Start of new components, fixed steps, Update, delayed calls, tweens,
+// frame routines, LateUpdate, routines waiting for the end of the frame, end-of-frame destruction.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +23,9 @@
 
 namespace ashen::web {
 class WebClient;
+}
+namespace ashen::tween {
+class TweenManager;
 }
 
 namespace ashen::engine {
@@ -51,6 +54,8 @@ class Engine {
   // The web client whose requests this engine's frames publish; made on first use with the
   // CA file of Application::extraCaFile().
   web::WebClient& web();
+  // The tweens this engine's frames advance; made on first use.
+  tween::TweenManager& tweens();
   SceneManager& scenes() { return *scenes_; }
   RoutineScheduler& routines() { return routines_; }
 
@@ -131,6 +136,7 @@ class Engine {
   TimeState time_;
   RandomSource random_;
   std::unique_ptr<web::WebClient> web_;
+  std::unique_ptr<tween::TweenManager> tweens_;
   std::unique_ptr<SceneManager> scenes_;
   RoutineScheduler routines_;
   Input input_;
