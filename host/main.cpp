@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -78,6 +79,18 @@ std::unique_ptr<window::DesktopWindow> openWindow(const host::PlayerOptions& opt
   return opened;
 }
 
+#ifdef ASHEN_TEST_HOOKS
+// Test builds only: ASHEN_TEST_CRASH_FRAME=N makes the player fault (a write through a null
+// pointer) at frame N, so the crash tests see a real crash and its report.
+void crashAtTestFrame(std::int64_t frame) {
+  static const char* asked = std::getenv("ASHEN_TEST_CRASH_FRAME");
+  if (asked == nullptr || frame != std::strtoll(asked, nullptr, 10)) return;
+  Log::Info("Crashing on purpose at frame {0}", frame);
+  volatile int* nowhere = nullptr;
+  *nowhere = 1;
+}
+#endif
+
 double nominalFrameSeconds() {
   const int rate = engine::Application::targetFrameRate();
   return rate > 0 ? 1.0 / rate : 1.0 / 30.0;
@@ -113,6 +126,9 @@ int run(const host::PlayerOptions& options) {
         options.fast ? nominalFrameSeconds() : std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;
     engine.Step(frameSeconds);
+#ifdef ASHEN_TEST_HOOKS
+    crashAtTestFrame(engine.time().frameCount());
+#endif
     const std::string keys = keyboard.ReadPending();
     // The escape key is the phone's Back button.
     if (keys.find('\x1b') != std::string::npos) engine::Input::PressKey(engine::KeyCode::Escape);

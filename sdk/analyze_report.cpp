@@ -51,13 +51,14 @@ constexpr KeyName kKeyNames[] = {
 using namespace std::chrono_literals;
 
 // The gate answers a record with a status and no body worth reading.
-constexpr web::WebLimits kDotLogLimits{
-    .timeout = std::chrono::seconds(AnalyzeReport::kDotLogTimeoutSeconds), .maxBytes = 4 * 1024, .stallLimit = 5s};
+web::WebLimits dotLogLimits() {
+  return {.timeout = sdkState().dotLogTimeout, .maxBytes = 4 * 1024, .stallLimit = sdkState().dotLogTimeout};
+}
 
 // A record that is not answered in time or not with 2xx is dropped: a warning, never a retry.
 engine::Routine postRecord(std::string url, std::string record, std::int32_t stepType, std::string value,
                            std::string stepId) {
-  web::WebRequest request(web::WebMethod::Post, std::move(url), kDotLogLimits);
+  web::WebRequest request(web::WebMethod::Post, std::move(url), dotLogLimits());
   request.SetBody(std::move(record), "application/json");
   engine::Engine::Current().web().Send(request);
   co_await engine::WaitForRequest(request);
