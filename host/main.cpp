@@ -1,5 +1,7 @@
 // The desktop player: builds the first scene "Game" and runs frames until the client quits,
 // in real time at the target frame rate or, with --fast, back to back.
+#include <sys/mman.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -80,14 +82,15 @@ std::unique_ptr<window::DesktopWindow> openWindow(const host::PlayerOptions& opt
 }
 
 #ifdef ASHEN_TEST_HOOKS
-// Test builds only: ASHEN_TEST_CRASH_FRAME=N makes the player fault (a write through a null
-// pointer) at frame N, so the crash tests see a real crash and its report.
+// Test builds only: ASHEN_TEST_CRASH_FRAME=N makes the player fault at frame N, writing to a page
+// it may not write (a real SIGSEGV, which the sanitizers do not take for their own), so the crash
+// tests see a real crash and its report.
 void crashAtTestFrame(std::int64_t frame) {
   static const char* asked = std::getenv("ASHEN_TEST_CRASH_FRAME");
   if (asked == nullptr || frame != std::strtoll(asked, nullptr, 10)) return;
   Log::Info("Crashing on purpose at frame {0}", frame);
-  volatile int* nowhere = nullptr;
-  *nowhere = 1;
+  void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  *static_cast<volatile int*>(page) = 1;
 }
 #endif
 

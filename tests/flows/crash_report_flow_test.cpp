@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -50,10 +51,19 @@ class CrashReportFlowTest : public ::testing::Test {
   }
   void TearDown() override { ::unsetenv("ASHEN_TEST_CRASH_FRAME"); }
 
+  // Under AddressSanitizer the sanitizer would take the fault and end the player itself; the
+  // player's own handler is what is tested, so the sanitizer leaves the signal to it.
+  static void LeaveFaultsToThePlayer() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string mine = std::string(options != nullptr ? options : "") + ":handle_segv=0:allow_user_segv_handler=1";
+    ::setenv("ASAN_OPTIONS", mine.c_str(), 1);
+  }
+
   std::unique_ptr<LaunchRig> rig_;
 };
 
 TEST_F(CrashReportFlowTest, ACrashLeavesOneReportThatTheNextLaunchSendsOnceAndRemoves) {
+  LeaveFaultsToThePlayer();
   ::setenv("ASHEN_TEST_CRASH_FRAME", kCrashFrame, 1);
   const LaunchEvidence crashed = rig_->Launch({.deadline = kDeadline});
   ::unsetenv("ASHEN_TEST_CRASH_FRAME");
