@@ -91,6 +91,13 @@ const std::string& dotLogUrl() {
   return url;
 }
 
+// The device id is read from the document folder; it stays for the run, so it is read once.
+const std::string& deviceId() {
+  std::string& id = sdkState().deviceId;
+  if (id.empty()) id = Util::GetDeviceId();
+  return id;
+}
+
 const std::string& osName() {
   std::string& name = sdkState().osName;
   if (name.empty()) name = upper(DeviceInfo::GetOS());
@@ -126,7 +133,7 @@ std::string AnalyzeReport::DotLogRecord(std::int64_t t, std::int32_t stepType, c
   record["RoleName"] = ReportExtrasData::UserName();
   record["BaseLevel"] = ReportExtrasData::BaseLevel();
   record["AllianceId"] = ReportExtrasData::AllianceId();
-  record["DeviceId"] = Util::GetDeviceId();
+  record["DeviceId"] = deviceId();
   record["StepType"] = stepType;
   record["StepId"] = stepId;
   record["Value"] = value;
@@ -167,7 +174,7 @@ void AnalyzeReport::TrackNetState(std::string_view stepName, const std::string& 
   record["user_server_id"] = ReportExtrasData::ServerId();
   record["account_id"] = ReportExtrasData::AccountId();
   record["role_id"] = ReportExtrasData::RoleId();
-  record["device_id"] = Util::GetDeviceId();
+  record["device_id"] = deviceId();
   record["device_os"] = osName();
   record["step"] = std::string(stepName);
   record["failed_url"] = failedUrl;

@@ -42,6 +42,7 @@ struct SdkState {
   std::set<std::string> uploadedSteps;
   std::string osName;
   std::string dotLogUrl;
+  std::string deviceId;
   // How long a record waits for the gate's answer before it is dropped (AnalyzeReport's 5 s).
   std::chrono::milliseconds dotLogTimeout{std::chrono::seconds(AnalyzeReport::kDotLogTimeoutSeconds)};
 
