@@ -20,6 +20,7 @@
 #include "resource/res_mgr.h"
 #include "resource/resource_module.h"
 #include "hotupdate/user_event_key.h"
+#include "sdk/ai_help_tool.h"
 #include "sdk/analyze_report.h"
 #include "sdk/device_info.h"
 #include "sdk/local_push.h"
@@ -185,7 +186,10 @@ void Main::matchScreen() { setScreenMatch(); }
 
 void Main::trackLaunchGame() { AnalyzeReport::TrackLoss(static_cast<std::int32_t>(UserEventKey::LAUNCH_GAME)); }
 
-void Main::initDeviceInfo() { DeviceInfo::Init(); }
+void Main::initDeviceInfo() {
+  AIHelpTool::Instance().InitAiHelp();
+  DeviceInfo::Init();
+}
 
 void Main::initSdk() { SdkMgr::InitSdk(); }
 

@@ -1,9 +1,12 @@
 // The desktop player: builds the first scene "Game" and runs frames until the client quits,
 // in real time at the target frame rate or, with --fast, back to back.
+#include <sys/mman.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -80,6 +83,19 @@ std::unique_ptr<window::DesktopWindow> openWindow(const host::PlayerOptions& opt
   return opened;
 }
 
+#ifdef ASHEN_TEST_HOOKS
+// Test builds only: ASHEN_TEST_CRASH_FRAME=N makes the player fault at frame N, writing to a page
+// it may not write (a real SIGSEGV, which the sanitizers do not take for their own), so the crash
+// tests see a real crash and its report.
+void crashAtTestFrame(std::int64_t frame) {
+  static const char* asked = std::getenv("ASHEN_TEST_CRASH_FRAME");
+  if (asked == nullptr || frame != std::strtoll(asked, nullptr, 10)) return;
+  Log::Info("Crashing on purpose at frame {0}", frame);
+  void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  *static_cast<volatile int*>(page) = 1;
+}
+#endif
+
 double nominalFrameSeconds() {
   const int rate = engine::Application::targetFrameRate();
   return rate > 0 ? 1.0 / rate : 1.0 / 30.0;
@@ -118,6 +134,9 @@ int run(const host::PlayerOptions& options) {
     engine.Step(frameSeconds);
     frameRenderer.RenderFrame();
     capture.AfterFrame(frameRenderer, engine.time().frameCount());
+#ifdef ASHEN_TEST_HOOKS
+    crashAtTestFrame(engine.time().frameCount());
+#endif
     const std::string keys = keyboard.ReadPending();
     // The escape key is the phone's Back button.
     if (keys.find('\x1b') != std::string::npos) engine::Input::PressKey(engine::KeyCode::Escape);

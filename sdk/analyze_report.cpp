@@ -51,13 +51,14 @@ constexpr KeyName kKeyNames[] = {
 using namespace std::chrono_literals;
 
 // The gate answers a record with a status and no body worth reading.
-constexpr web::WebLimits kDotLogLimits{
-    .timeout = std::chrono::seconds(AnalyzeReport::kDotLogTimeoutSeconds), .maxBytes = 4 * 1024, .stallLimit = 5s};
+web::WebLimits dotLogLimits() {
+  return {.timeout = sdkState().dotLogTimeout, .maxBytes = 4 * 1024, .stallLimit = sdkState().dotLogTimeout};
+}
 
 // A record that is not answered in time or not with 2xx is dropped: a warning, never a retry.
 engine::Routine postRecord(std::string url, std::string record, std::int32_t stepType, std::string value,
                            std::string stepId) {
-  web::WebRequest request(web::WebMethod::Post, std::move(url), kDotLogLimits);
+  web::WebRequest request(web::WebMethod::Post, std::move(url), dotLogLimits());
   request.SetBody(std::move(record), "application/json");
   engine::Engine::Current().web().Send(request);
   co_await engine::WaitForRequest(request);
@@ -88,6 +89,13 @@ const std::string& dotLogUrl() {
   std::string& url = sdkState().dotLogUrl;
   if (url.empty()) url = GateConfig::GateUrl() + std::string(AnalyzeReport::kDotLogPath);
   return url;
+}
+
+// The device id is read from the document folder; it stays for the run, so it is read once.
+const std::string& deviceId() {
+  std::string& id = sdkState().deviceId;
+  if (id.empty()) id = Util::GetDeviceId();
+  return id;
 }
 
 const std::string& osName() {
@@ -125,7 +133,7 @@ std::string AnalyzeReport::DotLogRecord(std::int64_t t, std::int32_t stepType, c
   record["RoleName"] = ReportExtrasData::UserName();
   record["BaseLevel"] = ReportExtrasData::BaseLevel();
   record["AllianceId"] = ReportExtrasData::AllianceId();
-  record["DeviceId"] = Util::GetDeviceId();
+  record["DeviceId"] = deviceId();
   record["StepType"] = stepType;
   record["StepId"] = stepId;
   record["Value"] = value;
@@ -166,7 +174,7 @@ void AnalyzeReport::TrackNetState(std::string_view stepName, const std::string& 
   record["user_server_id"] = ReportExtrasData::ServerId();
   record["account_id"] = ReportExtrasData::AccountId();
   record["role_id"] = ReportExtrasData::RoleId();
-  record["device_id"] = Util::GetDeviceId();
+  record["device_id"] = deviceId();
   record["device_os"] = osName();
   record["step"] = std::string(stepName);
   record["failed_url"] = failedUrl;

@@ -11,6 +11,8 @@
 #include "platform/web/web_client.h"
 #include "resource/res_mgr.h"
 #include "resource/util.h"
+#include "sdk/crash_handler.h"
+#include "sdk/crash_reports.h"
 #include "sdk/report_extras_data.h"
 #include "sdk/sdk_settings.h"
 
@@ -46,23 +48,42 @@ std::string BuglyTool::CrashEndpoint() {
   return setting.empty() ? GateConfig::GateUrl() + std::string(kCrashPath) : setting;
 }
 
-// The reported version is the package's text, "-", then the hot-updated one.
+// The reported version is the package's text, "-", then the hot-updated one. The handler is in
+// place before the earlier runs' reports go, so a crash while sending leaves its own report.
 void BuglyTool::InitBuglySDK() {
   const std::string updated = textOf(ResMgr::LoadFileBytes(std::string(VersionFileName), true));
   const std::string packaged = textOf(ResMgr::LoadInAppFileBytes(std::string(VersionFileName)));
   version_ = packaged + "-" + updated;
   const SdkSettings& settings = SdkSettings::Current();
   appId_ = GateConfig::IsProduction() ? settings.AndroidProductAppId : settings.AndroidDebugAppId;
+  CrashHandler::Install(CrashReports::PathForThisRun());
   SetUserId(Util::GetDeviceId());
   SetExtrasData();
+  CrashReports::SendPending(CrashEndpoint(), appId_);
 }
 
-void BuglyTool::SetUserId(const std::string& id) { userId_ = id; }
+void BuglyTool::SetUserId(const std::string& id) {
+  userId_ = id;
+  renderCrashContext();
+}
 
 void BuglyTool::SetExtrasData() {
   sceneData_ = {{"AccountId", ReportExtrasData::AccountId()},     {"serverId", ReportExtrasData::ServerId()},
                 {"PlayerId", ReportExtrasData::RoleId()},         {"GameVersion", ReportExtrasData::GameVersion()},
                 {"PublicIP", ReportExtrasData::PublicIp()},       {"DocVersion", ReportExtrasData::DocVersion()}};
+  renderCrashContext();
+}
+
+// The handler cannot format: it writes these lines as they are, one value to a line.
+void BuglyTool::renderCrashContext() const {
+  if (!CrashHandler::Installed()) return;
+  const auto oneLine = [](std::string text) {
+    std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
+    return text;
+  };
+  const codec::Json context(sceneData_);
+  CrashHandler::SetContext("version: " + oneLine(version_) + "\nuser: " + oneLine(userId_) + "\ncontext: " +
+                           context.dump(-1, ' ', false, codec::Json::error_handler_t::replace) + "\n");
 }
 
 void BuglyTool::ReportLuaException(const std::string& message, const std::string& stackTrace) {

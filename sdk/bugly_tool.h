@@ -1,5 +1,6 @@
 // BuglyTool: crash reporting. The start configures the reported version and the report context
-// (the scene data); Lua errors are sent at once to the crash endpoint.
+// (the scene data), installs the fatal-signal handler (crash_handler.h) and sends the reports
+// earlier runs left; Lua errors are sent at once to the crash endpoint.
 #pragma once
 
 #include <map>
@@ -28,6 +29,7 @@ class BuglyTool {
   const std::string& version() const { return version_; }
 
  private:
+  void renderCrashContext() const;
   void report(const std::string& name, const std::string& message, const std::string& stackTrace);
 
   std::string version_;

@@ -1,6 +1,17 @@
 #include "sdk/device_info.h"
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "base/log.h"
+#include "hotupdate/gate_config.h"
+#include "hotupdate/main_routines.h"
 #include "hotupdate/package_identifier.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/web_request_wait.h"
+#include "platform/web/web_client.h"
+#include "sdk/icmp_ping.h"
 #include "platform/device/system_info.h"
 #include "platform/device/system_language.h"
 #include "platform/engine/application.h"
@@ -9,6 +20,45 @@
 #include "sdk/sdk_state.h"
 
 namespace ashen {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kPublicIpPath = "/sulog/myip";
+// An address is a few dozen characters; a longer answer is not one and is refused unread.
+constexpr web::WebLimits kEchoLimits{.timeout = 10s, .maxBytes = 256, .stallLimit = 5s};
+
+std::string withoutLineFeeds(std::string text) {
+  std::erase_if(text, [](char c) { return c == '\n' || c == '\r'; });
+  return text;
+}
+
+engine::Routine askPublicIp(std::string url) {
+  web::WebRequest request(web::WebMethod::Get, std::move(url), kEchoLimits);
+  engine::Engine::Current().web().Send(request);
+  co_await engine::WaitForRequest(request);
+  const long status = request.responseCode();
+  if (request.result() != web::WebRequestResult::Success || status < 200 || status >= 300) {
+    // An error page or a cut answer is no address: the last one known stays.
+    Log::Warning("CheckIp: no address from the echo service ({0} {1})", status, request.error());
+    co_return;
+  }
+  sdkState().DevicePublicIp = withoutLineFeeds(std::string(request.body()));
+}
+
+engine::Routine ping(std::string address) {
+  sdkState().IsNewPing = true;
+  const auto running = std::make_unique<IcmpPing>(address);
+  co_await engine::WaitUntil([&running] { return running->finished(); });
+  if (const auto roundTrip = running->outcome().roundTrip) {
+    sdkState().DelayTime = static_cast<std::int32_t>(roundTrip->count());
+  } else {
+    Log::Warning("SendPing: {0}", running->outcome().problem);
+  }
+  sdkState().IsNewPing = false;
+}
+
+}  // namespace
 
 std::string DeviceInfo::GetUdid() { return device::SystemInfo::deviceUniqueIdentifier(); }
 std::string DeviceInfo::GetDevice() { return device::SystemInfo::deviceModel(); }
@@ -47,5 +97,14 @@ bool DeviceInfo::IsMirrorApp() {
 }
 
 std::int32_t DeviceInfo::GetDelayTime() { return sdkState().DelayTime; }
+
+std::string DeviceInfo::PublicIpEchoUrl() {
+  const std::string& setting = SdkSettings::Current().PublicIpEchoUrl;
+  return setting.empty() ? GateConfig::GateUrl() + std::string(kPublicIpPath) : setting;
+}
+
+void DeviceInfo::CheckIp() { StartOnMain(askPublicIp(PublicIpEchoUrl()), "DeviceInfo"); }
+
+void DeviceInfo::SendPing(const std::string& address) { StartOnMain(ping(address), "DeviceInfo"); }
 
 }  // namespace ashen

@@ -1,4 +1,5 @@
-// DeviceInfo: device facts from the device layer, and values Lua stores for later.
+// DeviceInfo: device facts from the device layer, the public IP from the echo service, a ping
+// measurement, and values Lua stores for later.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,15 @@ class DeviceInfo {
   static std::string GetLocalLanguage();
   static bool IsMirrorApp();
   static std::int32_t GetDelayTime();
+
+  // The echo service's address: the setting, or the gate's own.
+  static std::string PublicIpEchoUrl();
+  // Asks the echo service for this device's public address; a 2xx answer, without its line feeds,
+  // becomes PublicIp. Fire-and-forget on the main thread's web client.
+  static void CheckIp();
+  // An ICMP echo to the address (IPv4 or a host name); DelayTime takes its round trip. IsNewPing
+  // holds while it runs. A ping that cannot be sent or gets no reply says why in one log line.
+  static void SendPing(const std::string& address);
 };
 
 const lua::ClassInfo& LuaClassOf(const DeviceInfo*);

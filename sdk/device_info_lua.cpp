@@ -19,6 +19,8 @@ const lua::ClassInfo& LuaClassOf(const DeviceInfo*) {
       lua::Function<&DeviceInfo::GetLocalLanguage>("GetLocalLanguage"),
       lua::Function<&DeviceInfo::IsMirrorApp>("IsMirrorApp"),
       lua::Function<&DeviceInfo::GetDelayTime>("GetDelayTime"),
+      lua::Function<&DeviceInfo::CheckIp>("CheckIp"),
+      lua::Function<&DeviceInfo::SendPing>("SendPing"),
       lua::Function<&DeviceInfo::Init>("InitSafeArea"),
       lua::StaticProperty<&DeviceInfo::CodeVersion>("CodeVersion"),
       lua::StaticField<&sdkState, &SdkState::DevicePublicIp>("PublicIp"),

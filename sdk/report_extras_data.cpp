@@ -14,6 +14,9 @@ constexpr std::string_view kOldUserTagKey = "OldUerTagID";
 
 SdkState& fields() { return sdkState(); }
 
+// A crash report carries the context as it was: the crash handler's copy follows every change.
+void contextChanged() { BuglyTool::Instance().SetExtrasData(); }
+
 }  // namespace
 
 std::string ReportExtrasData::_userId() {
@@ -25,6 +28,7 @@ std::string ReportExtrasData::RoleId() { return fields().roleId; }
 
 void ReportExtrasData::SetRoleId(const std::string& roleId) {
   fields().roleId = roleId;
+  contextChanged();
   BuglyTool::Instance().SetUserId(roleId);
   FirebaseTool::Instance().SetUseId(roleId);
   FirebaseTool::Instance().InitCustomKey();
@@ -34,29 +38,51 @@ std::string ReportExtrasData::AccountId() { return fields().accountId; }
 
 void ReportExtrasData::SetAccountId(const std::string& accountId) {
   fields().accountId = accountId;
+  contextChanged();
   BuglyTool::Instance().SetUserId(accountId);
   FirebaseTool::Instance().SetUseId(accountId);
 }
 
 std::string ReportExtrasData::UserName() { return fields().UserName; }
-void ReportExtrasData::SetUserName(const std::string& name) { fields().UserName = name; }
+void ReportExtrasData::SetUserName(const std::string& name) {
+  fields().UserName = name;
+  contextChanged();
+}
 std::int32_t ReportExtrasData::BaseLevel() { return fields().BaseLevel; }
-void ReportExtrasData::SetBaseLevel(std::int32_t level) { fields().BaseLevel = level; }
+void ReportExtrasData::SetBaseLevel(std::int32_t level) {
+  fields().BaseLevel = level;
+  contextChanged();
+}
 std::string ReportExtrasData::AllianceId() { return fields().AllianceId; }
-void ReportExtrasData::SetAllianceId(const std::string& id) { fields().AllianceId = id; }
+void ReportExtrasData::SetAllianceId(const std::string& id) {
+  fields().AllianceId = id;
+  contextChanged();
+}
 std::string ReportExtrasData::ServerId() { return fields().ServerId; }
-void ReportExtrasData::SetServerId(const std::string& id) { fields().ServerId = id; }
+void ReportExtrasData::SetServerId(const std::string& id) {
+  fields().ServerId = id;
+  contextChanged();
+}
 
 std::string ReportExtrasData::GameVersion() {
   if (!fields().GameVersion) return GameVersion::state().InAppVersion.String;
   return *fields().GameVersion;
 }
-void ReportExtrasData::SetGameVersion(const std::string& version) { fields().GameVersion = version; }
+void ReportExtrasData::SetGameVersion(const std::string& version) {
+  fields().GameVersion = version;
+  contextChanged();
+}
 std::string ReportExtrasData::DocVersion() { return fields().DocVersion; }
-void ReportExtrasData::SetDocVersion(const std::string& version) { fields().DocVersion = version; }
+void ReportExtrasData::SetDocVersion(const std::string& version) {
+  fields().DocVersion = version;
+  contextChanged();
+}
 
 std::string ReportExtrasData::PublicIp() { return fields().PublicIp.value_or(fields().DevicePublicIp); }
-void ReportExtrasData::SetPublicIp(const std::string& ip) { fields().PublicIp = ip; }
+void ReportExtrasData::SetPublicIp(const std::string& ip) {
+  fields().PublicIp = ip;
+  contextChanged();
+}
 
 std::int32_t ReportExtrasData::NewUerTagId() {
   if (!fields().NewUerTagId) {
@@ -79,6 +105,7 @@ void ReportExtrasData::Clear() {
   fields().AllianceId.clear();
   fields().BaseLevel = 0;
   fields().ServerId = "-1";
+  contextChanged();
 }
 
 }  // namespace ashen

@@ -1,11 +1,13 @@
 #include "sdk/sdk_helper.h"
 
 #include "platform/engine/engine.h"
+#include "sdk/ai_help_tool.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene.h"
 #include "sdk/local_push.h"
 #include "sdk/orvane_android_bridge.h"
 #include "sdk/sdk_lua_events.h"
+#include "sdk/sdk_proxy.h"
 #include "sdk/sdk_state.h"
 
 namespace ashen {
@@ -50,6 +52,12 @@ void SDKHelper::NewMessageArrived(const std::string&) {
 bool SDKHelper::ReceiveHostMessage(std::string_view method, const std::string& text) {
   if (method == "NewMessageArrived") {
     NewMessageArrived(text);
+  } else if (method == AIHelpTool::kInitializedCallback) {
+    AIHelpTool::Instance().OnInitialized();
+  } else if (method == AIHelpTool::kUnreadCountCallback) {
+    AIHelpTool::Instance().OnUnreadCount(text);
+  } else if (method == "callback_showConfirm") {
+    SDKProxy::callback_showConfirm(text);
   } else if (method == "OnNotificationReceived") {
     LocalPush::OnNotificationReceived(text);
   } else {

@@ -1,6 +1,7 @@
 #include "sdk/sdk_lua_classes.h"
 
 #include "platform/lua/stack.h"
+#include "sdk/ai_help_tool.h"
 #include "sdk/analyze_report.h"
 #include "sdk/bugly_tool.h"
 #include "sdk/device_info.h"
@@ -14,6 +15,7 @@
 #include "sdk/orvane_sdk.h"
 #include "sdk/orvane_sdk_event_handler.h"
 #include "sdk/report_extras_data.h"
+#include "sdk/sdk_proxy.h"
 #include "sdk/sdk_helper.h"
 #include "sdk/sdk_mgr.h"
 
@@ -26,6 +28,7 @@ lua::ClassList SdkLuaClasses() {
       &lua::ClassOf<AnalyzeReport>, &lua::ClassOf<ReportExtrasData>, &lua::ClassOf<NetStepName>,
       &lua::ClassOf<BuglyTool>,     &lua::ClassOf<FirebaseTool>,     &lua::ClassOf<DeviceInfo>,
       &lua::ClassOf<LocalPush>,     &lua::ClassOf<SDKHelper>,        &lua::ClassOf<SdkMgr>,
+      &lua::ClassOf<AIHelpTool>,    &lua::ClassOf<SDKProxy>,
   };
   return kClasses;
 }

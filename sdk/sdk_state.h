@@ -5,6 +5,7 @@
 // clears what belongs to the game (CleanCache, ReportExtrasData.Clear).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "base/run_state.h"
+#include "sdk/analyze_report.h"
 
 namespace ashen {
 
@@ -40,6 +42,9 @@ struct SdkState {
   std::set<std::string> uploadedSteps;
   std::string osName;
   std::string dotLogUrl;
+  std::string deviceId;
+  // How long a record waits for the gate's answer before it is dropped (AnalyzeReport's 5 s).
+  std::chrono::milliseconds dotLogTimeout{std::chrono::seconds(AnalyzeReport::kDotLogTimeoutSeconds)};
 
   // FirebaseTool
   bool needReport = false;

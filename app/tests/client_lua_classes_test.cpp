@@ -24,7 +24,7 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
                          "BundleDataSetting", "Bundle", "NetworkManager", "ByteBuffer", "ConnEvent", "FUIUtils",
                          "OrvSdkTool", "OrvaneSDK", "OrvaneSDKEventHandler", "OrvChannel", "OrvConst", "OrvSDKLog",
                          "AnalyzeReport", "ReportExtrasData", "NetStepName", "BuglyTool", "FirebaseTool",
-                         "DeviceInfo", "LocalPush", "SDKHelper", "SdkMgr", "PathwayType",
+                         "DeviceInfo", "LocalPush", "SDKHelper", "SdkMgr", "AIHelpTool", "SDKProxy", "PathwayType",
                          "CustomPathType", "CustomPathPointType", "CustomPathUtilities", "BezierUtilities", "Bezier", "CustomPath",
                          "CustomPathPointData", "CustomPathData", "PathTweener", "PathTweenerManager"));
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,15 +13,26 @@
 #include "app/client_state.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
+#include "hotupdate/update_host.h"
+#include "platform/engine/game_object.h"
 #include "platform/codec/json.h"
 #include "platform/engine/engine.h"
 #include "platform/host/native_host.h"
 #include "platform/store/player_prefs.h"
+#include "sdk/ai_help_tool.h"
 #include "sdk/analyze_report.h"
+#include "sdk/crash_handler.h"
+#include "sdk/crash_reports.h"
+#include "sdk/device_info.h"
+#include "sdk/icmp_ping.h"
+#include "sdk/json_serializable.h"
+#include "sdk/sdk_state.h"
 #include "sdk/orv_sdk_log.h"
 #include "sdk/orv_sdk_tool.h"
 #include "sdk/orvane_sdk_event_handler.h"
 #include "sdk/report_extras_data.h"
+#include "sdk/sdk_helper.h"
+#include "sdk/sdk_proxy.h"
 #include "sdk/sdk_settings.h"
 #include "tests/support/content_fixture.h"
 #include "tools/servers/gate_server.h"
@@ -46,15 +58,26 @@ class RecordingHost final : public host::NativeHost {
   std::vector<std::string>& calls_;
 };
 
+// Main, for the routines that run on it.
+struct TestMain final : UpdateHost {
+  void GotoGame() override {}
+  void doEnterGame() override {}
+  void FinishHotUpdate() override {}
+};
+
 class SdkTest : public testing::ContentTest {
  protected:
   void SetUp() override {
     ContentTest::SetUp();
+    mainObject = engine::GameObject::Create("Main");
+    UpdateHost::SetCurrent(mainObject->AddComponent<TestMain>());
     ASSERT_TRUE(gate.Start());
     host::NativeHost::Install(std::make_unique<RecordingHost>(calls));
     useStage("Develop");
   }
   void TearDown() override {
+    UpdateHost::SetCurrent(nullptr);
+    mainObject.reset();
     host::NativeHost::Install(nullptr);
     SdkSettings::Reload();
     GateConfig::Reset();
@@ -78,6 +101,7 @@ class SdkTest : public testing::ContentTest {
   }
 
   tools::GateServer gate;
+  std::shared_ptr<engine::GameObject> mainObject;
   std::vector<std::string> calls;
   std::unique_ptr<ClientState> client = std::make_unique<ClientState>();
   engine::Engine engine;
@@ -171,6 +195,18 @@ TEST_F(SdkTest, ADotLogRecordCarriesItsMembersInOrderWithATokenTheGateChecks) {
   for (const std::string& text : log_.texts()) EXPECT_EQ(text.find(settings.ReportKey), std::string::npos) << text;
 }
 
+TEST_F(SdkTest, ADotLogRecordTheGateNeverAnswersIsDroppedAfterTheTimeOutWithoutHoldingFrames) {
+  gate.HoldDotLogs();
+  sdkState().dotLogTimeout = std::chrono::milliseconds(200);
+  AnalyzeReport::RawSend(1, "v", "10001001");
+  const std::int64_t sentAt = engine.time().frameCount();
+  ASSERT_TRUE(stepUntil([&] { return log_.contains("Report Event dropped"); }));
+  EXPECT_GT(engine.time().frameCount(), sentAt + 1) << "frames went on while the record waited";
+  EXPECT_TRUE(log_.contains("stepType=1, stepId=10001001"));
+  EXPECT_FALSE(log_.contains("Report Event: ")) << "no answer, no success line";
+  gate.ReleaseHeld();
+}
+
 TEST_F(SdkTest, MilestonesGoInTheNewPlayerRangeUntilTheCityLaunchAcrossLaunches) {
   store::PlayerPrefs::DeleteKey("OldUerTagID");
   AnalyzeReport::TrackLoss(1001);
@@ -204,6 +240,184 @@ TEST_F(SdkTest, NetworkStepsAreTrackedOnTheTrackedStagesOncePerUrlAndCode) {
   AnalyzeReport::CleanCache();
   AnalyzeReport::TrackNetState("25_check_update_end", "http://g/x", "", -1, "");
   EXPECT_EQ(calls.size(), 2u);
+}
+
+TEST_F(SdkTest, PendingCrashReportsGoWholeOrAreRemovedUnsentAndStayUntilAcknowledged) {
+  const std::string whole = std::string(CrashReportFormat::kMagicLine) + "\nsignal: 11 SIGSEGV\nlog:\n" +
+                            std::string(CrashReportFormat::kEndLine) + "\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    int status;
+    bool sent;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"whole", whole, 200, true, false},
+      {"not acknowledged", whole, 500, true, true},
+      {"cut short", whole.substr(0, whole.size() - 5), 200, false, false},
+      {"foreign", "core dump\n" + std::string(CrashReportFormat::kEndLine) + "\n", 200, false, false},
+      {"too big", std::string(CrashReportFormat::kMagicLine) + "\n" + std::string(CrashReportFormat::kMaxBytes, 'x') +
+                      "\n" + std::string(CrashReportFormat::kEndLine) + "\n",
+       200, false, false},
+  };
+  std::size_t sentBefore = 0;
+  for (const Case& c : cases) {
+    const std::string file = std::string(CrashReports::kFolderName) + "/earlier.crash";
+    writeDoc(file, c.text);
+    gate.SetCrashStatus(c.status);
+    log_.clear();
+    CrashReports::SendPending(gate.url() + tools::GateServer::kCrashPath, "app");
+    if (c.sent) {
+      ASSERT_TRUE(stepUntil([&] { return gate.crashReports().size() == sentBefore + 1 && log_.contains("Crash report"); }))
+          << c.name;
+      EXPECT_EQ(codec::ParseJson(gate.crashReports().back().body)->at("report"), c.text) << c.name;
+      ++sentBefore;
+    }
+    EXPECT_EQ(gate.crashReports().size(), sentBefore) << c.name;
+    EXPECT_EQ(docExists(file), c.kept) << c.name;
+  }
+}
+
+TEST_F(SdkTest, ThePublicIpIsTheEchoedAddressWithoutLineFeedsAndAnOversizedAnswerIsRefused) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> body;
+    std::string before;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"the caller's address", std::nullopt, "", "127.0.0.1"},
+      {"line feeds inside", "203.0.\r\n113.7\n", "", "203.0.113.7"},
+      {"ten megabytes", std::string(10 * 1024 * 1024, '1'), "203.0.113.7", "203.0.113.7"},
+  };
+  for (const Case& c : cases) {
+    if (c.body) gate.SetPublicIpBody(*c.body);
+    log_.clear();
+    sdkState().DevicePublicIp = c.before;
+    DeviceInfo::CheckIp();
+    ASSERT_TRUE(stepUntil([&] { return DeviceInfo::GetPublicIp() != c.before || log_.contains("CheckIp: "); }))
+        << c.name;
+    EXPECT_EQ(DeviceInfo::GetPublicIp(), c.stored) << c.name;
+  }
+  EXPECT_TRUE(log_.contains("CheckIp: no address from the echo service")) << "the refused answer says so";
+}
+
+TEST_F(SdkTest, APingToLoopbackMeasuresARoundTripAndAnUnknownNameSaysSo) {
+  if (const auto why = IcmpPing::WhyNotAllowed()) GTEST_SKIP() << *why;
+  sdkState().DelayTime = -1;
+  DeviceInfo::SendPing("127.0.0.1");
+  EXPECT_TRUE(sdkState().IsNewPing);
+  ASSERT_TRUE(stepUntil([] { return !sdkState().IsNewPing; }));
+  EXPECT_GE(DeviceInfo::GetDelayTime(), 0);
+  EXPECT_LT(DeviceInfo::GetDelayTime(), IcmpPing::kReplyWait.count());
+
+  // The empty name fails in the resolver itself, without a question to the network.
+  DeviceInfo::SendPing("");
+  ASSERT_TRUE(stepUntil([] { return !sdkState().IsNewPing; }));
+  EXPECT_TRUE(log_.contains("SendPing: \"\" does not resolve"));
+}
+
+// A record with one int32 field under the key "a" and one string field.
+struct Probe final : JsonSerializable {
+  std::optional<std::int32_t> A;
+  std::optional<std::string> Name;
+  static const JsonField kJsonFields[2];
+  std::span<const JsonField> JsonFields() const override { return kJsonFields; }
+};
+const JsonField Probe::kJsonFields[2] = {JsonFieldOf<&Probe::A>("A", {"a"}),
+                                         JsonFieldOf<&Probe::Name>("Name", {"name"})};
+
+TEST_F(SdkTest, ARecordFillConvertsEachKnownKeyAndLeavesABadValueUnsetWithOneLine) {
+  struct Case {
+    const char* json;
+    std::optional<std::int32_t> a;
+    std::size_t lines;
+  };
+  const Case cases[] = {
+      {R"({"a": 5})", 5, 0},           {R"({"a": "7"})", 7, 0},         {R"({"a": "five"})", std::nullopt, 1},
+      {R"({"a": 5.5})", std::nullopt, 1}, {R"({"a": 3000000000})", std::nullopt, 1}, {R"({"a": [5]})", std::nullopt, 1},
+      {R"({"b": 5})", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    log_.clear();
+    Probe probe;
+    probe.Fill(std::string_view(c.json));
+    EXPECT_EQ(probe.A, c.a) << c.json;
+    EXPECT_EQ(log_.texts().size(), c.lines) << c.json;
+  }
+  Probe probe;
+  probe.Fill(std::string_view(R"({"a": "x", "name": "n"})"));
+  EXPECT_EQ(probe.Name, "n") << "a bad value does not stop the next field";
+  EXPECT_EQ(probe.ToString(), R"({"name":"n"})") << "unset fields are left out";
+
+  for (const auto& [text, error] : {std::pair{"null", "json cannot be null"}, std::pair{"not json", "json cannot be null"},
+                                    std::pair{"[1]", "we take Dictionary<string,object> only"}}) {
+    try {
+      Probe().Fill(std::string_view(text));
+      ADD_FAILURE() << text << " was taken";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), error) << text;
+    }
+  }
+}
+
+TEST_F(SdkTest, ResultRecordsNestTheAccountAndItsListAndWriteBothKindsOfDict) {
+  OrvBaseResult result;
+  result.Fill(std::string_view(
+      R"({"code": 0, "message": 3, "data": {"accountId": 7, "bindInfos": ["google", "vk"], "channel": "1"}})"));
+  ASSERT_TRUE(result.Data);
+  EXPECT_EQ(result.Data->AccountId, 7);
+  EXPECT_EQ(result.Data->BindInfos, (std::vector<std::string>{"google", "vk"}));
+  EXPECT_EQ(result.NamedJsonDict(),
+            codec::ParseJson(R"({"code":0,"message":3,"data":{"accountId":7,"bindInfos":["google","vk"],"channel":"1"}})"));
+  EXPECT_EQ(result.JsonDict().at("Data").at("AccountId"), 7) << "nested records follow the same rule";
+  EXPECT_TRUE(result.JsonDict().contains("Code"));
+
+  AccountData account(std::string_view(R"({"bindInfos": ["apple"]})"));
+  account.Fill(std::string_view(R"({"bindInfos": ["google"]})"));
+  EXPECT_EQ(account.BindInfos, (std::vector<std::string>{"apple"})) << "a list is only filled while empty";
+}
+
+TEST_F(SdkTest, TheSupportServiceStartsThroughTheHostAndItsCallbacksComeBack) {
+  sdkState().FcmToken = "token-1";
+  AIHelpTool::Instance().InitAiHelp();
+  const SdkSettings& settings = SdkSettings::Current();
+  EXPECT_THAT(calls, ElementsAre(R"(host call supportInit(")" + settings.SupportDomain + R"(", ")" +
+                                 settings.SupportAppIdAndroid + R"(", "en"))"));
+  for (const std::string& call : calls) EXPECT_EQ(call.find(settings.SupportAppKey), std::string::npos);
+  calls.clear();
+  ASSERT_TRUE(host::NativeHost::SendMessage("SDKHelper", AIHelpTool::kInitializedCallback, ""));
+  EXPECT_THAT(calls, ElementsAre(R"(host call supportSetPushToken("token-1", "firebase"))"));
+  ASSERT_TRUE(host::NativeHost::SendMessage("SDKHelper", AIHelpTool::kUnreadCountCallback, "3"));
+  EXPECT_EQ(sdkState().UnreadMsgNum, 3);
+  EXPECT_TRUE(log_.contains("GMOnMessage"));
+  ASSERT_TRUE(host::NativeHost::SendMessage("SDKHelper", AIHelpTool::kUnreadCountCallback, "many"));
+  EXPECT_EQ(sdkState().UnreadMsgNum, 3) << "a count that is not a number changes nothing";
+}
+
+TEST_F(SdkTest, TheConfirmAnswerRunsTheNamedActionOnceAndIgnoresUnknownIdsAndBadTexts) {
+  SDKHelper::Instance();
+  std::vector<std::string> ran;
+  const auto confirmed = SDKProxy::AddConfirm([&] { ran.push_back("confirm 1"); }, [&] { ran.push_back("cancel 1"); });
+  const auto cancelled = SDKProxy::AddConfirm([&] { ran.push_back("confirm 2"); }, [&] { ran.push_back("cancel 2"); });
+  for (const std::string& answer :
+       {std::to_string(confirmed) + "\n1", std::to_string(cancelled) + "\n0", std::to_string(confirmed) + "\n1",
+        std::string("99\n1"), std::string("no line feed"), std::string("x\n1")}) {
+    ASSERT_TRUE(host::NativeHost::SendMessage("SDKHelper", "callback_showConfirm", answer)) << answer;
+  }
+  EXPECT_THAT(ran, ElementsAre("confirm 1", "cancel 2"));
+  EXPECT_TRUE(sdkState().showConfirmCallback.empty());
+}
+
+TEST_F(SdkTest, ThePlatformProxyReachesTheHostAndTheBaseProxySaysItHasNoImplementation) {
+  SDKProxy::Instance().Call("openStore", {"id-1"});
+  EXPECT_THAT(calls, ElementsAre(R"(host call openStore("id-1"))"));
+  SDKProxy base;
+  base.Call("openStore", {"id-1"});
+  EXPECT_TRUE(log_.contains("Need To Extend：未实现调用openStore"));
+  EXPECT_THROW(base.CallTyped("openStore", {}), std::logic_error);
+  EXPECT_EQ(calls.size(), 1u);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ GateServer::GateServer(const ServerIdentity* tlsIdentity) : LocalServer(tlsIdent
     response.set_content(answer.body, kJson);
   });
   http().Post(kDotLogPath, [this](const httplib::Request& request, httplib::Response& response) {
+    if (holding()) HoldUntilReleased();
     if (!TokenChecks(request.body)) {
       std::lock_guard lock(mutex_);
       ++refusedDotLogs_;
@@ -56,6 +57,16 @@ bool GateServer::TokenChecks(const std::string& body) const {
   const std::string signed_ = secret + std::to_string((*record)["Time"].get<std::int64_t>());
   const auto digest = codec::Md5({reinterpret_cast<const std::uint8_t*>(signed_.data()), signed_.size()});
   return (*record)["Token"] == codec::ToHex(digest);
+}
+
+bool GateServer::holding() const {
+  std::lock_guard lock(mutex_);
+  return holdDotLogs_;
+}
+
+void GateServer::HoldDotLogs() {
+  std::lock_guard lock(mutex_);
+  holdDotLogs_ = true;
 }
 
 void GateServer::RequireReportKey(std::string secret) {

@@ -52,6 +52,8 @@ class GateServer : public LocalServer {
   std::vector<ReceivedPost> dotLogRecords() const;
   std::size_t refusedDotLogs() const;
   void RequireReportKey(std::string secret);
+  // Dot-log records get no answer until `ReleaseHeld` or `Stop`: a gate that never answers.
+  void HoldDotLogs();
   std::vector<ReceivedPost> crashReports() const;
   // The status crash reports are answered with (200 unless set).
   void SetCrashStatus(int status);
@@ -62,6 +64,7 @@ class GateServer : public LocalServer {
   GateAnswer NextAnswer();
   void Record(const httplib::Request& request, std::vector<ReceivedPost>& log);
   bool TokenChecks(const std::string& body) const;
+  bool holding() const;
 
   mutable std::mutex mutex_;
   std::deque<GateAnswer> script_;
@@ -70,6 +73,7 @@ class GateServer : public LocalServer {
   std::vector<ReceivedPost> crashReports_;
   std::size_t refusedDotLogs_ = 0;
   std::string reportKey_;
+  bool holdDotLogs_ = false;
   int crashStatus_ = 200;
   std::optional<std::string> publicIpBody_;
 };
