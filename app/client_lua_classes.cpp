@@ -12,6 +12,7 @@
 #include "platform/bundle/bundle_lua_classes.h"
 #include "platform/engine/engine_lua_classes.h"
 #include "platform/lua/stack.h"
+#include "platform/render/render_lua_classes.h"
 #include "resource/resource_lua_classes.h"
 #include "sdk/sdk_lua_classes.h"
 #include "ui/ui_lua_classes.h"
@@ -41,6 +42,7 @@ lua::ClassList ClientLuaClasses() {
       ResourceToolLuaClasses(),
       LuaHostLuaClasses(),
       engine::EngineLuaClasses(),
+      render::RenderLuaClasses(),
       HotUpdateLuaClasses(),
       ResourceLuaClasses(),
       bundle::BundleLuaClasses(),

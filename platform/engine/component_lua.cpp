@@ -23,6 +23,7 @@ RoutineHandle StartRoutine(Component& host, Routine& routine) {
 
 const lua::ClassInfo& LuaClassOf(const Component*) {
   static constexpr lua::Member kMembers[] = {
+      lua::Property<&Component::enabled, &Component::SetEnabled>("enabled"),
       lua::Method<&StartRoutine>("StartCoroutine"),
       lua::Method<&Component::StopCoroutine>("StopCoroutine"),
       lua::Method<&Component::StopAllCoroutines>("StopAllCoroutines"),
