@@ -12,6 +12,8 @@
 #include "platform/bundle/bundle_lua_classes.h"
 #include "platform/engine/engine_lua_classes.h"
 #include "platform/lua/stack.h"
+#include "platform/physics2d/physics2d_lua_classes.h"
+#include "platform/render/render_lua_classes.h"
 #include "resource/resource_lua_classes.h"
 #include "sdk/sdk_lua_classes.h"
 #include "ui/ui_lua_classes.h"
@@ -41,6 +43,8 @@ lua::ClassList ClientLuaClasses() {
       ResourceToolLuaClasses(),
       LuaHostLuaClasses(),
       engine::EngineLuaClasses(),
+      render::RenderLuaClasses(),
+      physics2d::Physics2DLuaClasses(),
       HotUpdateLuaClasses(),
       ResourceLuaClasses(),
       bundle::BundleLuaClasses(),

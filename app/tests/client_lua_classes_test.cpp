@@ -17,7 +17,9 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
   EXPECT_THAT(names, ::testing::ElementsAre(
                          "Main", "KSGame", "Util", "FileTool", "HashUtil", "Stream", "XLuaMgr", "LuaBehaviour",
                          "XLuaEvent", "LuaAnimationEvent", "GameObject", "Transform", "Component", "Routine",
-                         "RoutineHandle", "GateConfig", "Version", "UpdateType", "GameVersion", "PreReleaseDownloader",
+                         "RoutineHandle", "Camera", "RenderTexture", "Mesh", "MeshFilter", "Renderer", "MeshRenderer",
+                         "SpriteRenderer", "Light", "ParticleSystem", "Collider2D", "BoxCollider2D", "CircleCollider2D",
+                         "Physics2D", "GateConfig", "Version", "UpdateType", "GameVersion", "PreReleaseDownloader",
                          "FileVersion", "Downloader", "DownloadTask", "DownloadManager", "HULoading", "UI_HotUpdate", "UI_Alert",
                          "HotUpdateBinder", "LoadingTip", "ResourceModule", "ResMgr", "AssetBundleManager",
                          "GetResourceFullPathType", "ResourceLoadMethod", "BundleDataConfig", "BundleEditor",

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/engine/game_object.h"
 #include "platform/lua/class_binding.h"
 
 namespace ashen::engine {
@@ -19,10 +20,14 @@ RoutineHandle StartRoutine(Component& host, Routine& routine) {
   return host.StartCoroutine(std::move(routine));
 }
 
+GameObject& ObjectOf(const Component& component) { return component.gameObject(); }
+
 }  // namespace
 
 const lua::ClassInfo& LuaClassOf(const Component*) {
   static constexpr lua::Member kMembers[] = {
+      lua::Property<&ObjectOf>("gameObject"),
+      lua::Property<&Component::enabled, &Component::SetEnabled>("enabled"),
       lua::Method<&StartRoutine>("StartCoroutine"),
       lua::Method<&Component::StopCoroutine>("StopCoroutine"),
       lua::Method<&Component::StopAllCoroutines>("StopAllCoroutines"),

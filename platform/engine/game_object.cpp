@@ -1,6 +1,8 @@
 #include "platform/engine/game_object.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/guarded_call.h"
@@ -43,6 +45,48 @@ glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]
 void Transform::SetPosition(const glm::vec3& world) {
   const Transform* up = parent();
   localPosition = up != nullptr ? glm::vec3(glm::inverse(up->localToWorldMatrix()) * glm::vec4(world, 1.0f)) : world;
+}
+
+glm::quat Transform::rotation() const {
+  const Transform* up = parent();
+  return up != nullptr ? up->rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(const glm::quat& world) {
+  const Transform* up = parent();
+  localRotation = up != nullptr ? glm::inverse(up->rotation()) * world : world;
+}
+
+glm::vec3 Transform::lossyScale() const {
+  const glm::mat4 world = localToWorldMatrix();
+  return {glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2]))};
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  const glm::vec3 worldPosition = position();
+  const glm::quat worldRotation = rotation();
+  const glm::vec3 worldScale = lossyScale();
+  owner_->SetParent(parent != nullptr ? &parent->gameObject() : nullptr);
+  if (!worldPositionStays) return;
+  SetPosition(worldPosition);
+  SetRotation(worldRotation);
+  const Transform* up = this->parent();
+  // A parent flattened to zero on an axis leaves that axis's local scale as it was.
+  const glm::vec3 parentScale = up != nullptr ? up->lossyScale() : glm::vec3(1.0f);
+  for (int axis = 0; axis < 3; ++axis) {
+    if (parentScale[axis] != 0.0f) localScale[axis] = worldScale[axis] / parentScale[axis];
+  }
+}
+
+int Transform::childCount() const { return static_cast<int>(owner_->children().size()); }
+
+Transform& Transform::GetChild(int index) const {
+  const auto& children = owner_->children();
+  if (index < 0 || index >= static_cast<int>(children.size())) {
+    throw std::out_of_range("GetChild: index " + std::to_string(index) + " is outside the " +
+                            std::to_string(children.size()) + " children");
+  }
+  return children[static_cast<std::size_t>(index)]->transform();
 }
 
 Transform* Transform::parent() const {

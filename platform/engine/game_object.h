@@ -30,9 +30,19 @@ class Transform {
   glm::mat4 localToWorldMatrix() const;
   glm::vec3 position() const;
   void SetPosition(const glm::vec3& world);
+  glm::quat rotation() const;
+  void SetRotation(const glm::quat& world);
+  // The world scale as the lengths of the world axes: signs and skew from rotated parents are lost.
+  glm::vec3 lossyScale() const;
 
   GameObject& gameObject() const { return *owner_; }
   Transform* parent() const;
+  // Moves the object under `parent` (null: to a root); with worldPositionStays its world position,
+  // rotation and (lossy) scale are kept, else its local ones.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const;
+  // The child at `index` in sibling order; std::out_of_range outside 0..childCount()-1.
+  Transform& GetChild(int index) const;
   // A child by relative path, "a/b/c"; null when there is none.
   Transform* Find(std::string_view path) const;
   // A transform lives exactly as long as its object, so the object's lifetime is its own.

@@ -1,5 +1,6 @@
 // Vectors and rectangles cross into Lua as tables of named numbers: {x=, y=}, {x=, y=, z=} and
-// {x=, y=, width=, height=}, the shape the client's safe area already has for scripts. A table
+// {x=, y=, width=, height=}, the shape the client's safe area already has for scripts; colours
+// (the framework's four-number vectors) as {r=, g=, b=, a=}. A table
 // missing one of the numbers is refused; other fields are ignored. Fields are read raw, so no
 // metamethod runs while an argument is converted.
 #pragma once
@@ -11,6 +12,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "platform/engine/screen.h"
 #include "platform/lua/stack.h"
@@ -35,6 +37,14 @@ struct NamedNumbers<glm::vec3> {
   static constexpr const char* kTypeName = "vector {x, y, z}";
   static std::array<float, 3> Split(const glm::vec3& v) { return {v.x, v.y, v.z}; }
   static glm::vec3 Join(const std::array<float, 3>& n) { return {n[0], n[1], n[2]}; }
+};
+
+template <>
+struct NamedNumbers<glm::vec4> {
+  static constexpr std::array<const char*, 4> kNames{"r", "g", "b", "a"};
+  static constexpr const char* kTypeName = "colour {r, g, b, a}";
+  static std::array<float, 4> Split(const glm::vec4& c) { return {c.r, c.g, c.b, c.a}; }
+  static glm::vec4 Join(const std::array<float, 4>& n) { return {n[0], n[1], n[2], n[3]}; }
 };
 
 template <>
@@ -95,6 +105,8 @@ template <>
 struct Stack<glm::vec2> : NamedNumbersStack<glm::vec2> {};
 template <>
 struct Stack<glm::vec3> : NamedNumbersStack<glm::vec3> {};
+template <>
+struct Stack<glm::vec4> : NamedNumbersStack<glm::vec4> {};
 template <>
 struct Stack<engine::Rect> : NamedNumbersStack<engine::Rect> {};
 

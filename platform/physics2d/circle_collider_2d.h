@@ -2,6 +2,7 @@
 // scale it stays a circle, sized by the larger of the two axes.
 #pragma once
 
+#include "platform/lua/class_info.h"
 #include "platform/physics2d/collider_2d.h"
 
 namespace ashen::physics2d {
@@ -16,5 +17,8 @@ class CircleCollider2D final : public Collider2D {
  private:
   float radius_ = 0.5f;
 };
+
+// The Lua surface of CircleCollider2D (circle_collider_2d_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const CircleCollider2D*);
 
 }  // namespace ashen::physics2d

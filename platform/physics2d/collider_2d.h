@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/engine/component.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::physics2d {
 
@@ -67,5 +68,8 @@ class Collider2D : public engine::Component {
   PhysicsWorld2D* world_ = nullptr;
   std::size_t slot_ = 0;
 };
+
+// The Lua surface of Collider2D (collider_2d_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const Collider2D*);
 
 }  // namespace ashen::physics2d

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine/layer_mask.h"
+#include "platform/lua/class_info.h"
 #include "platform/physics2d/raycast_hit_2d.h"
 
 namespace ashen::physics2d {
@@ -42,5 +43,8 @@ class Physics2D {
   // Brings every collider up to date with its object's transform now.
   static void SyncTransforms();
 };
+
+// The Lua surface of Physics2D (physics_2d_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const Physics2D*);
 
 }  // namespace ashen::physics2d

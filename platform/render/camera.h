@@ -12,6 +12,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/engine/component.h"
+#include "platform/lua/class_info.h"
 #include "platform/render/ray.h"
 #include "platform/render/rect.h"
 
@@ -81,5 +82,8 @@ class Camera : public engine::Component {
  private:
   float aspect_ = 0.0f;
 };
+
+// The Lua surface of Camera (camera_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const Camera*);
 
 }  // namespace ashen::render

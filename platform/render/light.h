@@ -6,6 +6,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/engine/component.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::render {
 
@@ -37,5 +38,8 @@ class Light : public engine::Component {
   float intensity_ = 1;
   float shadowStrength_ = 1;
 };
+
+// The Lua surface of Light (light_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const Light*);
 
 }  // namespace ashen::render

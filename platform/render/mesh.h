@@ -11,6 +11,7 @@
 #include <glm/vec4.hpp>
 #include <glm/gtc/type_precision.hpp>
 
+#include "platform/lua/class_info.h"
 #include "platform/render/bounds.h"
 #include "platform/render/gl_names.h"
 
@@ -72,5 +73,8 @@ class Mesh {
   GlBuffer indexBuffer_;
   int indexCount_ = 0;
 };
+
+// The Lua surface of Mesh (mesh_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const Mesh*);
 
 }  // namespace ashen::render

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/engine/component.h"
+#include "platform/lua/class_info.h"
 #include "platform/render/renderer.h"
 
 namespace ashen::render {
@@ -23,5 +24,10 @@ class MeshRenderer : public Renderer {
   // The mesh of the object's MeshFilter, or null.
   Mesh* mesh() const;
 };
+
+// The Lua surface of MeshFilter (mesh_renderer_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const MeshFilter*);
+// The Lua surface of MeshRenderer (mesh_renderer_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const MeshRenderer*);
 
 }  // namespace ashen::render

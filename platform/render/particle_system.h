@@ -13,6 +13,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/random.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::render {
 
@@ -182,5 +183,8 @@ class ParticleSystem : public engine::Component {
   engine::RandomSource random_;
   std::vector<Particle> particles_;
 };
+
+// The Lua surface of ParticleSystem (particle_system_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const ParticleSystem*);
 
 }  // namespace ashen::render

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/lua/class_info.h"
 #include "platform/render/gl_names.h"
 #include "platform/render/sampled_texture.h"
 
@@ -56,5 +57,8 @@ class RenderTexture final : public SampledTexture {
   GlRenderbuffer depthBuffer_;
   GlFramebuffer framebuffer_;
 };
+
+// The Lua surface of RenderTexture (render_texture_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const RenderTexture*);
 
 }  // namespace ashen::render

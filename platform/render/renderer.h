@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/engine/component.h"
+#include "platform/lua/class_info.h"
 #include "platform/render/bounds.h"
 #include "platform/render/property_sheet.h"
 
@@ -51,5 +52,8 @@ class Renderer : public engine::Component {
   MaterialPropertyBlock propertyBlock_;
   bool visible_ = false;
 };
+
+// The Lua surface of Renderer (renderer_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const Renderer*);
 
 }  // namespace ashen::render

@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/lua/class_info.h"
 #include "platform/render/renderer.h"
 
 namespace ashen::render {
@@ -36,5 +37,8 @@ class SpriteRenderer : public Renderer {
   Quad WorldQuad() const;
   static Bounds BoundsOf(const Quad& quad);
 };
+
+// The Lua surface of SpriteRenderer (sprite_renderer_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const SpriteRenderer*);
 
 }  // namespace ashen::render
