@@ -307,7 +307,7 @@ TEST_F(SdkTest, APingToLoopbackMeasuresARoundTripAndAnUnknownNameSaysSo) {
   if (const auto why = IcmpPing::WhyNotAllowed()) GTEST_SKIP() << *why;
   sdkState().DelayTime = -1;
   DeviceInfo::SendPing("127.0.0.1");
-  EXPECT_TRUE(sdkState().IsNewPing);
+  // A loopback echo may come back before SendPing returns, so the ping can already be over here.
   ASSERT_TRUE(stepUntil([] { return !sdkState().IsNewPing; }));
   EXPECT_GE(DeviceInfo::GetDelayTime(), 0);
   EXPECT_LT(DeviceInfo::GetDelayTime(), IcmpPing::kReplyWait.count());
