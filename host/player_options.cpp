@@ -25,7 +25,21 @@ constexpr const char* kUsage =
     "  --touch-script FILE play the timed touches in FILE (see the README)\n"
     "  --host-script FILE  the desktop host's answers to native calls (README: Desktop host script)\n"
     "  --capture DIR       write the main camera's view as PNG files into DIR (at quit by default)\n"
-    "  --capture-every N   with --capture: every N frames instead\n";
+    "  --capture-every N   with --capture: every N frames instead\n"
+    "  --version           print the player's version and the content versions it reads\n"
+    "  --help              print this text\n"
+    "\n"
+    "The log goes to the terminal; with --log-file also to logs/game_Y_M_D.log in the document folder.\n"
+    "The servers come from the content's config.json, under its stage: \"Gate\", \"Hotupdate\",\n"
+    "\"GameServer\" and the backups; point the player at your own servers by writing their addresses there.\n"
+    "Exit status: 0 when the client quit, 2 for bad options or a host script that does not parse.\n"
+    "Example: ashen-client --in-app demo/content --platform Windows --documents /tmp/docs --window\n";
+
+constexpr const char* kVersion =
+    "ashen-client " ASHEN_PLAYER_VERSION "\n"
+    "Content versions: three numbers, main.sub.build (\"1.0.1766400000\": the build is a Unix time),\n"
+    "ordered by their numbers; the current one is the document folder's \"version.txt\" when there is\n"
+    "one, else the in-app copy.\n";
 
 // A phone's portrait screen at half size fits a desktop display.
 constexpr PlayerOptions::WindowSize kDefaultWindow{540, 960};
@@ -55,6 +69,7 @@ std::variant<PlayerOptions, ParseFailure> ParsePlayerOptions(int argc, const cha
     const std::string_view arg = args[i];
     const bool hasValue = i + 1 < args.size();
     if (arg == "--help" || arg == "-h") return ParseFailure{kUsage, 0};
+    if (arg == "--version") return ParseFailure{kVersion, 0};
     if (arg == "--fast") {
       options.fast = true;
     } else if (arg == "--log-file") {

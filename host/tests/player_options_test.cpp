@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -92,6 +98,48 @@ TEST(PlayerOptions, CapturesAtQuitUnlessGivenAFrameInterval) {
     ASSERT_TRUE(std::holds_alternative<ParseFailure>(parsed)) << args.back();
     EXPECT_EQ(std::get<ParseFailure>(parsed).status, 2);
   }
+}
+
+
+// Every option a text names by the pattern's first group.
+std::set<std::string> NamedOptions(const std::string& text, const std::regex& pattern) {
+  std::set<std::string> options;
+  for (auto match = std::sregex_iterator(text.begin(), text.end(), pattern); match != std::sregex_iterator(); ++match) {
+    options.insert((*match)[1]);
+  }
+  return options;
+}
+
+std::string ReadmeSection(const std::string& heading) {
+  const char* root = std::getenv("ASHEN_SOURCE_DIR");
+  if (root == nullptr) return {};
+  std::ifstream file(std::string(root) + "/README.md");
+  std::stringstream whole;
+  whole << file.rdbuf();
+  const std::string text = whole.str();
+  const auto start = text.find(heading);
+  if (start == std::string::npos) return {};
+  const auto end = text.find("\n#", start + heading.size());
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The README's list of options and --help name the same ones; --version answers with status 0.
+TEST(PlayerOptions, TheReadmeListsTheOptionsThatHelpPrints) {
+  const auto help = parse({"--help"});
+  ASSERT_TRUE(std::holds_alternative<ParseFailure>(help));
+  EXPECT_EQ(std::get<ParseFailure>(help).status, 0);
+  const std::string readme = ReadmeSection("## Running the player on your own content");
+  ASSERT_FALSE(readme.empty()) << "ASHEN_SOURCE_DIR is set when the tests run through ctest";
+
+  // The usage lists one option a line; the README names each in code, "`--name".
+  const auto inHelp = NamedOptions(std::get<ParseFailure>(help).message, std::regex("\n  (--[a-z-]+)"));
+  const auto inReadme = NamedOptions(readme, std::regex("`(--[a-z-]+)"));
+  EXPECT_EQ(inReadme, inHelp);
+
+  const auto version = parse({"--version"});
+  ASSERT_TRUE(std::holds_alternative<ParseFailure>(version));
+  EXPECT_EQ(std::get<ParseFailure>(version).status, 0);
+  EXPECT_EQ(std::get<ParseFailure>(version).message.rfind("ashen-client ", 0), 0u);
 }
 
 }  // namespace
