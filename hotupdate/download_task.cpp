@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/log.h"
+#include "hotupdate/staged_file_digest.h"
 #include "hotupdate/staged_file_handler.h"
 #include "hotupdate/staged_update.h"
 #include "platform/engine/engine.h"
@@ -48,10 +49,11 @@ engine::Routine DownloadTask::Start(std::function<void(std::int64_t)> progress) 
   fs::path staging;
   auto file = openStaging(staging);
   if (!file) co_return;
+  StagedFileDigest digest(staging);
   web::WebRequest request(web::WebMethod::Get, RemoteFile.Url, transferLimits(RemoteFile, settings_));
   auto handler =
       std::make_unique<StagedFileHandler>(std::move(file), *settings_.files, staging, settings_.flushBeforeInstall);
-  StagedFileHandler& body = *handler;
+  const StagedFileHandler& body = *handler;
   request.SetDownloadHandler(std::move(handler));
   engine::Engine::Current().web().Send(request);
 
@@ -65,13 +67,13 @@ engine::Routine DownloadTask::Start(std::function<void(std::int64_t)> progress) 
         reported = DownloadedSize;
       }
     }
+    digest.Feed();
     co_await engine::NextFrame();
   }
   progress(RemoteFile.Size - DownloadedSize);
   DownloadedSize = RemoteFile.Size;
   if (request.result() == web::WebRequestResult::Success) {
-    // Here rather than a frame later, so that the download ends in the frame its transfer does.
-    Success = verifyStaged(body.md5(), staging);
+    Success = verifyStaged(digest.Finish(), staging);
   } else if (request.responseCode() >= kFirstErrorStatus) {
     // An error status is the server's answer, whatever became of its error page.
     failTransfer(Format("http error: {0}", request.responseCode()));

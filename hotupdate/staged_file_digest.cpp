@@ -1,133 +1,50 @@
 #include "hotupdate/staged_file_digest.h"
 
-#include <pthread.h>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <utility>
+#include <cerrno>
 
 #include "platform/codec/hex.h"
 
 namespace ashen {
 namespace {
 
-// Large enough that a hand-over costs little beside the hashing of a block, small enough that
-// the worker ends soon after the transfer.
-constexpr std::size_t kBlockBytes = 64 * 1024;
-constexpr std::size_t kMaxBlocks = 16;
+constexpr std::size_t kBufferBytes = 1 << 16;
 
 }  // namespace
 
-StagedFileDigest::StagedFileDigest() : worker_([this] { run(); }) {
-  // Named for profiles and debuggers, beside the web I/O thread it relieves.
-  pthread_setname_np(worker_.native_handle(), "staged-md5");
-}
+StagedFileDigest::StagedFileDigest(std::filesystem::path staging)
+    : staging_(std::move(staging)), buffer_(std::make_unique<std::uint8_t[]>(kBufferBytes)) {}
 
 StagedFileDigest::~StagedFileDigest() {
-  Cancel();
-  worker_.join();
+  if (descriptor_ >= 0) ::close(descriptor_);
 }
 
-void StagedFileDigest::Feed(std::span<const std::byte> piece) {
-  while (!piece.empty()) {
-    if (current_.capacity() == 0) current_ = takeSpare();
-    const std::size_t count = std::min(piece.size(), kBlockBytes - current_.size());
-    current_.insert(current_.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count));
-    piece = piece.subspan(count);
-    if (current_.size() == kBlockBytes) handOver(std::exchange(current_, {}));
+void StagedFileDigest::Feed() { read(); }
+
+std::string StagedFileDigest::Finish() {
+  if (!read() || descriptor_ < 0) return {};
+  return codec::ToHex(digest_.Finish());
+}
+
+bool StagedFileDigest::read() {
+  if (failed_) return false;
+  if (descriptor_ < 0) {
+    descriptor_ = ::open(staging_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Not written yet.
+    if (descriptor_ < 0) return true;
   }
-}
-
-void StagedFileDigest::Finish() {
-  std::lock_guard lock(mutex_);
-  if (stage_ != Stage::Feeding) return;
-  if (!current_.empty()) full_.push_back(std::exchange(current_, {}));
-  stage_ = Stage::Finishing;
-  workOrEnd_.notify_one();
-}
-
-void StagedFileDigest::Cancel() {
-  std::lock_guard lock(mutex_);
-  if (stage_ == Stage::Hashed || stage_ == Stage::Cancelled) return;
-  stage_ = Stage::Cancelled;
-  full_.clear();
-  current_ = {};
-  workOrEnd_.notify_one();
-  spareOrEnd_.notify_one();
-}
-
-std::string StagedFileDigest::md5() {
-  std::unique_lock lock(mutex_);
-  // A worker in the middle of a block goes on to the end. One that has yet to be scheduled is
-  // not waited for: on a busy machine that takes longer than hashing the rest here.
-  blockDone_.wait(lock, [this] { return !hashing_; });
-  if (stage_ == Stage::Finishing) {
-    stage_ = Stage::TakenOver;
-    const std::deque<Block> rest = std::exchange(full_, {});
-    lock.unlock();
-    for (const Block& block : rest) hash(block);
-    std::string md5 = codec::ToHex(digest_.Finish());
-    lock.lock();
-    md5_ = std::move(md5);
-    stage_ = Stage::Hashed;
-  }
-  return md5_;
-}
-
-StagedFileDigest::Block StagedFileDigest::takeSpare() {
-  {
-    std::unique_lock lock(mutex_);
-    spareOrEnd_.wait(lock, [this] { return !spare_.empty() || blocks_ < kMaxBlocks || stage_ == Stage::Cancelled; });
-    if (!spare_.empty()) {
-      Block block = std::move(spare_.back());
-      spare_.pop_back();
-      return block;
+  while (true) {
+    const ssize_t count = ::read(descriptor_, buffer_.get(), kBufferBytes);
+    if (count == 0) return true;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      failed_ = true;
+      return false;
     }
-    ++blocks_;
+    digest_.Update(codec::ByteView(buffer_.get(), static_cast<std::size_t>(count)));
   }
-  Block block;
-  block.reserve(kBlockBytes);
-  return block;
-}
-
-void StagedFileDigest::handOver(Block block) {
-  std::lock_guard lock(mutex_);
-  if (stage_ != Stage::Feeding) return;
-  full_.push_back(std::move(block));
-  workOrEnd_.notify_one();
-}
-
-void StagedFileDigest::run() {
-  std::unique_lock lock(mutex_);
-  while (hashNext(lock)) {
-  }
-}
-
-// Hashes one block, or settles the digest once the last one is done; false when the worker is
-// through.
-bool StagedFileDigest::hashNext(std::unique_lock<std::mutex>& lock) {
-  workOrEnd_.wait(lock, [this] { return !full_.empty() || stage_ != Stage::Feeding; });
-  if (stage_ != Stage::Feeding && stage_ != Stage::Finishing) return false;
-  if (full_.empty()) {
-    md5_ = codec::ToHex(digest_.Finish());
-    stage_ = Stage::Hashed;
-    return false;
-  }
-  Block block = std::move(full_.front());
-  full_.pop_front();
-  hashing_ = true;
-  lock.unlock();
-  hash(block);
-  block.clear();
-  lock.lock();
-  hashing_ = false;
-  spare_.push_back(std::move(block));
-  spareOrEnd_.notify_one();
-  blockDone_.notify_all();
-  return true;
-}
-
-void StagedFileDigest::hash(const Block& block) {
-  digest_.Update(codec::ByteView(reinterpret_cast<const std::uint8_t*>(block.data()), block.size()));
 }
 
 }  // namespace ashen

@@ -1,18 +1,13 @@
-// The MD5 of a body on its way into a staging file, taken on a worker thread of its own while
-// the web I/O thread writes the file: the I/O thread copies each piece into a block and hands
-// the full blocks over, so the bodies in flight are hashed on as many cores, the one I/O thread
-// keeps to the transfers, and the file is never read back. What the worker has not begun when
-// the digest is asked for is hashed by the asker. Used only by StagedFileHandler.
+// The MD5 of a staging file, taken on the main thread while the web I/O thread is still writing
+// it: each frame hashes the bytes written since the last, so that the file is hashed once, read
+// back from the file system's cache, and only its last bytes remain when the transfer ends.
+// Hashing after the transfer would hold up the next start; hashing on the I/O thread would
+// slow every transfer in flight.
 #pragma once
 
-#include <condition_variable>
-#include <cstddef>
-#include <deque>
-#include <mutex>
-#include <span>
+#include <filesystem>
+#include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "platform/codec/digest.h"
 
@@ -20,49 +15,24 @@ namespace ashen {
 
 class StagedFileDigest {
  public:
-  StagedFileDigest();
+  explicit StagedFileDigest(std::filesystem::path staging);
   StagedFileDigest(const StagedFileDigest&) = delete;
   StagedFileDigest& operator=(const StagedFileDigest&) = delete;
   ~StagedFileDigest();
 
-  // Hands a copy of `piece` to the worker. Waits only while the worker is a whole backlog of
-  // blocks behind, which bounds the memory of a fast transfer.
-  void Feed(std::span<const std::byte> piece);
-  // No more pieces: the worker hashes what is left and settles the digest.
-  void Finish();
-  // The body was dropped: the worker stops without a digest.
-  void Cancel();
-
-  // The MD5 text of everything fed, after Finish; empty after Cancel. Hashes what the worker has
-  // not begun. Called only after one of them.
-  std::string md5();
+  // Hashes what has been written so far.
+  void Feed();
+  // Hashes the rest of the complete file; empty when it cannot be read.
+  std::string Finish();
 
  private:
-  using Block = std::vector<std::byte>;
-  enum class Stage { Feeding, Finishing, TakenOver, Hashed, Cancelled };
+  bool read();
 
-  Block takeSpare();
-  void handOver(Block block);
-  void run();
-  bool hashNext(std::unique_lock<std::mutex>& lock);
-  void hash(const Block& block);
-
-  std::mutex mutex_;
-  std::condition_variable workOrEnd_;
-  std::condition_variable spareOrEnd_;
-  std::condition_variable blockDone_;
-  std::deque<Block> full_;
-  std::vector<Block> spare_;
-  std::size_t blocks_ = 0;
-  Stage stage_ = Stage::Feeding;
-  bool hashing_ = false;
-  std::string md5_;
-  // The block being filled: the feeding thread's alone.
-  Block current_;
-  // The worker's alone, or md5()'s once it has taken the rest over.
+  std::filesystem::path staging_;
+  int descriptor_ = -1;
+  bool failed_ = false;
   codec::Digest digest_{codec::DigestKind::Md5};
-  // Last, so that it starts once the rest is built.
-  std::thread worker_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
 };
 
 }  // namespace ashen

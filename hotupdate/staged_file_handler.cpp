@@ -9,7 +9,6 @@ StagedFileHandler::StagedFileHandler(std::unique_ptr<files::UpdateFile> file, fi
 bool StagedFileHandler::ReceiveData(std::span<const std::byte> piece) {
   if (!file_) return false;
   if (const std::error_code error = file_->Write(piece)) return fail("write", error);
-  digest_.Feed(piece);
   return true;
 }
 
@@ -21,20 +20,19 @@ bool StagedFileHandler::Complete(bool accepted) {
   if (!file_) return false;
   if (startWriteback_) file_->StartWriteback();
   file_.reset();
-  digest_.Finish();
   return true;
 }
 
 void StagedFileHandler::Discard() {
   file_.reset();
   files_.Remove(staging_);
-  digest_.Cancel();
 }
 
 bool StagedFileHandler::fail(const std::string& action, std::error_code error) {
   error_ = action + " " + staging_.string() + ": " + error.message();
   errorCode_ = error;
-  Discard();
+  file_.reset();
+  files_.Remove(staging_);
   return false;
 }
 

@@ -1,7 +1,6 @@
-// Streams a downloaded body into its staging file through UpdateFiles, and has each piece hashed
-// as it is written (StagedFileDigest) so that the file is never read back. The staged files are
-// made durable together when their update is installed (StagedUpdate). Runs on the web I/O
-// thread; the main thread reads `error()` and `md5()` only once the request is done.
+// Streams a downloaded body into its staging file through UpdateFiles. The staged files are made
+// durable together when their update is installed (StagedUpdate). Runs on the web I/O thread;
+// the main thread reads `error()` only once the request is done.
 #pragma once
 
 #include <filesystem>
@@ -9,7 +8,6 @@
 #include <string>
 #include <system_error>
 
-#include "hotupdate/staged_file_digest.h"
 #include "platform/fs/update_files.h"
 #include "platform/web/download_handler.h"
 
@@ -29,9 +27,6 @@ class StagedFileHandler final : public web::DownloadHandler {
   // The text of the write failure that refused the body, or empty, and its error.
   const std::string& error() const { return error_; }
   const std::error_code& errorCode() const { return errorCode_; }
-  // The MD5 text of the completed body, hashing the blocks its worker has not reached; empty
-  // for a dropped body.
-  std::string md5() { return digest_.md5(); }
 
  private:
   bool fail(const std::string& action, std::error_code error);
@@ -42,7 +37,6 @@ class StagedFileHandler final : public web::DownloadHandler {
   std::unique_ptr<files::UpdateFile> file_;
   std::string error_;
   std::error_code errorCode_;
-  StagedFileDigest digest_;
 };
 
 }  // namespace ashen
