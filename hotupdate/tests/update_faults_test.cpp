@@ -15,6 +15,7 @@
 #include "hotupdate/downloader.h"
 #include "hotupdate/file_version_list.h"
 #include "hotupdate/staged_update.h"
+#include "hotupdate/tests/forked_child.h"
 #include "hotupdate/tests/hot_update_fixture.h"
 #include "platform/fs/safe_content_path.h"
 #include "platform/fs/staged_files.h"
@@ -179,9 +180,7 @@ using CrashDrillTest = TwentyFileUpdateTest;
 // A real update in a child process, killed with SIGKILL after some files arrived or at a move of
 // the installation; the next launch finds one whole version.
 TEST_F(CrashDrillTest, AnUpdateKilledAtAnyPointLeavesOneWholeVersion) {
-#if defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "ThreadSanitizer cannot run a child that starts threads after a fork";
-#endif
+  if (const char* why = testing::ForkedChildUnsupported()) GTEST_SKIP() << why;
   struct Point {
     int afterArrivals = 0;
     int atRename = 0;
@@ -281,17 +280,13 @@ class ResumeTest : public TwentyFileUpdateTest {
 };
 
 TEST_F(ResumeTest, ARelaunchAfterAKillFetchesOnlyTheFilesNotYetVerified) {
-#if defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "ThreadSanitizer cannot run a child that starts threads after a fork";
-#endif
+  if (const char* why = testing::ForkedChildUnsupported()) GTEST_SKIP() << why;
   expectOnlyTheUnverifiedFetchedAfterAKill(false);
 }
 
 // The kept file is verified again before it is used: found wrong, it is fetched, not installed.
 TEST_F(ResumeTest, AKeptFileAlteredBetweenLaunchesIsFetchedAgain) {
-#if defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "ThreadSanitizer cannot run a child that starts threads after a fork";
-#endif
+  if (const char* why = testing::ForkedChildUnsupported()) GTEST_SKIP() << why;
   expectOnlyTheUnverifiedFetchedAfterAKill(true);
 }
 

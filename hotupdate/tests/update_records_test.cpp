@@ -16,6 +16,7 @@
 #include "hotupdate/game_version.h"
 #include "hotupdate/pre_release_downloader.h"
 #include "hotupdate/staged_update.h"
+#include "hotupdate/tests/forked_child.h"
 #include "hotupdate/tests/hot_update_fixture.h"
 #include "platform/fs/tests/faulty_update_files.h"
 
@@ -100,9 +101,7 @@ class UpdateRecordsTest : public testing::HotUpdateTest {
 };
 
 TEST_F(UpdateRecordsTest, AnUpdateKilledAtAnyFileOperationLeavesItsFilesAndRecordsOfOneVersion) {
-#if defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "ThreadSanitizer cannot run a child that starts threads after a fork";
-#endif
+  if (const char* why = testing::ForkedChildUnsupported()) GTEST_SKIP() << why;
   int n = 1;
   for (bool killed = true; killed; ++n) {
     SCOPED_TRACE(::testing::Message() << "killed at file operation " << n);
