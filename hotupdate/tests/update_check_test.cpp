@@ -20,6 +20,7 @@
 #include "platform/codec/json.h"
 #include "platform/engine/engine.h"
 #include "platform/store/player_prefs.h"
+#include "platform/web/web_client.h"
 #include "resource/res_mgr.h"
 #include "resource/util.h"
 #include "tests/support/content_fixture.h"
@@ -320,7 +321,9 @@ TEST_F(UpdateCheckTest, ABackgroundCheckNeverShowsAnythingAndNeverEntersTheGame)
   gate.Script({{200, answer(3)}, {200, answer(0)}});
   GameVersion::BackCheckVersion();
   GameVersion::BackCheckVersion();
-  ASSERT_TRUE(stepUntil([&] { return gate.checkUpdateRequests().size() == 3; }));
+  // Both answers are handled before the next check: a late success would reset the shared retry
+  // count in the middle of the next check's retries.
+  ASSERT_TRUE(stepUntil([&] { return gate.checkUpdateRequests().size() == 3 && engine.web().inFlightCount() == 0; }));
   engine.RunFrames(3);
   EXPECT_TRUE(started.empty()) << "a background HotUpdate or NoUpdate does nothing";
 
