@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "base/log.h"
-#include "hotupdate/staged_file_digest.h"
 #include "hotupdate/staged_file_handler.h"
 #include "hotupdate/staged_update.h"
 #include "platform/engine/engine.h"
@@ -49,11 +48,11 @@ engine::Routine DownloadTask::Start(std::function<void(std::int64_t)> progress) 
   fs::path staging;
   auto file = openStaging(staging);
   if (!file) co_return;
-  StagedFileDigest digest(staging);
   web::WebRequest request(web::WebMethod::Get, RemoteFile.Url, transferLimits(RemoteFile, settings_));
   auto handler =
-      std::make_unique<StagedFileHandler>(std::move(file), *settings_.files, staging, settings_.flushBeforeInstall);
-  const StagedFileHandler& body = *handler;
+      std::make_unique<StagedFileHandler>(std::move(file), *settings_.files, staging, settings_.flushBeforeInstall,
+                                          settings_.digestWorkers);
+  StagedFileHandler& body = *handler;
   request.SetDownloadHandler(std::move(handler));
   engine::Engine::Current().web().Send(request);
 
@@ -67,13 +66,13 @@ engine::Routine DownloadTask::Start(std::function<void(std::int64_t)> progress) 
         reported = DownloadedSize;
       }
     }
-    digest.Feed();
     co_await engine::NextFrame();
   }
   progress(RemoteFile.Size - DownloadedSize);
   DownloadedSize = RemoteFile.Size;
   if (request.result() == web::WebRequestResult::Success) {
-    Success = verifyStaged(digest.Finish(), staging);
+    // Here rather than a frame later, so that the download ends in the frame its transfer does.
+    Success = verifyStaged(body.md5(), staging);
   } else if (request.responseCode() >= kFirstErrorStatus) {
     // An error status is the server's answer, whatever became of its error page.
     failTransfer(Format("http error: {0}", request.responseCode()));

@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 
+#include "hotupdate/staged_file_digest.h"
 #include "platform/fs/update_files.h"
 #include "resource/resource_module.h"
 
@@ -20,6 +22,9 @@ struct HotUpdateSettings {
   // time the device takes to write the update.
   bool flushBeforeInstall = true;
   files::UpdateFiles* files = &ResourceModule::DocumentFiles();
+  // The threads that hash the bodies as they arrive, shared by the transfers that copies of
+  // these settings start.
+  std::shared_ptr<DigestWorkers> digestWorkers = std::make_shared<DigestWorkers>();
 };
 
 }  // namespace ashen

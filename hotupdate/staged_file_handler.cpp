@@ -3,12 +3,18 @@
 namespace ashen {
 
 StagedFileHandler::StagedFileHandler(std::unique_ptr<files::UpdateFile> file, files::UpdateFiles& files,
-                                     std::filesystem::path staging, bool startWriteback)
-    : files_(files), staging_(std::move(staging)), startWriteback_(startWriteback), file_(std::move(file)) {}
+                                     std::filesystem::path staging, bool startWriteback,
+                                     std::shared_ptr<DigestWorkers> digestWorkers)
+    : files_(files),
+      staging_(std::move(staging)),
+      startWriteback_(startWriteback),
+      file_(std::move(file)),
+      digest_(std::move(digestWorkers)) {}
 
 bool StagedFileHandler::ReceiveData(std::span<const std::byte> piece) {
   if (!file_) return false;
   if (const std::error_code error = file_->Write(piece)) return fail("write", error);
+  digest_.Feed(piece);
   return true;
 }
 
@@ -20,19 +26,20 @@ bool StagedFileHandler::Complete(bool accepted) {
   if (!file_) return false;
   if (startWriteback_) file_->StartWriteback();
   file_.reset();
+  digest_.Finish();
   return true;
 }
 
 void StagedFileHandler::Discard() {
   file_.reset();
   files_.Remove(staging_);
+  digest_.Cancel();
 }
 
 bool StagedFileHandler::fail(const std::string& action, std::error_code error) {
   error_ = action + " " + staging_.string() + ": " + error.message();
   errorCode_ = error;
-  file_.reset();
-  files_.Remove(staging_);
+  Discard();
   return false;
 }
 
