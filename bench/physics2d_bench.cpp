@@ -183,17 +183,9 @@ BENCHMARK(BM_All_Physics2D)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repo
 BENCHMARK(BM_FrameSync_BareMatrices)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrameSync_Physics2D)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Prints the ratios on CPU time as well: on a machine shared with other work, real time also
-// counts the time the benchmark waits for a core.
+// Prints each ratio on real and on CPU time.
 class RatioReporter : public ashen::bench::MedianReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.aggregate_name == "median") cpuMedians_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    }
-    MedianReporter::ReportRuns(runs);
-  }
-
   void Finalize() override {
     MedianReporter::Finalize();
     struct Pair {
@@ -212,8 +204,8 @@ class RatioReporter : public ashen::bench::MedianReporter {
       const auto baseline = medians_.find(pair.baseline);
       const auto candidate = medians_.find(pair.candidate);
       if (baseline == medians_.end() || candidate == medians_.end()) continue;
-      const double baselineCpu = cpuMedians_[pair.baseline];
-      const double candidateCpu = cpuMedians_[pair.candidate];
+      const double baselineCpu = cpuMedians_.at(pair.baseline);
+      const double candidateCpu = cpuMedians_.at(pair.candidate);
       std::printf(
           "%s, ns per %s: Physics2D %.1f, baseline %.1f real (baseline/Physics2D = %.3f); "
           "CPU %.1f, %.1f (%.3f)\n",
@@ -222,9 +214,6 @@ class RatioReporter : public ashen::bench::MedianReporter {
           baselineCpu / candidateCpu);
     }
   }
-
- private:
-  std::map<std::string, double> cpuMedians_;
 };
 
 }  // namespace

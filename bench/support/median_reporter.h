@@ -1,5 +1,7 @@
-// The console report with each benchmark's median real time kept, for the lines a bench prints
-// after it: its figures beside the baselines measured in the same run.
+// The console report with each benchmark's median real and CPU times kept, for the lines a bench
+// prints after it: its figures beside the baselines measured in the same run. On a machine
+// shared with other work, real time also counts the time a benchmark waits for a core; CPU
+// time does not.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -15,7 +17,9 @@ class MedianReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.aggregate_name == "median") medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.aggregate_name != "median") continue;
+      medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      cpuMedians_[run.run_name.function_name] = run.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -30,8 +34,9 @@ class MedianReporter : public benchmark::ConsoleReporter {
     std::printf("%s: baseline/candidate = %.3f%s\n", candidate.c_str(), base->second / measured->second, note);
   }
 
-  // Function name ("BM_...") → median real time, in the benchmark's unit.
+  // Function name ("BM_...") → median real and CPU time, in the benchmark's unit.
   std::map<std::string, double> medians_;
+  std::map<std::string, double> cpuMedians_;
 };
 
 }  // namespace ashen::bench
