@@ -4,10 +4,7 @@
 // launch's recovery, the old files under the old records or the new files under the new. And no
 // record is ever written through a symbolic link planted in the document folder.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -18,16 +15,11 @@
 #include "hotupdate/staged_update.h"
 #include "hotupdate/tests/forked_child.h"
 #include "hotupdate/tests/hot_update_fixture.h"
-#include "platform/fs/tests/faulty_update_files.h"
 
 namespace ashen {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FaultAction;
-using testing::FaultMode;
-using testing::FaultyUpdateFiles;
-using testing::FileOp;
 
 constexpr const char* kInstalled = "1.2.1711000000";
 constexpr const char* kTarget = "1.3.1712000000";
@@ -106,20 +98,15 @@ TEST_F(UpdateRecordsTest, AnUpdateKilledAtAnyFileOperationLeavesItsFilesAndRecor
   for (bool killed = true; killed; ++n) {
     SCOPED_TRACE(::testing::Message() << "killed at file operation " << n);
     installOldVersion();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      FaultyUpdateFiles killing(FileOp::Any, n, FaultMode::Once, FaultAction::Kill);
-      ::_exit(update(killing) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    const testing::ChildEnd end = testing::RunKilledAtFileOperation(n, [this](files::UpdateFiles& files) {
+      return update(files);
+    });
+    killed = end.killed;
     const std::string state = stateAfterLaunch();
     if (killed) {
       EXPECT_TRUE(state == "old" || state == "new") << state;
     } else {
-      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      ASSERT_TRUE(end.succeeded);
       EXPECT_EQ(state, "new");
     }
   }

@@ -4,16 +4,14 @@
 // reads as its old content or its new one, never empty or torn, and the three are old together
 // or new together: they are moved into place by one journaled commit.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 
 #include "app/client_state.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/staged_update.h"
+#include "hotupdate/tests/forked_child.h"
 #include "platform/fs/safe_content_path.h"
 #include "platform/fs/tests/faulty_update_files.h"
 #include "resource/resource_module.h"
@@ -77,16 +75,9 @@ class VersionFilesDrillTest : public testing::ContentTest, public ::testing::Wit
       recorded = recordNewVersion(faulty);
       return faulty.calls(FileOp::Any) >= n;
     }
-    const pid_t child = ::fork();
-    if (child == 0) {
-      FaultyUpdateFiles killing(FileOp::Any, n, FaultMode::Once, FaultAction::Kill);
-      ::_exit(recordNewVersion(killing) ? 0 : 1);
-    }
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    recorded = !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return killed;
+    const testing::ChildEnd end = testing::RunKilledAtFileOperation(n, recordNewVersion);
+    recorded = end.succeeded;
+    return end.killed;
   }
 
   // After the next launch's clean-up: each file old or new, and all three of one kind. Gives
