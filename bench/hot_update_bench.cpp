@@ -1,12 +1,14 @@
 // A hot update of 2,000 files (4 KiB to 1 MiB) from the local file server with frames run back
 // to back, five downloads in flight and one start per frame, against curl's own parallel mode
 // fetching the same files to disk in the same run; and the comparison of 2,000 present document
-// files (every one hashed) against md5sum over the same files.
+// files, with the startup index of the check before and with every file hashed, against md5sum
+// over the same files.
 //
 //   hot_update_bench [--benchmark_filter=...]
 // Prints each figure, then the ratios.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "bench/support/curl_fetch.h"
 #include "bench/support/served_content.h"
 #include "hotupdate/file_version_list.h"
+#include "hotupdate/present_file_index.h"
 #include "platform/engine/engine.h"
 #include "platform/log/engine_log.h"
 #include "platform/engine/game_object.h"
@@ -71,6 +74,7 @@ struct Figures {
   double updateCached = 0;
   double curl = 0;
   double curlSync = 0;
+  double quickCheck = 0;
   double compare = 0;
   double md5sum = 0;
 } g_seconds;
@@ -101,8 +105,19 @@ void BM_CurlParallelFive(benchmark::State& state, Flush flush) {
   ashen::bench::RunCurlParallel(state, TheContent(), kInFlight, flush);
 }
 
-// Every remote entry has its document file, so every one is hashed and none is queued.
-void BM_ComparePresent(benchmark::State& state) {
+// Files present since an earlier launch: their times lie well in the past.
+void BackdateFiles(const fs::path& folder) {
+  const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) fs::last_write_time(entry.path(), anHourAgo);
+  }
+}
+
+enum class Index { Kept, Removed };
+
+// Every remote entry has its document file, so none is queued. With the startup index kept from
+// the check before, no file is read; with it removed, every one is hashed.
+void BM_ComparePresent(benchmark::State& state, Index index) {
   Content& content = TheContent();
   Player player;
   {
@@ -113,11 +128,21 @@ void BM_ComparePresent(benchmark::State& state) {
       return;
     }
   }
+  BackdateFiles(DocumentBundles(content));
   const auto remote = ashen::FileVersionList::parse(content.hostUrl(), content.builder().VersionListText());
-  for (auto _ : state) {
+  const auto compare = [&] {
     ashen::FileVersionList list("", false, true, Context(content));
     list.Remote = *remote;
-    if (!player.run(list.GenDownloadList()) || !list.NeedDownloadFiles.empty()) {
+    return player.run(list.GenDownloadList()) && list.NeedDownloadFiles.empty();
+  };
+  if (!compare()) state.SkipWithError("the comparison found files to fetch");
+  for (auto _ : state) {
+    if (index == Index::Removed) {
+      state.PauseTiming();
+      fs::remove(content.documents() / ashen::PresentFileIndex::kFileName);
+      state.ResumeTiming();
+    }
+    if (!compare()) {
       state.SkipWithError("the comparison found files to fetch");
       return;
     }
@@ -145,7 +170,9 @@ BENCHMARK_CAPTURE(BM_CurlParallelFive, then_sync, Flush::BeforeInstall)
     ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(BM_HotUpdate, not_flushed, Flush::None)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(BM_CurlParallelFive, cached, Flush::None)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ComparePresent)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ComparePresent, index_kept, Index::Kept)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ComparePresent, every_file_hashed, Index::Removed)
+    ->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_Md5sum)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -159,7 +186,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (name.starts_with("BM_HotUpdate/not_flushed")) g_seconds.updateCached = seconds;
       if (name.starts_with("BM_CurlParallelFive/then_sync")) g_seconds.curlSync = seconds;
       if (name.starts_with("BM_CurlParallelFive/cached")) g_seconds.curl = seconds;
-      if (name.starts_with("BM_ComparePresent")) g_seconds.compare = seconds;
+      if (name.starts_with("BM_ComparePresent/index_kept")) g_seconds.quickCheck = seconds;
+      if (name.starts_with("BM_ComparePresent/every_file_hashed")) g_seconds.compare = seconds;
       if (name.starts_with("BM_Md5sum")) g_seconds.md5sum = seconds;
     }
   }
@@ -174,7 +202,7 @@ int main(int argc, char** argv) {
   const double megabytes = static_cast<double>(TheContent().totalBytes()) / 1e6;
   const auto ratio = [&](const char* what, double update, double curl) {
     if (update <= 0 || curl <= 0) return;
-    std::printf("%s: hot update %.1f MB/s, %.0f files/s; curl %.1f MB/s, %.0f files/s; ratio %.3f (goal >= 0.8)\n", what,
+    std::printf("%s: hot update %.1f MB/s, %.0f files/s; curl %.1f MB/s, %.0f files/s; ratio %.3f (goal >= 0.9)\n", what,
                 megabytes / update, kFileCount / update, megabytes / curl, kFileCount / curl, curl / update);
   };
   ratio("flushed to the device", g_seconds.update, g_seconds.curlSync);
@@ -182,6 +210,11 @@ int main(int argc, char** argv) {
   if (g_seconds.compare > 0 && g_seconds.md5sum > 0) {
     std::printf("comparison of present files: %.1f MB/s; md5sum: %.1f MB/s; ratio %.3f (goal >= 0.9)\n",
                 megabytes / g_seconds.compare, megabytes / g_seconds.md5sum, g_seconds.md5sum / g_seconds.compare);
+  }
+  if (g_seconds.quickCheck > 0 && g_seconds.compare > 0 && g_seconds.md5sum > 0) {
+    std::printf("check with the startup index: %.2f ms; %.1fx the full comparison (goal >= 10), %.1fx md5sum\n",
+                g_seconds.quickCheck * 1e3, g_seconds.compare / g_seconds.quickCheck,
+                g_seconds.md5sum / g_seconds.quickCheck);
   }
   benchmark::Shutdown();
   return 0;

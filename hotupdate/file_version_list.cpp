@@ -179,6 +179,7 @@ engine::Routine FileVersionList::GenDownloadList() {
   context_.view->Report(CompareHotUpdatedFiles ? UserEventKey::GENERATE_PRE_HOTUPDATE_DOWNLOAD_LIST
                                                : UserEventKey::GEN_DOWNLOAD_LIST);
   const std::string& bundles = ResourceModule::BundlesPathRelative();
+  presentFiles_ = PresentFileIndex::Load();
   for (const auto& [name, entry] : Remote) {
     context_.view->SetFileCheckPercent(examined, total);
     if (examined++ % CheckPerFrame == 0) co_await engine::NextFrame();
@@ -188,11 +189,12 @@ engine::Routine FileVersionList::GenDownloadList() {
     if (const auto inApp = InApp.find(name); inApp != InApp.end() && inApp->second.MD5 == entry.MD5) continue;
     addNewFile(entry);
   }
+  presentFiles_.Save();
 }
 
 bool FileVersionList::checkFileMD5(const std::string& relPath, const FileVersion& remoteFile) {
   if (!DocumentFileExists(relPath)) return false;
-  if (Util::md5file(ResourceModule::DocumentPath() + relPath) != remoteFile.MD5) {
+  if (presentFiles_.Md5(relPath) != remoteFile.MD5) {
     addNewFile(remoteFile);
   } else if (relPath.starts_with(kPreHotUpdatePrefix)) {
     AllDownloadFiles.push_back(remoteFile);

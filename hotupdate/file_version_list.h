@@ -15,6 +15,7 @@
 #include "hotupdate/file_version.h"
 #include "hotupdate/hot_update_settings.h"
 #include "hotupdate/hot_update_view.h"
+#include "hotupdate/present_file_index.h"
 #include "hotupdate/staged_update.h"
 #include "platform/engine/routine.h"
 
@@ -101,6 +102,8 @@ class FileVersionList {
   engine::Routine fetchRemote(std::string& url, std::string& error);
 
   HotUpdateContext context_;
+  // What the last launch's check hashed, so that this one hashes only what changed since.
+  PresentFileIndex presentFiles_;
   bool prepared_ = false;
   bool downloaded_ = false;
 };
