@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "hotupdate/download_task.h"
+#include "hotupdate/space_check.h"
 #include "platform/engine/engine.h"
 #include "resource/resource_module.h"
 
@@ -67,6 +68,9 @@ engine::Routine Downloader::Start(bool isDaemon) {
 engine::Routine Downloader::runPasses(bool isDaemon, engine::Component* host) {
   // Only the first pass can be a daemon's; the retries are one-shot passes.
   for (bool daemon = isDaemon;; daemon = false) {
+    bool room = true;
+    if (!daemon) co_await waitForSpace(room);
+    if (!room) co_return;
     auto pass = std::make_shared<Pass>();
     co_await runPass(daemon, host, pass);
     if (FinishedCount == TotalCount) {
@@ -82,9 +86,25 @@ engine::Routine Downloader::runPasses(bool isDaemon, engine::Component* host) {
       continue;
     }
     // Fetching again cannot help while the cause stands: the player says when it is gone.
-    const std::string alert = BlockedWriteAlert(*pass->blocked);
+    const auto shortfall = *pass->blocked == BlockedWrite::NoSpace ? spaceShortfall() : std::nullopt;
+    const std::string alert = shortfall ? SpaceShortfallAlert(*shortfall) : BlockedWriteAlert(*pass->blocked);
     Log::Warning("UpdateRes waits for the player: {0}", alert);
     if (!view_->IsOpen()) co_return;
+    co_await view_->AlertRetry(alert);
+  }
+}
+
+std::optional<SpaceShortfall> Downloader::spaceShortfall() const {
+  return FindSpaceShortfall(*settings_.files, StagedUpdate::DocumentRoot(), queue_.Files(),
+                            [this](const FileVersion& file) { return fs::path(TargetPath(file)).lexically_normal(); });
+}
+
+engine::Routine Downloader::waitForSpace(bool& room) {
+  while (const auto shortfall = spaceShortfall()) {
+    const std::string alert = SpaceShortfallAlert(*shortfall);
+    Log::Warning("UpdateRes waits for the player: {0}", alert);
+    room = view_->IsOpen();
+    if (!room) co_return;
     co_await view_->AlertRetry(alert);
   }
 }

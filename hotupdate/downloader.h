@@ -24,6 +24,7 @@
 #include "hotupdate/download_queue.h"
 #include "hotupdate/file_version.h"
 #include "hotupdate/hot_update_settings.h"
+#include "hotupdate/space_check.h"
 #include "hotupdate/hot_update_view.h"
 #include "hotupdate/staged_update.h"
 #include "platform/engine/routine.h"
@@ -81,6 +82,11 @@ class Downloader : public std::enable_shared_from_this<Downloader> {
   // Passes until every file has arrived, or until a pass fails files without naming one, or
   // until a blocked pass finds no screen to ask the player.
   engine::Routine runPasses(bool isDaemon, engine::Component* host);
+  // What is left to fetch beyond the free space, if anything.
+  std::optional<SpaceShortfall> spaceShortfall() const;
+  // Asks the player to free storage space until what is left to fetch fits; `room` false when
+  // no screen can ask.
+  engine::Routine waitForSpace(bool& room);
   engine::Routine runPass(bool isDaemon, engine::Component* host, std::shared_ptr<Pass> pass);
   engine::Routine downloadFile(FileVersion file, std::shared_ptr<Pass> pass, bool isDaemon);
   void startNext(engine::Component& host, const std::shared_ptr<Pass>& pass, bool isDaemon);

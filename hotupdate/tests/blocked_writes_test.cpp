@@ -1,5 +1,6 @@
-// An update whose writes fail for a cause that no retry overcomes (a full disk or a spent quota,
-// storage that may not be written, a link where the update writes) stops with one retry alert
+// An update whose writes fail for a cause that no retry overcomes (too little space for what it
+// must fetch, a full disk or a spent quota, storage that may not be written, a link where the
+// update writes) stops with one retry alert
 // that names the cause in the player's language, fetches nothing while the alert is up, keeps
 // what it had verified, and completes once the cause is gone and the player presses retry.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "hotupdate/game_version.h"
@@ -29,7 +31,8 @@ constexpr const char* kTarget = "1.3.1712000000";
 constexpr const char* kBlockedFolder = "/Bundles/Android/group/";
 
 // The machine's file operations, but for the files under the bundle folder's "group/": while
-// set, their opens fail with `openError`, and their writes and reservations with `writeError`.
+// set, their opens fail with `openError`, and their writes and reservations with `writeError`;
+// and the file system has `freeBytes` left, while set.
 class BlockingFiles final : public testing::ForwardingUpdateFiles {
  public:
   std::unique_ptr<files::UpdateFile> OpenForWrite(const fs::path& file, std::error_code& error) override {
@@ -42,8 +45,13 @@ class BlockingFiles final : public testing::ForwardingUpdateFiles {
     return std::make_unique<File>(*this, std::move(opened));
   }
 
+  std::optional<std::uint64_t> FreeBytes(const fs::path& folder) override {
+    return freeBytes ? freeBytes : ForwardingUpdateFiles::FreeBytes(folder);
+  }
+
   int openError = 0;
   int writeError = 0;
+  std::optional<std::uint64_t> freeBytes;
 
  private:
   class File final : public files::UpdateFile {
@@ -169,6 +177,10 @@ class BlockedWritesTest : public testing::HotUpdateTest {
 
 TEST_F(BlockedWritesTest, AWriteThatCannotSucceedStopsTheUpdateUntilThePlayerRetries) {
   const std::vector<Case> cases = {
+      {"too little space before the first byte", "en", [this] { files_.freeBytes = 4096; },
+       [this] { files_.freeBytes.reset(); },
+       "The update needs 0.3 MB of free storage space, and 0.0 MB is free. Please free up some space and try again.",
+       {"added", "group/a", "group/b", "sound", "ui/main"}},
       {"full disk", "en", [this] { files_.writeError = ENOSPC; }, [this] { files_.writeError = 0; },
        "There is not enough storage space for the update. Please free up some space and try again.", kGroup},
       {"spent quota", "cn", [this] { files_.writeError = EDQUOT; }, [this] { files_.writeError = 0; },
@@ -215,9 +227,9 @@ TEST_F(BlockedWritesTest, AReadOnlyBundleFolderStopsTheUpdateUntilItCanBeWritten
                               kGroup});
 }
 
-// A real full disk: the document folder on a file system of 2 MiB in a mount namespace of a child
-// process's own. The body that does not fit is refused before it is fetched; once space is
-// freed, the retry fetches it once.
+// A real small disk: the document folder on a file system of 2 MiB in a mount namespace of a child
+// process's own. The update that does not fit asks for space, with both sizes, before it fetches
+// anything; once space is freed, the retry fetches each body once.
 TEST_F(BlockedWritesTest, ASmallFileSystemStopsTheUpdateUntilSpaceIsFreed) {
 #if defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "ThreadSanitizer cannot run a child that starts threads after a fork";
@@ -247,8 +259,8 @@ TEST_F(BlockedWritesTest, ASmallFileSystemStopsTheUpdateUntilSpaceIsFreed) {
       return GameVersion::StageVersionInfo(staged, list.RemoteVersionListContent);
     }));
     run(Wait(30));
-    if (download.isDone() || view.alerts != std::vector<std::string>{
-        "There is not enough storage space for the update. Please free up some space and try again."}) {
+    if (download.isDone() || view.alerts.size() != 1 ||
+        !view.alerts[0].starts_with("The update needs 1.5 MB of free storage space, and 1.0 MB is free.")) {
       ::_exit(2);
     }
     fs::remove(root_ / "data" / "filler");

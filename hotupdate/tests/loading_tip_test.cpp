@@ -63,7 +63,7 @@ TEST_F(LoadingTipTest, EveryTipHasItsTextInEachShippedLanguage) {
                        "begin_downloading", "check_trans", "start_pre_trans", "start_hotupdate",
                        "save_version", "download_versionlist", "gen_versionlist", "download_files",
                        "downloading_txt", "transfer_txt", "checking_txt", "UI_FLOW_TIP12", "login_failed",
-                       "write_no_space", "write_no_permission", "write_unsafe_path"};
+                       "write_no_space", "write_space_needed", "write_no_permission", "write_unsafe_path"};
   for (const char* language : {"en", "cn", "fr", "gr"}) {
     store::PlayerPrefs::SetString(LoadingTip::LanguageCacheKey, language);
     LoadingTip::Reset();

@@ -1,6 +1,7 @@
 #include "platform/fs/update_files.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -115,6 +116,12 @@ class LocalUpdateFiles final : public UpdateFiles {
   std::error_code SyncFolder(const fs::path& folder) override { return SyncDescriptorOf(folder, ::fsync); }
 
   std::error_code SyncFileSystem(const fs::path& folder) override { return SyncDescriptorOf(folder, ::syncfs); }
+
+  std::optional<std::uint64_t> FreeBytes(const fs::path& folder) override {
+    struct statvfs status {};
+    if (::statvfs(folder.c_str(), &status) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(status.f_bavail) * status.f_frsize;
+  }
 };
 
 // The folder that holds `file`; "." for a bare name.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <system_error>
 
@@ -51,6 +52,9 @@ class UpdateFiles {
   // Flushes everything written to the file system that holds `folder`: one flush for all the
   // staged files of an update instead of one per file.
   virtual std::error_code SyncFileSystem(const std::filesystem::path& folder) = 0;
+  // The bytes an unprivileged writer may still store on the file system that holds `folder`;
+  // none when it cannot be told.
+  virtual std::optional<std::uint64_t> FreeBytes(const std::filesystem::path& folder) = 0;
 
   // The operations below are made of the ones above, so a fault there is a fault here too.
 

@@ -25,6 +25,9 @@ class ForwardingUpdateFiles : public files::UpdateFiles {
   std::error_code SyncFileSystem(const std::filesystem::path& folder) override {
     return Local().SyncFileSystem(folder);
   }
+  std::optional<std::uint64_t> FreeBytes(const std::filesystem::path& folder) override {
+    return Local().FreeBytes(folder);
+  }
 };
 
 }  // namespace ashen::testing
