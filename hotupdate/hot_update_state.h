@@ -23,6 +23,8 @@ struct HotUpdateState {
   std::shared_ptr<PreReleaseDownloader> preReleaseDownloader;
   // LoadingTip's language, chosen when first needed.
   std::optional<LoadingTip::Choice> tipLanguage;
+  // Whether the run has said that the package ships no version-list keys.
+  bool unsignedListsNoted = false;
 };
 
 }  // namespace ashen

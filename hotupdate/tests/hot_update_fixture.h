@@ -85,15 +85,21 @@ class HotUpdateTest : public ContentTest {
     return std::move(*builder);
   }
 
-  void installPackage(const std::string& version, const Files& files) {
+  void installPackage(const std::string& version, const Files& files, const tools::InAppOptions& options = {}) {
     ContentFiles inApp;
-    for (const auto& [name, bytes] : build(version, files).InAppFiles({})) inApp[name] = std::string(codec::AsText(bytes));
+    for (const auto& [name, bytes] : build(version, files).InAppFiles(options)) {
+      inApp[name] = std::string(codec::AsText(bytes));
+    }
     UsePackage(inApp);
   }
 
-  void publish(const std::string& version, const Files& files) {
+  // With `signingKey`, the version list is signed by it.
+  void publish(const std::string& version, const Files& files,
+               const std::optional<codec::Ed25519Key>& signingKey = std::nullopt) {
     std::string error;
-    ASSERT_TRUE(build(version, files).WriteFileServerLayout(root_ / "served", error)) << error;
+    tools::ContentBuilder builder = build(version, files);
+    if (signingKey) builder.SignListWith(*signingKey);
+    ASSERT_TRUE(builder.WriteFileServerLayout(root_ / "served", error)) << error;
     target = version;
   }
 

@@ -26,7 +26,7 @@ class SpaceCheckTest : public testing::ContentTest {
 
   static constexpr std::uint64_t kMiB = 1024 * 1024;
   FixedFreeSpace files_;
-  std::vector<FileVersion> versions_ = {{.Name = "a", .Size = 3 * kMiB}, {.Name = "b", .Size = 2 * kMiB}};
+  std::vector<FileVersion> versions_ = {{"a", "", "", 3 * kMiB}, {"b", "", "", 2 * kMiB}};
 };
 
 TEST_F(SpaceCheckTest, WhatIsStillToFetchMustFitBesideTheRecords) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <vector>
 
+#include "hotupdate/version_list_signature.h"
 #include "platform/codec/digest.h"
 #include "platform/codec/gzip.h"
 #include "platform/codec/hex.h"
@@ -118,6 +119,7 @@ std::map<std::string, codec::Bytes> ContentBuilder::InAppFiles(const InAppOption
   out["version.txt"] = codec::ToBytes(version_ + "\n");
   out["stage"] = codec::ToBytes(options.stage);
   out["config.json"] = codec::ToBytes(options.configJson);
+  if (!options.versionListKeys.empty()) out[VersionListKeys::kInAppFile] = codec::ToBytes(options.versionListKeys);
   for (const auto& [name, file] : files_) {
     if (isDynamic(name)) continue;
     if (auto bytes = ReadFile(file.source)) out[bundlesPath() + name] = std::move(*bytes);
@@ -165,7 +167,15 @@ bool ContentBuilder::WriteFileServerLayout(const fs::path& root, std::string& er
     }
   }
   const codec::Bytes list = codec::GzipCompress(codec::AsBytes(VersionListText()));
-  return WriteBytes(folder / ("version_list." + version_), list, error);
+  const std::string listName = "version_list." + version_;
+  if (!WriteBytes(folder / listName, list, error)) return false;
+  if (!signingKey_) return true;
+  const auto signature = SignVersionList(*signingKey_, listName, list);
+  if (!signature) {
+    error = "cannot sign " + listName;
+    return false;
+  }
+  return WriteBytes(folder / (listName + VersionListKeys::kSignatureSuffix), codec::ToBytes(*signature), error);
 }
 
 }  // namespace ashen::tools

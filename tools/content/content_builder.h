@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/codec/bytes.h"
+#include "platform/codec/ed25519.h"
 
 namespace ashen::tools {
 
@@ -26,6 +27,9 @@ struct ContentFile {
 struct InAppOptions {
   std::string stage = "Product";
   std::string configJson = "{}";
+  // The text of "version_list_keys", the keys the client checks version lists against; no file
+  // when empty.
+  std::string versionListKeys;
 };
 
 class ContentBuilder {
@@ -54,6 +58,9 @@ class ContentBuilder {
   // root/<main.sub>/Bundles/<platform>/<name>.<md5> for every file, the dynamic list as a listed
   // file, and root/<main.sub>/Bundles/<platform>/version_list.<version>.
   bool WriteFileServerLayout(const std::filesystem::path& root, std::string& error) const;
+  // The file-server layout then also holds the version list's signature by `privateKey`
+  // ("version_list.<version>.sig").
+  void SignListWith(const codec::Ed25519Key& privateKey) { signingKey_ = privateKey; }
 
  private:
   ContentBuilder(std::string version, std::string platform) : version_(std::move(version)), platform_(std::move(platform)) {}
@@ -63,6 +70,7 @@ class ContentBuilder {
   std::string version_;
   std::string platform_;
   std::map<std::string, ContentFile> files_;
+  std::optional<codec::Ed25519Key> signingKey_;
 };
 
 }  // namespace ashen::tools
