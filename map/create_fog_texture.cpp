@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_set>
 
 #include "base/log.h"
 #include "platform/engine/game_object.h"
@@ -52,16 +51,24 @@ void CreateFogTexture::ShowFog(const std::vector<std::int32_t>& lightColor) {
                                          render::TextureFormat::R8, true);
   if (!texture) return;
   texture->SetWrapMode(render::TextureWrapMode::Clamp);
-  const std::unordered_set<std::int32_t> clear(lightColor.begin(), lightColor.end());
-  colors.assign(static_cast<std::size_t>(width_) * height_, 1);
   fogTexture = std::move(texture);
+  // Membership by index: listed indices outside the grid match no cell.
+  const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  std::vector<bool> listed(cells, false);
+  for (const std::int32_t index : lightColor) {
+    if (index >= 0 && static_cast<std::size_t>(index) < cells) listed[static_cast<std::size_t>(index)] = true;
+  }
+  const auto startsClear = [&](int col, int row) {
+    return OnOuterRing(col, row, width_, height_) || listed[static_cast<std::size_t>(col + row * height_)];
+  };
+  // A wide grid's indices repeat (the stride is the height): the state of an index is that of
+  // its last cell column by column. The texture is painted row by row, in memory order.
+  colors.assign(cells, 1);
   for (int col = 0; col < width_; ++col) {
-    for (int row = 0; row < height_; ++row) {
-      const std::int32_t index = col + row * height_;
-      const bool isClear = OnOuterRing(col, row, width_, height_) || clear.contains(index);
-      colors[static_cast<std::size_t>(index)] = isClear ? 0 : 1;
-      PaintCell(col, row, isClear ? 0 : 255);
-    }
+    for (int row = 0; row < height_; ++row) colors[static_cast<std::size_t>(col + row * height_)] = startsClear(col, row) ? 0 : 1;
+  }
+  for (int row = 0; row < height_; ++row) {
+    for (int col = 0; col < width_; ++col) PaintCell(col, row, startsClear(col, row) ? 0 : 255);
   }
   fogTexture->Apply();
   materialPropertyBlock.SetTexture(textureId_, fogTexture);

@@ -9,6 +9,9 @@
 #include <stdexcept>
 #include <string>
 
+#include <glm/common.hpp>
+#include <glm/gtc/type_precision.hpp>
+
 #include "platform/render/mesh.h"
 
 namespace ashen {
@@ -38,7 +41,7 @@ struct BorderArrays {
       : vertices(vertexCount), uvs(vertexCount), colors(vertexCount), triangles(vertexCount * 2) {}
   std::vector<glm::vec3> vertices;
   std::vector<glm::vec2> uvs;
-  std::vector<glm::vec4> colors;
+  std::vector<glm::u8vec4> colors;
   std::vector<int> triangles;
   std::size_t next = 0;  // the running vertex index, shared by every outline
 };
@@ -48,9 +51,12 @@ std::int32_t FloorDiv(std::int32_t value, std::int32_t divisor) {
   return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
+// As the mesh keeps colours: a byte a channel.
+glm::u8vec4 ColorBytes(const glm::vec4& color) { return glm::u8vec4(glm::round(glm::clamp(color, 0.0f, 1.0f) * 255.0f)); }
+
 glm::vec2 GridPoint(std::int32_t id) { return glm::vec2(TerritoryGen::GetXYById(id)); }
 
-bool TurnsLeft(const glm::vec2& a, const glm::vec2& b, const glm::vec2& c) { return TerritoryGen::Turn(a, b, c) < 180; }
+float TurnDegrees(float arriving, float leaving) { return std::fmod((leaving - arriving) * 180 / kPi + 360, 360.0f); }
 
 std::string Where(std::size_t group, std::size_t outline) {
   return "group " + std::to_string(group) + ", outline " + std::to_string(outline + 1);
@@ -100,7 +106,7 @@ struct SegmentEnds {
   bool endLeft;
 };
 
-void WriteSegment(const MapState& params, const SegmentEnds& segment, const glm::vec4& color, BorderArrays& out) {
+void WriteSegment(const MapState& params, const SegmentEnds& segment, const glm::u8vec4& color, BorderArrays& out) {
   const Axis axis = segment.p.x == segment.q.x ? kAlongZ : kAlongX;
   const float h = std::fmin(2 * params.borderLen, 2 * segment.tiles) * params.tileLen / 2;
   const bool forward = axis == kAlongZ ? segment.p.y < segment.q.y : segment.p.x < segment.q.x;
@@ -129,20 +135,31 @@ void WriteSegment(const MapState& params, const SegmentEnds& segment, const glm:
   out.next += TerritoryGen::kVerticesPerSegment;
 }
 
-void WriteOutline(const MapState& params, const std::vector<std::int32_t>& ids, const glm::vec4& color,
+// Each segment's heading is worked out once and shared by the turns at both of its ends.
+float Heading(const glm::vec2& from, const glm::vec2& to) { return std::atan2(to.y - from.y, to.x - from.x); }
+
+bool TurnsLeft(float arriving, float leaving) { return TurnDegrees(arriving, leaving) < 180; }
+
+void WriteOutline(const MapState& params, const std::vector<std::int32_t>& ids, const glm::u8vec4& color,
                   BorderArrays& out) {
   const std::size_t n = ids.size();
-  const auto point = [&](std::size_t i) { return GridPoint(ids[i]); };
-  bool startLeft = TurnsLeft(point(n - 2), point(0), point(1));
+  glm::vec2 p = GridPoint(ids[0]);
+  glm::vec2 q = GridPoint(ids[1]);
+  const float firstHeading = Heading(p, q);
+  float heading = firstHeading;
+  bool startLeft = TurnsLeft(Heading(GridPoint(ids[n - 2]), p), heading);
   for (std::size_t i = 0; i + 1 < n; ++i) {
-    const glm::vec2 p = point(i);
-    const glm::vec2 q = point(i + 1);
-    const glm::vec2 r = point(i + 2 < n ? i + 2 : 1);
-    const bool endLeft = TurnsLeft(p, q, r);
+    const bool last = i + 2 >= n;
+    const glm::vec2 r = last ? glm::vec2(0) : GridPoint(ids[i + 2]);
+    const float nextHeading = last ? firstHeading : Heading(q, r);
+    const bool endLeft = TurnsLeft(heading, nextHeading);
     const glm::vec2 step = q - p;
     WriteSegment(params, {p * params.tileLen, q * params.tileLen, std::fabs(step.x) + std::fabs(step.y), startLeft, endLeft},
                  color, out);
     startLeft = endLeft;
+    heading = nextHeading;
+    p = q;
+    q = r;
   }
 }
 
@@ -156,9 +173,7 @@ glm::ivec2 TerritoryGen::GetXYById(std::int32_t id) {
 glm::vec3 TerritoryGen::LogicToXYZ(float x, float y) { return {x * state().tileLen, 0, y * state().tileLen}; }
 
 float TerritoryGen::Turn(const glm::vec2& a, const glm::vec2& b, const glm::vec2& c) {
-  const float leaving = std::atan2(c.y - b.y, c.x - b.x);
-  const float arriving = std::atan2(b.y - a.y, b.x - a.x);
-  return std::fmod((leaving - arriving) * 180 / kPi + 360, 360.0f);
+  return TurnDegrees(Heading(a, b), Heading(b, c));
 }
 
 void TerritoryGen::SetParams(float lineWidth, int /*texWidth*/, int /*texHeight*/, float tLen,
@@ -176,7 +191,8 @@ void TerritoryGen::SetParams(float lineWidth, int /*texWidth*/, int /*texHeight*
 void TerritoryGen::GenMesh(render::Mesh& mesh, const TerritoryLines& lines, float r, float g, float b) {
   const std::size_t segments = CheckedSegmentCount(lines);
   const MapState& params = state();
-  const std::array<glm::vec4, kGroupCount> colors{params.noActiveColor, glm::vec4(r, g, b, 1), params.disconnectColor};
+  const std::array<glm::u8vec4, kGroupCount> colors{ColorBytes(params.noActiveColor), ColorBytes({r, g, b, 1}),
+                                                    ColorBytes(params.disconnectColor)};
   BorderArrays out(segments * kVerticesPerSegment);
   for (std::size_t group = 0; group < lines.size(); ++group) {
     for (const auto& outline : lines[group]) WriteOutline(params, outline, colors[group], out);
@@ -185,7 +201,7 @@ void TerritoryGen::GenMesh(render::Mesh& mesh, const TerritoryLines& lines, floa
   mesh.SetVertices(std::move(out.vertices));
   mesh.SetTriangles(std::move(out.triangles));
   mesh.SetUVs(0, std::move(out.uvs));
-  mesh.SetColors(std::move(out.colors));
+  mesh.SetColors32(out.colors);
 }
 
 void TerritoryGen::UpdateMeshColors(render::Mesh& mesh, float r, float g, float b) {
