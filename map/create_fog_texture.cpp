@@ -53,7 +53,7 @@ void CreateFogTexture::ShowFog(const std::vector<std::int32_t>& lightColor) {
   texture->SetWrapMode(render::TextureWrapMode::Clamp);
   fogTexture = std::move(texture);
   // Membership by index: listed indices outside the grid match no cell.
-  const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  const std::size_t cells = cellCount();
   std::vector<bool> listed(cells, false);
   for (const std::int32_t index : lightColor) {
     if (index >= 0 && static_cast<std::size_t>(index) < cells) listed[static_cast<std::size_t>(index)] = true;
@@ -120,7 +120,7 @@ engine::Routine CreateFogTexture::FadeAll(bool isShow, int frame) {
     const float curve = disappearCurve.Evaluate(i / static_cast<float>(frame));
     const std::uint8_t fog = FogByte(isShow ? 1 - curve : curve);
     co_await engine::WaitForSeconds(waitSeconds_);
-    if (!fogTexture || colors.size() != static_cast<std::size_t>(width_) * height_) co_return;
+    if (!fogTexture || colors.size() != cellCount()) co_return;
     for (int col = 0; col < width_; ++col) {
       for (int row = 0; row < height_; ++row) {
         if (colors[static_cast<std::size_t>(col + row * height_)] != 0) PaintCell(col, row, fog);
@@ -131,7 +131,7 @@ engine::Routine CreateFogTexture::FadeAll(bool isShow, int frame) {
 }
 
 bool CreateFogTexture::CellsInsideGrid(const std::vector<std::int32_t>& xs, const std::vector<std::int32_t>& ys) const {
-  if (!fogTexture || colors.size() != static_cast<std::size_t>(width_) * height_) {
+  if (!fogTexture || colors.size() != cellCount()) {
     Log::Error("CreateFogTexture.PlayFogAnim: there is no fog grid to clear; ShowFog makes it");
     return false;
   }
@@ -161,6 +161,10 @@ void CreateFogTexture::PaintCell(int col, int row, std::uint8_t fog) {
     texel[0] = fog;
     texel[1] = fog;
   }
+}
+
+std::size_t CreateFogTexture::cellCount() const {
+  return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
 }
 
 render::MeshRenderer* CreateFogTexture::meshRenderer() const {

@@ -48,6 +48,7 @@ class CreateFogTexture : public engine::Component {
   // Every pairing of xs and ys is a cell of the current grid; one error line when not.
   bool CellsInsideGrid(const std::vector<std::int32_t>& xs, const std::vector<std::int32_t>& ys) const;
   void PaintCell(int col, int row, std::uint8_t fog);
+  std::size_t cellCount() const;
   render::MeshRenderer* meshRenderer() const;
 
   int width_ = 0;

@@ -30,14 +30,14 @@ void PostProcess_Bloom::OnRenderImage(const std::shared_ptr<render::RenderTextur
   render::Material* material = _material.get();
   std::array<std::shared_ptr<render::RenderTexture>, kTextureCount> levels;
   const auto sizes = TextureSizes(source->width(), source->height());
-  for (int i = 0; i < kTextureCount; ++i) levels[i] = render::RenderTexture::GetTemporary(sizes[i].x, sizes[i].y);
+  for (std::size_t i = 0; i < kTextureCount; ++i) levels[i] = render::RenderTexture::GetTemporary(sizes[i].x, sizes[i].y);
 
   render::Graphics::Blit(source, levels[0], material, kPrefilter);
   material->SetFloat("_Strength", 1);
-  for (int i = 1; i < kTextureCount; ++i) render::Graphics::Blit(levels[i - 1], levels[i], material, kDownsample);
+  for (std::size_t i = 1; i < kTextureCount; ++i) render::Graphics::Blit(levels[i - 1], levels[i], material, kDownsample);
 
   const std::array<float, kTextureCount - 1> strengths{1, 1, 2 * _Strength + 1, 3 * _Strength + 1};
-  for (int i = kTextureCount - 2; i >= 0; --i) {
+  for (std::size_t i = kTextureCount - 1; i-- > 0;) {
     material->SetFloat("_Strength", strengths[i]);
     render::Graphics::Blit(levels[i + 1], levels[i], material, kUpsample);
     render::RenderTexture::ReleaseTemporary(levels[i + 1]);

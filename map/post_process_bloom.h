@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 
 #include <glm/vec2.hpp>
@@ -18,7 +19,7 @@ class PostProcess_Bloom : public ImageEffect {
  public:
   static constexpr int _times = 4;
   static constexpr float _intensity = 1;
-  static constexpr int kTextureCount = 5;
+  static constexpr std::size_t kTextureCount = 5;
 
   std::shared_ptr<render::Material> _material;
   float _Strength = 1;

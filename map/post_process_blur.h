@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 
 #include <glm/vec2.hpp>
@@ -16,7 +17,7 @@ class Material;
 class PostProcess_Blur : public ImageEffect {
  public:
   static constexpr int _times = 2;
-  static constexpr int kTextureCount = 4;
+  static constexpr std::size_t kTextureCount = 4;
 
   std::shared_ptr<render::Material> _material;
   float _offset = 1.5f;  // 0 turns the blur off

@@ -88,7 +88,7 @@ TEST_F(TerritoryGenTest, WidthsFollowSegmentLengthAndParameters) {
     // The first segment runs along z = 0; its strip lies on +z.
     float h = 0;
     float b = 0;
-    for (int v = 0; v < 6; ++v) {
+    for (std::size_t v = 0; v < 6; ++v) {
       h = std::max(h, std::abs(mesh_.vertices()[v].z));
       b = std::max(b, mesh_.uv()[v].x);
     }
@@ -101,7 +101,7 @@ TEST_F(TerritoryGenTest, LShapedOutlineVerticesMatchTheCornerRules) {
   TerritoryGen::GenMesh(mesh_, {{}, {kLShape}, {}}, 0, 1, 0);
   ASSERT_EQ(mesh_.vertexCount(), 36);
   struct Expected {
-    int vertex;
+    std::size_t vertex;
     float x, z, u, v;
   };
   // Segment 0, (0,0) -> (2,0): H = +60, both ends turn left.
