@@ -5,6 +5,7 @@
 
 #include "base/run_state.h"
 #include "hotupdate/hot_update_state.h"
+#include "map/map_state.h"
 #include "platform/render/render_settings.h"
 #include "resource/resource_state.h"
 #include "sdk/sdk_state.h"
@@ -15,6 +16,7 @@ struct ClientState {
   RunStateOwner<HotUpdateState> hotUpdate;
   RunStateOwner<ResourceState> resource;
   RunStateOwner<SdkState> sdk;
+  RunStateOwner<MapState> map;
   // The engine layer's own: current while this state lives (platform/ cannot use RunState).
   render::RenderSettings renderSettings;
 };

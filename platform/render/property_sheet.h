@@ -12,6 +12,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/lua/class_info.h"
+
 namespace ashen::render {
 
 class SampledTexture;
@@ -69,6 +71,9 @@ class PropertySheet {
 
 // Per-renderer values laid over its material's (Get/SetPropertyBlock on a renderer).
 class MaterialPropertyBlock : public PropertySheet {};
+
+// The Lua surface of MaterialPropertyBlock (material_property_block_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const MaterialPropertyBlock*);
 
 // The global shader properties: read by every draw for the names neither the renderer's block
 // nor its material holds.
