@@ -181,7 +181,7 @@ audio::GameObjectId WwiseMgr::idOf(engine::GameObject* object) {
 
 audio::PlayingId WwiseMgr::post(std::string_view name, engine::GameObject* target, audio::EventCallback callback) {
   if (name.empty() || target == nullptr) return 0;
-  Log::Debug("{0}", "PostEvent:" + std::string(name) + "GameObj:" + target->name());
+  Log::Debug("PostEvent:{0}GameObj:{1}", name, target->name());
   return engine_.PostEvent(name, idOf(target), std::move(callback));
 }
 

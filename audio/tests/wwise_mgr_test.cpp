@@ -193,6 +193,19 @@ TEST_F(WwiseMgrTest, ARestartDisposesEverythingAndBuildsItAnew) {
   EXPECT_NE(mgr().PlaySound("Play_Click"), 0u);
 }
 
+TEST_F(WwiseMgrTest, AReadyMadeGlobalObjectGetsTheEmittersAndTheEngine) {
+  mgr().DisposeWwise();
+  auto own = engine::GameObject::Create("OwnAudio");
+  mgr().SetGlobalObject(own.get());
+  mgr().InitWwise();
+  EXPECT_EQ(mgr().mGlobalObject(), own.get());
+  EXPECT_EQ(own->children().size(), 3u);
+  EXPECT_EQ(mgr().mSoundEmitter()->parent(), own.get());
+  mgr().PostEvent("Play_Click");
+  runSeconds(0.1);
+  EXPECT_NEAR(levels(0.02, 0.1).left, kToneRms, 0.01);
+}
+
 TEST_F(WwiseMgrTest, SoundActionsAndTheirErrors) {
   mgr().PostEvent("Play_Loud");
   log_.clear();
