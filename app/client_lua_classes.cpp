@@ -5,6 +5,7 @@
 
 #include "app/ks_game.h"
 #include "app/main.h"
+#include "audio/audio_lua_classes.h"
 #include "hotupdate/hotupdate_lua_classes.h"
 #include "lua/lua_host_lua_classes.h"
 #include "map/map_lua_classes.h"
@@ -54,6 +55,7 @@ lua::ClassList ClientLuaClasses() {
       SdkLuaClasses(),
       PathLuaClasses(),
       MapLuaClasses(),
+      AudioLuaClasses(),
   });
   return kClasses;
 }

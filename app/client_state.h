@@ -3,6 +3,7 @@
 // each part once its subsystem has let go of the old one. A test holds one to start fresh.
 #pragma once
 
+#include "audio/audio_state.h"
 #include "base/run_state.h"
 #include "hotupdate/hot_update_state.h"
 #include "map/map_state.h"
@@ -17,6 +18,7 @@ struct ClientState {
   RunStateOwner<ResourceState> resource;
   RunStateOwner<SdkState> sdk;
   RunStateOwner<MapState> map;
+  RunStateOwner<AudioState> audio;
   // The engine layer's own: current while this state lives (platform/ cannot use RunState).
   render::RenderSettings renderSettings;
 };

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "app/client_lua_classes.h"
+#include "audio/audio_mgr.h"
+#include "audio/wwise_mgr.h"
 #include "lua/x_lua_event.h"
 #include "lua/x_lua_mgr.h"
 #include "base/log.h"
@@ -30,6 +32,9 @@ void KSGame::Awake() {
   lua.DisposeEnv();
   lua.SetClasses(ClientLuaClasses());
   lua.InitEnv();
+  WwiseMgr::GetInst().InitWwise();
+  // Scripts play music and sounds through the AudioMgr beside this component; a restart keeps it.
+  if (gameObject().GetComponent<AudioMgr>() == nullptr) gameObject().AddComponent<AudioMgr>();
   // From here the Lua side runs the game.
   lua.CallScript("Init");
   closeLoading();

@@ -5,6 +5,8 @@
 
 #include "app/game_client_services.h"
 #include "app/ks_game.h"
+#include "audio/audio_mgr.h"
+#include "audio/wwise_mgr.h"
 #include "base/log.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
@@ -114,16 +116,18 @@ std::span<const Main::Step> Main::CheckUpdateOrder() {
 }
 
 std::span<const Main::Step> Main::StopOrder() {
-  static constexpr std::array<Step, 16> kSteps{{
+  static constexpr std::array<Step, 18> kSteps{{
       {"FreezeTime", &Main::freezeTime},
       {"MarkStageRestarting", &Main::markStageRestarting},
       {"BlackenCamera", &Main::blackenCamera},
       {"CleanCache", &Main::cleanTelemetryCache},
       {"MarkRestarted", &Main::markRestarted},
+      {"StopAllSound", &Main::stopAllSound},
       {"StopAllCoroutines", &Main::stopRoutines},
       {"DisposeNetworkManager", &Main::disposeNetwork},
       {"DestroyLuaBehaviour", &Main::destroyLuaBehaviour},
       {"ClearUIObjectFactory", &Main::clearUIObjectFactory},
+      {"DisposeWwise", &Main::disposeWwise},
       {"DestroyKSGame", &Main::destroyGame},
       {"DestroyLuaBehaviourComponent", &Main::destroyLuaBehaviourComponent},
       {"ClearLuaEvents", &Main::clearLuaEvents},
@@ -136,7 +140,7 @@ std::span<const Main::Step> Main::StopOrder() {
 }
 
 std::span<const Main::Step> Main::StartAgainOrder() {
-  static constexpr std::array<Step, 11> kSteps{{
+  static constexpr std::array<Step, 12> kSteps{{
       {"RemoveUIPackages", &Main::removeUIPackages},
       {"ReloadResources", &Main::reloadResourcesOnFreshState},
       {"LogRestartStage", &Main::logRestartStage},
@@ -145,6 +149,7 @@ std::span<const Main::Step> Main::StartAgainOrder() {
       {"RestoreCountry", &Main::restoreCountry},
       {"DisposeUIStage", &Main::disposeUIStage},
       {"ReCreateLua", &Main::recreateLua},
+      {"InitWwise", &Main::initWwise},
       {"RecreateUIStage", &Main::recreateUIStage},
       {"ResumeTime", &Main::resumeTime},
       {"ScheduleDelayCheckUpdate", &Main::scheduleUpdateCheck},
@@ -309,6 +314,12 @@ void Main::destroyLuaBehaviour() {
 
 void Main::clearUIObjectFactory() { ui::UIObjectFactory::Clear(); }
 
+void Main::stopAllSound() {
+  if (auto* audio = AudioMgr::Instance()) audio->StopAllSound();
+}
+
+void Main::disposeWwise() { WwiseMgr::GetInst().DisposeWwise(); }
+
 void Main::destroyGame() {
   if (auto* game = gameObject().GetComponent<KSGame>()) engine::GameObject::DestroyImmediate(game);
 }
@@ -367,6 +378,8 @@ void Main::disposeUIStage() {
 }
 
 void Main::recreateLua() { XLuaMgr::ReCreate(); }
+
+void Main::initWwise() { WwiseMgr::GetInst().InitWwise(); }
 
 void Main::recreateUIStage() {
   ui::UIRoot& stage = ui::UIRoot::Instance();

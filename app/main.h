@@ -113,10 +113,12 @@ class Main : public UpdateHost {
   void blackenCamera();
   void cleanTelemetryCache();
   void markRestarted();
+  void stopAllSound();
   void stopRoutines();
   void disposeNetwork();
   void destroyLuaBehaviour();
   void clearUIObjectFactory();
+  void disposeWwise();
   void destroyGame();
   void destroyLuaBehaviourComponent();
   void clearLuaEvents();
@@ -133,6 +135,7 @@ class Main : public UpdateHost {
   void renewHotUpdateState();
   void disposeUIStage();
   void recreateLua();
+  void initWwise();
   void recreateUIStage();
   void resumeTime();
   void scheduleUpdateCheck();

@@ -49,6 +49,9 @@ void configure(const host::PlayerOptions& options) {
   engine::Application::SetStreamingAssetsPath(std::filesystem::absolute(options.inAppPath));
   engine::Application::SetPlatformName(options.platform);
   engine::Application::SetExtraCaFile(options.caFile);
+  if (!options.audioCaptureFile.empty()) {
+    engine::Application::SetAudioCaptureFile(std::filesystem::absolute(options.audioCaptureFile));
+  }
   engine::Screen::SetSize(options.screenWidth, options.screenHeight);
   Log::SetIsLogFile(options.logFile);
 }

@@ -26,6 +26,8 @@ constexpr const char* kUsage =
     "  --host-script FILE  the desktop host's answers to native calls (README: Desktop host script)\n"
     "  --capture DIR       write the main camera's view as PNG files into DIR (at quit by default)\n"
     "  --capture-every N   with --capture: every N frames instead\n"
+    "  --audio-capture FILE write the audio mix to the WAV file FILE, on the game clock, instead of the\n"
+    "                      sound device\n"
     "  --version           print the player's version and the content versions it reads\n"
     "  --help              print this text\n"
     "\n"
@@ -106,6 +108,8 @@ std::variant<PlayerOptions, ParseFailure> ParsePlayerOptions(int argc, const cha
       if (!options.answer) return failure("--answer takes retry, left, right or a button number");
     } else if (arg == "--capture") {
       options.captureFolder = args[++i];
+    } else if (arg == "--audio-capture") {
+      options.audioCaptureFile = args[++i];
     } else if (arg == "--capture-every") {
       const std::string_view text = args[++i];
       const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), options.captureEveryFrames);

@@ -39,6 +39,8 @@ struct PlayerOptions {
   std::filesystem::path captureFolder;
   // Capture every this many frames; 0 captures once, at quit.
   int captureEveryFrames = 0;
+  // Where the audio mix is written as a WAV file; empty: to the sound device.
+  std::filesystem::path audioCaptureFile;
 };
 
 // The options, or the text to print (help or an error) and the exit status.

@@ -30,7 +30,8 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
                          "CustomPathType", "CustomPathPointType", "CustomPathUtilities", "BezierUtilities", "Bezier", "CustomPath",
                          "CustomPathPointData", "CustomPathData", "PathTweener", "PathTweenerManager", "AnimationCurve",
                          "MaterialPropertyBlock", "CreateFogTexture", "TerritoryGen", "LightParameter",
-                         "LightShadowParameter", "BackgroundParameter"));
+                         "LightShadowParameter", "BackgroundParameter",
+                         "EAudioType", "VolumeParam", "AudioMgr", "WwiseAPI", "WwiseTool"));
 }
 
 }  // namespace

@@ -283,13 +283,15 @@ TEST_F(MainTest, TheLastMainTakesTheResourcesDown) {
 TEST_F(MainTest, StoppingAndStartingAgainClearTheLuaHostAndTheUIStageInTheirOrder) {
   EXPECT_THAT(names(Main::StopOrder()),
               ElementsAre("FreezeTime", "MarkStageRestarting", "BlackenCamera", "CleanCache", "MarkRestarted",
-                          "StopAllCoroutines",
-                          "DisposeNetworkManager", "DestroyLuaBehaviour", "ClearUIObjectFactory", "DestroyKSGame",
+                          "StopAllSound", "StopAllCoroutines",
+                          "DisposeNetworkManager", "DestroyLuaBehaviour", "ClearUIObjectFactory", "DisposeWwise",
+                          "DestroyKSGame",
                           "DestroyLuaBehaviourComponent", "ClearLuaEvents", "ClearAnimationEvents",
                           "UnRegisteEvent", "ClearReportExtrasData", "ResetLoadingTip"));
   EXPECT_THAT(names(Main::StartAgainOrder()),
               ElementsAre("RemoveUIPackages", "ReloadResources", "LogRestartStage", "CloseLoading",
-                          "RenewHotUpdateState", "RestoreCountry", "DisposeUIStage", "ReCreateLua", "RecreateUIStage",
+                          "RenewHotUpdateState", "RestoreCountry", "DisposeUIStage", "ReCreateLua", "InitWwise",
+                          "RecreateUIStage",
                           "ResumeTime", "ScheduleDelayCheckUpdate"));
   EXPECT_THAT(names(Main::DestroyOrder()), ElementsAre("WriteNotice", "DisposeResources", "DisposeNetworkManager",
                                                        "ClearLuaEvents", "ClearAnimationEvents"));
@@ -461,6 +463,7 @@ class InAppLua {
               ("main_test_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
     std::filesystem::create_directories(root_ / "Lua");
+    writeAudioContent();
     previous_ = engine::Application::streamingAssetsPath();
     engine::Application::SetStreamingAssetsPath(root_);
   }
@@ -470,6 +473,15 @@ class InAppLua {
   }
   InAppLua(const InAppLua&) = delete;
   InAppLua& operator=(const InAppLua&) = delete;
+
+  // What a game's content carries for its audio: the start-up settings and the bank they name.
+  void writeAudioContent() const {
+    const auto banks = root_ / "Bundles/Android/SoundBanks";
+    std::filesystem::create_directories(banks);
+    std::ofstream(banks / "AudioInitSettings.json") << R"({"init_bank": "Init"})";
+    std::ofstream(banks / "AudioInitSettings_Android.json") << "{}";
+    std::ofstream(banks / "Init.json") << R"({"name": "Init"})";
+  }
 
   void Write(const std::string& module, const std::string& source) const {
     const auto path = root_ / "Lua" / (module + ".lua");

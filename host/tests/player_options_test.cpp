@@ -23,7 +23,8 @@ std::variant<PlayerOptions, ParseFailure> parse(std::vector<const char*> args) {
 TEST(PlayerOptions, ReadsEveryOption) {
   const auto parsed = parse({"--in-app", "pkg.apk", "--documents", "docs", "--fast", "--quit-after", "2.5", "--screen",
                              "720x1280", "--platform", "Windows", "--log-file", "--answer", "right", "--ca-file",
-                             "certs/ca.pem", "--touch-script", "taps.txt", "--window", "320x480"});
+                             "certs/ca.pem", "--touch-script", "taps.txt", "--window", "320x480", "--audio-capture",
+                             "mix.wav"});
   ASSERT_TRUE(std::holds_alternative<PlayerOptions>(parsed));
   const auto& options = std::get<PlayerOptions>(parsed);
   EXPECT_EQ(options.inAppPath, "pkg.apk");
@@ -38,6 +39,7 @@ TEST(PlayerOptions, ReadsEveryOption) {
   EXPECT_EQ(options.caFile, "certs/ca.pem");
   EXPECT_EQ(options.touchScript, "taps.txt");
   EXPECT_EQ(options.window, (PlayerOptions::WindowSize{320, 480}));
+  EXPECT_EQ(options.audioCaptureFile, "mix.wav");
 }
 
 TEST(PlayerOptions, TheWindowIsOffByDefaultAndItsSizeIsOptional) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <numbers>
 #include <system_error>
@@ -46,15 +45,6 @@ std::pair<float, float> ChannelGains(float pan) {
   return {std::min(1.0f, root2 * std::cos(angle)), std::min(1.0f, root2 * std::sin(angle))};
 }
 
-std::optional<std::string> ReadText(const std::filesystem::path& file, std::uintmax_t limit) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error || size > limit) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) return std::nullopt;
-  return text;
-}
 
 }  // namespace
 
@@ -67,7 +57,8 @@ AudioResult AudioEngine::Init(const AudioSettings& settings) {
   }
   settings_ = settings;
   random_.seed(settings.randomSeed);
-  if (!settings.captureFile.empty()) {
+  capture_ = settings.capture;
+  if (!capture_ && !settings.captureFile.empty()) {
     capture_ = WavCapture::Open(settings.captureFile);
     if (!capture_) {
       LogError("cannot write the capture file " + settings.captureFile.string());
@@ -136,15 +127,13 @@ std::size_t AudioEngine::Step(std::size_t frames) {
 // ---- banks
 
 AudioResult AudioEngine::SetBasePath(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_directory(path, error)) return AudioResult::Failure;
+  if (!files().IsFolder(path)) return AudioResult::Failure;
   basePath_ = path;
   return AudioResult::Success;
 }
 
 AudioResult AudioEngine::AddBasePath(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_directory(path, error)) return AudioResult::Failure;
+  if (!files().IsFolder(path)) return AudioResult::Failure;
   if (std::find(addedPaths_.begin(), addedPaths_.end(), path) == addedPaths_.end()) addedPaths_.push_back(path);
   return AudioResult::Success;
 }
@@ -160,21 +149,20 @@ std::optional<std::filesystem::path> AudioEngine::FindBank(std::string_view name
   if (basePath_) paths.push_back(*basePath_);
   paths.insert(paths.end(), addedPaths_.begin(), addedPaths_.end());
   for (const auto& path : paths) {
-    std::error_code error;
     const auto file = path / (std::string(name) + ".json");
-    if (std::filesystem::is_regular_file(file, error)) return file;
+    if (files().IsFile(file)) return file;
   }
   return std::nullopt;
 }
 
 std::shared_ptr<AudioEngine::Bank> AudioEngine::ReadBank(const std::filesystem::path& file,
                                                          std::string& problem) const {
-  const std::optional<std::string> text = ReadText(file, kMaxBankBytes);
-  if (!text) {
+  const auto bytes = files().Read(file, kMaxBankBytes);
+  if (!bytes) {
     problem = "cannot read it (or it is larger than " + std::to_string(kMaxBankBytes) + " bytes)";
     return nullptr;
   }
-  BankParse parse = ParseBank(*text);
+  BankParse parse = ParseBank(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   if (auto* failure = std::get_if<std::string>(&parse)) {
     problem = *failure;
     return nullptr;
@@ -184,7 +172,11 @@ std::shared_ptr<AudioEngine::Bank> AudioEngine::ReadBank(const std::filesystem::
   std::unordered_map<std::string, std::shared_ptr<const PcmMedia>> media;
   for (const MediaDescription& item : bank->description.media) {
     const auto folder = item.voice ? file.parent_path() / settings_.language : file.parent_path();
-    MediaRead read = ReadMediaFile(folder / item.file);
+    const auto path = folder / item.file;
+    const auto mediaBytes = files().Read(path, kMaxMediaFileBytes);
+    MediaRead read = mediaBytes ? ReadMedia(*mediaBytes)
+                                : MediaRead("cannot read " + path.string() + " (or it is larger than " +
+                                            std::to_string(kMaxMediaFileBytes) + " bytes)");
     if (auto* failure = std::get_if<std::string>(&read)) {
       problem = "media \"" + item.name + "\" (" + item.file + "): " + *failure;
       return nullptr;

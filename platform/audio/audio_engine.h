@@ -17,6 +17,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/audio/audio_files.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/audio_types.h"
 #include "platform/audio/mixer.h"
@@ -44,10 +45,15 @@ struct AudioSettings {
   Output output = Output::Device;
   // When set, everything rendered is also written to this WAV file.
   std::filesystem::path captureFile;
+  // Instead of captureFile: a capture its owner keeps open, so that engines started one after
+  // another (a restart) write one file.
+  std::shared_ptr<WavCapture> capture;
   std::string language = "English(US)";
   PanningRule panning = PanningRule::Speakers;
   // Random containers draw from a generator with this seed, so a run can be repeated.
   std::uint32_t randomSeed = 1;
+  // Where bank paths are looked up and banks and media read; null: the file system.
+  std::shared_ptr<const AudioFiles> files;
 };
 
 class AudioEngine {
@@ -161,6 +167,7 @@ class AudioEngine {
   };
 
   void Render(std::span<float> out);
+  const AudioFiles& files() const { return settings_.files ? *settings_.files : AudioFiles::Disk(); }
   std::optional<std::filesystem::path> FindBank(std::string_view name) const;
   std::shared_ptr<Bank> ReadBank(const std::filesystem::path& file, std::string& problem) const;
   void Index(const std::shared_ptr<Bank>& bank);
@@ -185,7 +192,7 @@ class AudioEngine {
 
   AudioSettings settings_;
   std::unique_ptr<Mixer> mixer_;
-  std::unique_ptr<WavCapture> capture_;
+  std::shared_ptr<WavCapture> capture_;
   std::unique_ptr<PlaybackDevice> device_;
   std::vector<float> stepBuffer_;
 

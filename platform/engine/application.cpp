@@ -12,6 +12,7 @@ struct State {
   std::filesystem::path streamingAssetsPath;
   std::string platformName = "Android";
   std::filesystem::path extraCaFile;
+  std::filesystem::path audioCaptureFile;
 #ifdef NDEBUG
   bool debugBuild = false;
 #else
@@ -37,6 +38,8 @@ const std::string& Application::platformName() { return state().platformName; }
 void Application::SetPlatformName(std::string name) { state().platformName = std::move(name); }
 const std::filesystem::path& Application::extraCaFile() { return state().extraCaFile; }
 void Application::SetExtraCaFile(std::filesystem::path path) { state().extraCaFile = std::move(path); }
+const std::filesystem::path& Application::audioCaptureFile() { return state().audioCaptureFile; }
+void Application::SetAudioCaptureFile(std::filesystem::path path) { state().audioCaptureFile = std::move(path); }
 bool Application::isDebugBuild() { return state().debugBuild; }
 void Application::SetDebugBuild(bool debug) { state().debugBuild = debug; }
 int Application::targetFrameRate() { return state().targetFrameRate; }

@@ -26,6 +26,11 @@ class Application {
   static const std::filesystem::path& extraCaFile();
   static void SetExtraCaFile(std::filesystem::path path);
 
+  // Where the audio mix is written as a WAV file, rendered on the engine clock; empty: the
+  // mix goes to the sound device in real time.
+  static const std::filesystem::path& audioCaptureFile();
+  static void SetAudioCaptureFile(std::filesystem::path path);
+
   static bool isDebugBuild();
   static void SetDebugBuild(bool debug);
 

@@ -55,6 +55,16 @@ void WriteFile(const fs::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
 }
 
+// The files under a folder (the audio start makes its empty bank folders there).
+std::vector<fs::path> FilesUnder(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file()) files.push_back(it->path());
+  }
+  return files;
+}
+
 std::string Trimmed(const std::optional<std::string>& text) {
   if (!text) return "(none)";
   const auto last = text->find_last_not_of(" \t\r\n");
@@ -193,7 +203,7 @@ TEST_F(LaunchFlowTest, AFreshInstallWithNoUpdateEntersOnThePackedContent) {
   EXPECT_TRUE(rig_->files()->requests().empty()) << "nothing is fetched when the content is current";
   EXPECT_EQ(Trimmed(ReadFile(Document("transfered_version.txt"))), rig_->inAppVersion());
   EXPECT_EQ(Trimmed(ReadFile(Document("version.txt"))), rig_->inAppVersion());
-  EXPECT_FALSE(fs::exists(Document("Bundles")));
+  EXPECT_TRUE(FilesUnder(Document("Bundles")).empty()) << "nothing is written to the document bundle folder";
   EXPECT_EQ(launch.exitStatus, 0);
 }
 

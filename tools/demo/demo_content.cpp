@@ -1,6 +1,9 @@
 #include "tools/demo/demo_content.h"
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <numbers>
 #include <iostream>
 #include <sstream>
 #include <system_error>
@@ -18,6 +21,45 @@ namespace fs = std::filesystem;
 constexpr const char* kConfigPath = "config.json";
 constexpr const char* kBundleResources = "Assets/BundleResources";
 constexpr const char* kTextFolder = "Text";
+constexpr const char* kSoundFolder = "SoundBanks";
+
+// The bank's media: tones made when the content is packed, so that no media is committed.
+struct Tone {
+  const char* file;
+  double hz;
+  int ms;
+  // How fast the tone dies away (per second); 0 holds it, for media that loops.
+  double decay;
+};
+constexpr Tone kTones[] = {{"music.wav", 220.0, 2000, 0.0}, {"click.wav", 880.0, 120, 30.0}};
+
+void PutLittleEndian(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+// 16-bit mono PCM at 48 kHz; a whole number of periods, so that a looping tone joins up.
+std::string ToneWav(const Tone& tone) {
+  constexpr int kRate = 48000;
+  const auto frames = static_cast<std::uint32_t>(kRate * tone.ms / 1000);
+  std::string wav = "RIFF";
+  PutLittleEndian(wav, 36 + frames * 2, 4);
+  wav += "WAVEfmt ";
+  PutLittleEndian(wav, 16, 4);
+  PutLittleEndian(wav, 1, 2);
+  PutLittleEndian(wav, 1, 2);
+  PutLittleEndian(wav, kRate, 4);
+  PutLittleEndian(wav, kRate * 2, 4);
+  PutLittleEndian(wav, 2, 2);
+  PutLittleEndian(wav, 16, 2);
+  wav += "data";
+  PutLittleEndian(wav, frames * 2, 4);
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double level = 0.5 * std::exp(-tone.decay * t) * std::sin(2.0 * std::numbers::pi * tone.hz * t);
+    PutLittleEndian(wav, static_cast<std::uint32_t>(static_cast<std::int16_t>(std::lround(level * 32767.0))), 2);
+  }
+  return wav;
+}
 
 std::optional<std::string> ReadText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -66,7 +108,8 @@ ContentSources ContentSources::Demo() {
   return {.older = source / "content",
           .newerChanges = source / "update",
           .protocolSchema = ASHEN_DEMO_SCHEMA,
-          .bundles = source / "bundles"};
+          .bundles = source / "bundles",
+          .sound = source / "sound"};
 }
 
 std::optional<std::string> DemoContent::VersionOf(const fs::path& folder) {
@@ -101,9 +144,20 @@ bool DemoContent::MakeBundleFolder(const fs::path& folder, bool newer) const {
   const packer::PackReport report =
       packer::Pack({.sourceRoot = sourceTree, .outputRoot = packed, .platform = kPlatform});
   for (const std::string& error : report.errors) std::cerr << "ashen-demo: bundles: " << error << "\n";
-  return report.ok() && CopyTree(packed / "Bundles" / kPlatform, folder) &&
+  return report.ok() && CopyTree(packed / "Bundles" / kPlatform, folder) && WriteSoundBank(folder / kSoundFolder) &&
          CopyTree(sources_.older / kTextFolder, folder / kTextFolder) &&
          (!newer || CopyTree(sources_.newerChanges / kTextFolder, folder / kTextFolder));
+}
+
+bool DemoContent::WriteSoundBank(const fs::path& folder) const {
+  if (sources_.sound.empty()) return true;
+  if (!CopyTree(sources_.sound, folder)) return false;
+  for (const Tone& tone : kTones) {
+    std::ofstream out(folder / tone.file, std::ios::binary);
+    out << ToneWav(tone);
+    if (!out) return false;
+  }
+  return true;
 }
 
 bool DemoContent::PackInApp(const InAppPackage& what, const fs::path& package, const fs::path& scratch) const {

@@ -39,6 +39,9 @@ struct ContentSources {
   std::filesystem::path protocolSchema;
   // The bundle source tree (the folder holding "Assets/BundleResources/").
   std::filesystem::path bundles;
+  // The sound bank's texts (the bank and its start-up settings); its tones are generated into
+  // the bundle folder's "SoundBanks/" beside them. Empty for no sound.
+  std::filesystem::path sound{};
 
   // The demo content of this source tree, with the schema compiled from it by the build.
   static ContentSources Demo();
@@ -67,6 +70,7 @@ class DemoContent {
   std::optional<std::string> ConfigWith(const ServerAddresses& servers, const std::string& stage) const;
   // The packed bundles and the texts of the older or the newer content as one bundle folder.
   bool MakeBundleFolder(const std::filesystem::path& folder, bool newer) const;
+  bool WriteSoundBank(const std::filesystem::path& folder) const;
 
   ContentSources sources_;
 };

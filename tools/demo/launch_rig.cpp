@@ -184,7 +184,8 @@ std::vector<std::string> LaunchRig::PlayerArguments(const PlayerRun& run) const 
                                      "--documents", work_.documents().string(),
                                      "--platform",  DemoContent::kPlatform,
                                      "--log-file",  "--answer",
-                                     "retry"};
+                                     "retry",       "--audio-capture",
+                                     work_.audioCapture().string()};
   if (run.fast) arguments.emplace_back("--fast");
   arguments.insert(arguments.end(), run.extraFlags.begin(), run.extraFlags.end());
   return arguments;

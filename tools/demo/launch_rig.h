@@ -28,6 +28,8 @@ struct WorkFolder {
   std::filesystem::path package() const { return root / "ashen-demo.apk"; }
   std::filesystem::path documents() const { return root / "documents"; }
   std::filesystem::path served() const { return root / "served"; }
+  // What the player's audio mixer played, as a WAV file.
+  std::filesystem::path audioCapture() const { return root / "mix.wav"; }
   std::filesystem::path olderBundles() const { return root / "in-app-bundles"; }
   std::filesystem::path newerBundles() const { return root / "served-bundles"; }
 };

@@ -68,7 +68,8 @@ void PrintSummary(const LaunchEvidence& evidence, const std::vector<StepResult>&
   if (keep) {
     std::cout << "Document folder: " << work.documents().string() << "\n"
               << "Logs: " << (work.documents() / "logs").string() << "\n"
-              << "In-app package: " << work.package().string() << "\n";
+              << "In-app package: " << work.package().string() << "\n"
+              << "Audio mix: " << work.audioCapture().string() << " (measure it: sox FILE -n stat)\n";
   } else {
     std::cout << "Document folder and logs removed (run with --keep to keep " << work.root.string() << ")\n";
   }
@@ -77,7 +78,8 @@ void PrintSummary(const LaunchEvidence& evidence, const std::vector<StepResult>&
 int Run(const DemoOptions& options) {
   const auto rig = LaunchRig::Create({
       .client = options.client,
-      .content = {options.contentSource, options.updateSource, options.protocolSchema, ContentSources::Demo().bundles},
+      .content = {options.contentSource, options.updateSource, options.protocolSchema, ContentSources::Demo().bundles,
+                  ContentSources::Demo().sound},
       .gateUrl = options.gateUrl,
       .hotupdateUrl = options.hotupdateUrl,
       .gameServer = options.gameServer,
