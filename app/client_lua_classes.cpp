@@ -5,15 +5,19 @@
 
 #include "app/ks_game.h"
 #include "app/main.h"
+#include "camera/camera_lua_classes.h"
 #include "hotupdate/hotupdate_lua_classes.h"
 #include "lua/lua_host_lua_classes.h"
 #include "net/net_lua_classes.h"
 #include "path/path_lua_classes.h"
 #include "platform/bundle/bundle_lua_classes.h"
 #include "platform/engine/engine_lua_classes.h"
+#include "platform/gesture/gesture_lua_classes.h"
 #include "platform/lua/stack.h"
 #include "platform/physics2d/physics2d_lua_classes.h"
 #include "platform/render/render_lua_classes.h"
+#include "platform/tween/tween_lua_classes.h"
+#include "platform/vcam/vcam_lua_classes.h"
 #include "resource/resource_lua_classes.h"
 #include "sdk/sdk_lua_classes.h"
 #include "ui/ui_lua_classes.h"
@@ -52,6 +56,10 @@ lua::ClassList ClientLuaClasses() {
       UiLuaClasses(),
       SdkLuaClasses(),
       PathLuaClasses(),
+      tween::TweenLuaClasses(),
+      gesture::GestureLuaClasses(),
+      vcam::VcamLuaClasses(),
+      CameraLuaClasses(),
   });
   return kClasses;
 }

@@ -30,6 +30,7 @@
 #include "platform/engine/engine.h"
 #include "platform/log/engine_log.h"
 #include "platform/engine/game_object.h"
+#include "platform/gesture/gesture_input.h"
 #include "platform/render/camera.h"
 #include "platform/ui/font_manager.h"
 #include "platform/ui/ui_object_factory.h"

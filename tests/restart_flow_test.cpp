@@ -17,6 +17,7 @@
 #include "lua/x_lua_mgr.h"
 #include "platform/bundle/scene_object_template.h"
 #include "platform/engine/game_object.h"
+#include "platform/gesture/gesture_input.h"
 #include "platform/ui/dynamic_font.h"
 #include "platform/ui/font_manager.h"
 #include "platform/ui/ui_package.h"
@@ -32,7 +33,7 @@ namespace {
 using testing::kFrame;
 using testing::kHud;
 
-struct GestureInput final : engine::Component {};
+using gesture::GestureInput;
 
 class RestartFlowTest : public testing::ClientFlowTest {
  protected:
@@ -52,7 +53,7 @@ TEST_F(RestartFlowTest, ARestartTearsTheFirstWorldDownChecksAgainASecondLaterAnd
   enterTheGame();
   EXPECT_FALSE(Lua<bool>("entry.restarted"));
   auto* gesture = engine::GameObject::Create("Gestures")->AddComponent<GestureInput>();
-  main->GestureInput = gesture->weak<engine::Component>();
+  main->GestureInput = gesture->weak<GestureInput>();
 
   // What the first world holds: an asset with its material's bundle, and the bundles its
   // scripts came from.
