@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "base/log.h"
 #include "camera/camera_copy.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -431,6 +432,11 @@ void CameraController::SetDragLimit(float ux, float uy, float lx, float ly) {
 
 void CameraController::UpdateInnerBox(const glm::vec3& posA, const glm::vec3& posB, const glm::vec3& posC) {
   const float len = std::sqrt((posA.x - posB.x) * (posA.x - posB.x) + (posA.z - posB.z) * (posA.z - posB.z));
+  // Two corners on one spot give no rotation: a box of NaNs would block every later drag step.
+  if (!(len > 0) || !std::isfinite(len)) {
+    Log::Warning("UpdateInnerBox: the first two corners coincide; the drag box is kept as it was");
+    return;
+  }
   dragLimitCos_ = (posA.x - posB.x) / len;
   dragLimitSin_ = (posA.z - posB.z) / len;
   mCameraSetting->boxRange = {u(posC), v(posC), u(posA), v(posA)};

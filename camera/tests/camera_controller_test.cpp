@@ -22,6 +22,7 @@
 #include "platform/gesture/gesture_input.h"
 #include "platform/render/camera.h"
 #include "platform/vcam/virtual_camera.h"
+#include "tests/support/log_capture.h"
 
 namespace ashen {
 namespace {
@@ -65,6 +66,7 @@ class CameraControllerTest : public ::testing::Test {
     engine.Step(kFrame);
   }
 
+  testing::LogCapture log;
   engine::Engine engine;
   render::Camera* camera = nullptr;
   CameraController* controller = nullptr;
@@ -184,6 +186,13 @@ TEST_F(CameraControllerTest, ARotatedInnerBoxIsSetUpFromThreeCorners) {
   // u = 0.8x + 0.6z, v = 0.8z - 0.6x.
   EXPECT_THAT(controller->mCameraSetting->boxRange,
               ::testing::Pointwise(::testing::FloatNear(kTolerance), std::vector<float>{3, 4, 5, 0}));
+
+  // Corners that coincide in x and z keep the box and its rotation: NaNs would block every step.
+  controller->UpdateInnerBox({1, 0, 1}, {1, 9, 1}, {0, 0, 5});
+  EXPECT_NEAR(controller->DragLimitCos(), 0.8f, kTolerance);
+  EXPECT_THAT(controller->mCameraSetting->boxRange,
+              ::testing::Pointwise(::testing::FloatNear(kTolerance), std::vector<float>{3, 4, 5, 0}));
+  EXPECT_TRUE(log.contains("UpdateInnerBox: the first two corners coincide; the drag box is kept as it was"));
 }
 
 TEST_F(CameraControllerTest, OuterDragStepsDropTheBlockedWorldAxisOfBothDirections) {
