@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/bundle/data_asset.h"
+
 namespace ashen {
 namespace {
 
@@ -82,6 +84,11 @@ std::shared_ptr<CameraSetting> CameraSetting::FromJson(const nlohmann::json& doc
     if (const auto found = document.find(name); found != document.end()) Read(*found, field);
   });
   return setting;
+}
+
+std::shared_ptr<CameraSetting> CameraSetting::FromAsset(const bundle::DataAsset& asset) {
+  if (asset.kind() != "CameraSetting") return nullptr;
+  return FromJson(asset.fields());
 }
 
 nlohmann::json CameraSetting::ToJson() const {

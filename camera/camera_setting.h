@@ -12,6 +12,10 @@
 
 #include "platform/lua/class_info.h"
 
+namespace ashen::bundle {
+class DataAsset;
+}
+
 namespace ashen {
 
 class CameraSetting : public std::enable_shared_from_this<CameraSetting> {
@@ -54,6 +58,8 @@ class CameraSetting : public std::enable_shared_from_this<CameraSetting> {
   // member of the wrong kind.
   static std::shared_ptr<CameraSetting> FromJson(const nlohmann::json& document);
   nlohmann::json ToJson() const;
+  // The record of a data asset of kind "CameraSetting"; null for an asset of another kind.
+  static std::shared_ptr<CameraSetting> FromAsset(const bundle::DataAsset& asset);
 };
 
 // The Lua surface of the record (camera_setting_lua.cpp).

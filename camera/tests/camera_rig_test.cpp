@@ -16,6 +16,7 @@
 #include "camera/camera_setting.h"
 #include "camera/custom_virtual_camera.h"
 #include "lua/tests/lua_host_fixture.h"
+#include "platform/bundle/codecs/data_asset_codec.h"
 #include "platform/engine/input.h"
 #include "platform/engine/input_touch_script.h"
 #include "platform/engine/screen.h"
@@ -107,6 +108,13 @@ TEST(CameraSettingAsset, ADocumentGivesEveryFieldAndALeftOutOneKeepsItsDefault) 
   EXPECT_FLOAT_EQ(partial->InnerZoomSpeed, 2.5f);
   EXPECT_EQ(partial->vtl, glm::vec3(0, 1, 0));
   EXPECT_THROW(CameraSetting::FromJson(nlohmann::json{{"vmd", {1, 2}}}), nlohmann::json::exception);
+
+  // As packed into a bundle: a data asset of its kind.
+  const auto asset = bundle::DataAssetCodec::Decode("Map/CameraSetting.asset",
+                                                    bundle::DataAssetCodec::Encode("CameraSetting", original.ToJson()));
+  EXPECT_EQ(CameraSetting::FromAsset(*asset)->ToJson(), original.ToJson());
+  const auto other = bundle::DataAssetCodec::Decode("Other.asset", bundle::DataAssetCodec::Encode("Other", nlohmann::json::object()));
+  EXPECT_EQ(CameraSetting::FromAsset(*other), nullptr);
 }
 
 class CameraPartsTest : public ::testing::Test {
