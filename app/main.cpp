@@ -6,6 +6,7 @@
 #include "app/game_client_services.h"
 #include "app/ks_game.h"
 #include "base/log.h"
+#include "camera/camera_controller.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
 #include "hotupdate/hot_update_flow.h"
@@ -320,6 +321,8 @@ void Main::destroyLuaBehaviourComponent() {
 
 void Main::clearLuaEvents() {
   XLuaEvent::Clear();
+  // The map camera outlives the Lua environment: its slots would keep the old one alive.
+  if (auto controller = CameraController.lock()) controller->ClearEvents();
   LuaBehaviour::DisposeLuaTable();
 }
 

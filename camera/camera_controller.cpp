@@ -270,6 +270,14 @@ void CameraController::onPinchEnd() {
   if (OnPinchEndEvent) OnPinchEndEvent();
 }
 
+void CameraController::ClearEvents() {
+  MapMoveEvent = nullptr;
+  OnTouchStartEvent = OnTouchDownEvent = OnDragStartEvent = OnDragingEvent = OnDragEndEvent = nullptr;
+  OnClickEvent = OnDoubleClickEvent = OnLongTapEvent = nullptr;
+  OnTouchUpEvent = OnPinchEndEvent = nullptr;
+  OnPinchEvent = nullptr;
+}
+
 // --- switches and zoom --------------------------------------------------------------------------
 
 void CameraController::SetTouchEnable(bool enable) {

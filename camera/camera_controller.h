@@ -111,6 +111,9 @@ class CameraController : public engine::Component {
   void ChangeSceneCamera(bool isInner, const glm::vec3& centerPos);
   void CalculateInnerBox(const glm::vec3& cityPos);
 
+  // Empties MapMoveEvent and the event slots: what Lua put there goes with its environment.
+  void ClearEvents();
+
   // Touch switches.
   void SetTouchEnable(bool enable);
   void CancelTouch();

@@ -114,6 +114,21 @@ TEST_F(RestartFlowTest, AnExecuteRestartFromLuaStopsInsideTheCallAndRebuildsOnTh
   EXPECT_TRUE(Lua<bool>("entry.restarted and entry.leftover == nil"));
 }
 
+// The map camera stays in the scene across the restart; the handlers the first run's scripts gave
+// it must not hold the old Lua environment.
+TEST_F(RestartFlowTest, TheCameraHandlersOfTheFirstRunDoNotBlockTheNewLuaEnvironment) {
+  enterTheGame();
+  XLuaMgr::Instance().DoString(R"(
+    local camera = Client.Main.Instance.CameraController
+    camera.OnDragingEvent = function(v) end
+    camera.OnPinchEvent = function(d) end
+  )");
+  ASSERT_TRUE(Lua<bool>("Client.Main.Instance.CameraController.OnPinchEvent ~= nil"));
+  restartFromLua();
+  EXPECT_TRUE(Lua<bool>("leftover == nil and frames == nil")) << "a new Lua environment";
+  EXPECT_TRUE(Lua<bool>("Client.Main.Instance.CameraController.OnPinchEvent == nil"));
+}
+
 // What the first run's scripts set on the framework's statics does not reach the second run:
 // the restart makes the subsystems' state anew, and only the stored country comes back, as at
 // launch, and the last download fraction stays, as it is never reset. The fields chosen are ones

@@ -75,6 +75,17 @@ TEST_F(CameraRigLuaTest, LuaHandlersHearDragsAndOneThatRaisesDoesNotStopTheNext)
   EXPECT_TRUE(eval<bool>("controller.OnDragingEvent == nil"));
 }
 
+TEST_F(CameraRigLuaTest, ClearingTheEventsLetsTheEnvironmentGo) {
+  lua().DoString(R"(
+    controller.OnPinchEvent = function(d) end
+    controller.OnTouchUpEvent = function() end
+    controller.MapMoveEvent = function(moving) end
+  )");
+  EXPECT_EQ(lua().Env().LiveCallables().size(), 3u);
+  controller->ClearEvents();
+  EXPECT_THAT(lua().Env().LiveCallables(), ::testing::IsEmpty());
+}
+
 TEST_F(CameraRigLuaTest, LuaReadsAndWritesTheSettingFieldByFieldAndCallsTheGeometry) {
   lua().DoString(R"(
     local s = controller.mCameraSetting
