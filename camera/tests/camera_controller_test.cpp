@@ -13,6 +13,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "camera/camera_controller.h"
+#include "camera/camera_copy.h"
 #include "camera/camera_rig.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -20,6 +21,7 @@
 #include "platform/engine/input_touch_script.h"
 #include "platform/engine/screen.h"
 #include "platform/gesture/gesture_input.h"
+#include "platform/physics2d/box_collider_2d.h"
 #include "platform/render/camera.h"
 #include "platform/vcam/virtual_camera.h"
 #include "tests/support/log_capture.h"
@@ -300,6 +302,41 @@ TEST_F(CameraControllerTest, RestartTurnsTouchOffUntilInitCameraAndTheInnerViewC
   engine.Step(kFrame);
   EXPECT_FLOAT_EQ(controller->UI3DCamera.lock()->orthographicSize, 7);
   EXPECT_FLOAT_EQ(controller->BlurBuildCamera.lock()->orthographicSize, 7);
+}
+
+TEST_F(CameraControllerTest, InitCameraMakesTheBillboardCameraCopyTheMapCamera) {
+  auto billboard = engine::GameObject::Create("BillboardCamera");
+  auto* own = billboard->AddComponent<render::Camera>();
+  own->SetEnabled(false);
+  controller->InitCamera(glm::vec3(0.0f));
+  EXPECT_TRUE(own->enabled());
+  const auto* copy = billboard->GetComponent<CameraCopy>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->SyncTransform);
+  EXPECT_EQ(copy->Camera(), controller->MainCamera());
+  engine.Step(kFrame);
+  EXPECT_EQ(billboard->transform().position(), camera->transform().position());
+}
+
+TEST_F(CameraControllerTest, FollowingForcingIntoTheBoxAndCastingTheGround) {
+  auto target = engine::GameObject::Create("Target");
+  target->transform().localPosition = {3, 0, 4};
+  controller->FollowTransform(&target->transform(), {0, 10, -10});
+  engine.Step(kFrame);
+  EXPECT_EQ(bro()->transform().position(), glm::vec3(3, 10, -6));
+  controller->FollowTransform(nullptr, {0, 0, 0});
+  EXPECT_EQ(bro()->Follow(), nullptr);
+
+  controller->UpdateInnerBox({10, 0, 0}, {0, 0, 0}, {-10, 0, 10});
+  EXPECT_EQ(controller->ForceInBox({50, 7, 5}), glm::vec3(3, 7, -6));
+  EXPECT_EQ(controller->isInDragBox(), (std::array<bool, 2>{true, false}));
+
+  glm::vec3 hit{0.0f};
+  EXPECT_FALSE(controller->RayCastGround(glm::vec2(0, 5), hit));
+  EXPECT_EQ(hit, glm::vec3(0, 5, 0));
+  engine::GameObject::Create("Ground")->AddComponent<physics2d::BoxCollider2D>()->SetSize({20, 1});
+  EXPECT_TRUE(controller->RayCastGround(glm::vec3(0, 5, 2), hit));
+  EXPECT_EQ(hit, glm::vec3(0, 5, 2));
 }
 
 }  // namespace
