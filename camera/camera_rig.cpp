@@ -15,14 +15,14 @@
 namespace ashen {
 namespace {
 
-// The virtual cameras look down on the map at 45 degrees, like the map camera they drive.
-const glm::quat kLookDown = glm::angleAxis(glm::radians(45.0f), glm::vec3(1, 0, 0));
+// The virtual cameras look down on the map at 45 degrees.
+constexpr float kLookDownDegrees = 45;
 
 CustomVirtualCamera& MakeVirtualCamera(const std::string& name, engine::GameObject& rig) {
   auto object = engine::GameObject::Create(name, &rig);
   object->SetTag(CustomVirtualCamera::kMainTag);
   object->transform().localPosition = {0, 20, -20};
-  object->transform().localRotation = kLookDown;
+  object->transform().localRotation = glm::angleAxis(glm::radians(kLookDownDegrees), glm::vec3(1, 0, 0));
   auto* camera = object->AddComponent<CustomVirtualCamera>();
   camera->lens.modeOverride = vcam::LensOverride::Orthographic;
   return *camera;
