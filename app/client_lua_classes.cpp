@@ -6,6 +6,7 @@
 #include "app/ks_game.h"
 #include "app/main.h"
 #include "audio/audio_lua_classes.h"
+#include "camera/camera_lua_classes.h"
 #include "hotupdate/hotupdate_lua_classes.h"
 #include "lua/lua_host_lua_classes.h"
 #include "map/map_lua_classes.h"
@@ -13,9 +14,12 @@
 #include "path/path_lua_classes.h"
 #include "platform/bundle/bundle_lua_classes.h"
 #include "platform/engine/engine_lua_classes.h"
+#include "platform/gesture/gesture_lua_classes.h"
 #include "platform/lua/stack.h"
 #include "platform/physics2d/physics2d_lua_classes.h"
 #include "platform/render/render_lua_classes.h"
+#include "platform/tween/tween_lua_classes.h"
+#include "platform/vcam/vcam_lua_classes.h"
 #include "resource/resource_lua_classes.h"
 #include "sdk/sdk_lua_classes.h"
 #include "ui/ui_lua_classes.h"
@@ -56,6 +60,10 @@ lua::ClassList ClientLuaClasses() {
       PathLuaClasses(),
       MapLuaClasses(),
       AudioLuaClasses(),
+      tween::TweenLuaClasses(),
+      gesture::GestureLuaClasses(),
+      vcam::VcamLuaClasses(),
+      CameraLuaClasses(),
   });
   return kClasses;
 }

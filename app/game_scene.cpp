@@ -2,8 +2,11 @@
 
 #include "app/game_restart.h"
 #include "app/main.h"
+#include "camera/camera_controller.h"
+#include "camera/camera_rig.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/gesture/gesture_input.h"
 #include "platform/render/camera.h"
 
 namespace ashen {
@@ -13,8 +16,12 @@ void BuildGameScene(engine::Scene&) {
   // The scene's one camera is its main camera: the view the player captures.
   auto baseCamera = engine::GameObject::Create("BaseCamera", cameraGroup.get());
   baseCamera->SetTag("MainCamera");
-  baseCamera->AddComponent<render::Camera>();
-  engine::GameObject::Create("Main")->AddComponent<Main>();
+  auto* mapCamera = baseCamera->AddComponent<render::Camera>();
+  auto* main = engine::GameObject::Create("Main")->AddComponent<Main>();
+  // The map camera rig drives the base camera; Main hands its controller and gestures to Lua.
+  CameraController& controller = BuildCameraRig(*mapCamera);
+  main->CameraController = controller.weak<CameraController>();
+  main->GestureInput = controller.GestureInput()->weak<gesture::GestureInput>();
 }
 
 void RegisterGameScene() {

@@ -8,6 +8,7 @@
 #include "audio/audio_mgr.h"
 #include "audio/wwise_mgr.h"
 #include "base/log.h"
+#include "camera/camera_controller.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
 #include "hotupdate/hot_update_flow.h"
@@ -32,6 +33,7 @@
 #include "platform/engine/engine.h"
 #include "platform/log/engine_log.h"
 #include "platform/engine/game_object.h"
+#include "platform/gesture/gesture_input.h"
 #include "platform/render/camera.h"
 #include "platform/ui/font_manager.h"
 #include "platform/ui/ui_object_factory.h"
@@ -330,6 +332,8 @@ void Main::destroyLuaBehaviourComponent() {
 
 void Main::clearLuaEvents() {
   XLuaEvent::Clear();
+  // The map camera outlives the Lua environment: its slots would keep the old one alive.
+  if (auto controller = CameraController.lock()) controller->ClearEvents();
   LuaBehaviour::DisposeLuaTable();
 }
 

@@ -20,9 +20,13 @@
 namespace ashen::render {
 class Camera;
 }
+namespace ashen::gesture {
+class GestureInput;
+}
 
 namespace ashen {
 
+class CameraController;
 class LuaBehaviour;
 
 class Main : public UpdateHost {
@@ -74,7 +78,9 @@ class Main : public UpdateHost {
   // True from StopGameService until DelayCheckUpdate has run.
   bool isRestart = false;
   // The touch-gesture input of the scene; PreRestart switches it off.
-  std::weak_ptr<engine::Component> GestureInput;
+  std::weak_ptr<ashen::gesture::GestureInput> GestureInput;
+  // The map camera rig's controller, set by the scene.
+  std::weak_ptr<ashen::CameraController> CameraController;
   std::string Splash = "Splash";
   std::string SplashCanvas = "SplashCanvas";
   std::string SplashRT = "SplashRT";

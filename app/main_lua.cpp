@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "camera/camera_controller.h"
+#include "platform/gesture/gesture_input.h"
 #include "platform/lua/class_binding.h"
 
 namespace ashen {
@@ -29,6 +31,17 @@ void SetSafeArea(const RectFields& fields) {
   Main::sArea = {FieldOf(fields, "x"), FieldOf(fields, "y"), FieldOf(fields, "width"), FieldOf(fields, "height")};
 }
 
+// The scene's components Main holds, as weak handles.
+template <auto Field>
+auto* GetHeld(const Main& main) {
+  return (main.*Field).lock().get();
+}
+
+template <auto Field, typename T>
+void SetHeld(Main& main, T* component) {
+  main.*Field = component == nullptr ? std::weak_ptr<T>() : component->template weak<T>();
+}
+
 }  // namespace
 
 const lua::ClassInfo& LuaClassOf(const Main*) {
@@ -47,6 +60,10 @@ const lua::ClassInfo& LuaClassOf(const Main*) {
       lua::Method<&Main::StopGameService>("StopGameService"),
       lua::Method<&Main::FinishHotUpdate>("FinishHotUpdate"),
       lua::Property<&Main::isRestart>("isRestart"),
+      lua::Property<&GetHeld<&Main::CameraController>, &SetHeld<&Main::CameraController, CameraController>>(
+          "CameraController"),
+      lua::Property<&GetHeld<&Main::GestureInput>, &SetHeld<&Main::GestureInput, gesture::GestureInput>>(
+          "GestureInput"),
   };
   static constexpr lua::ClassInfo kClass = lua::DerivedClass<Main, engine::Component>("Main", kMembers);
   return kClass;

@@ -17,6 +17,7 @@
 #include "lua/x_lua_mgr.h"
 #include "platform/bundle/scene_object_template.h"
 #include "platform/engine/game_object.h"
+#include "platform/gesture/gesture_input.h"
 #include "platform/ui/dynamic_font.h"
 #include "platform/ui/font_manager.h"
 #include "platform/ui/ui_package.h"
@@ -32,7 +33,7 @@ namespace {
 using testing::kFrame;
 using testing::kHud;
 
-struct GestureInput final : engine::Component {};
+using gesture::GestureInput;
 
 class RestartFlowTest : public testing::ClientFlowTest {
  protected:
@@ -52,7 +53,7 @@ TEST_F(RestartFlowTest, ARestartTearsTheFirstWorldDownChecksAgainASecondLaterAnd
   enterTheGame();
   EXPECT_FALSE(Lua<bool>("entry.restarted"));
   auto* gesture = engine::GameObject::Create("Gestures")->AddComponent<GestureInput>();
-  main->GestureInput = gesture->weak<engine::Component>();
+  main->GestureInput = gesture->weak<GestureInput>();
 
   // What the first world holds: an asset with its material's bundle, and the bundles its
   // scripts came from.
@@ -111,6 +112,21 @@ TEST_F(RestartFlowTest, AnExecuteRestartFromLuaStopsInsideTheCallAndRebuildsOnTh
   EXPECT_EQ(engine.time().timeScale(), 1.0);
   enterTheGame();
   EXPECT_TRUE(Lua<bool>("entry.restarted and entry.leftover == nil"));
+}
+
+// The map camera stays in the scene across the restart; the handlers the first run's scripts gave
+// it must not hold the old Lua environment.
+TEST_F(RestartFlowTest, TheCameraHandlersOfTheFirstRunDoNotBlockTheNewLuaEnvironment) {
+  enterTheGame();
+  XLuaMgr::Instance().DoString(R"(
+    local camera = Client.Main.Instance.CameraController
+    camera.OnDragingEvent = function(v) end
+    camera.OnPinchEvent = function(d) end
+  )");
+  ASSERT_TRUE(Lua<bool>("Client.Main.Instance.CameraController.OnPinchEvent ~= nil"));
+  restartFromLua();
+  EXPECT_TRUE(Lua<bool>("leftover == nil and frames == nil")) << "a new Lua environment";
+  EXPECT_TRUE(Lua<bool>("Client.Main.Instance.CameraController.OnPinchEvent == nil"));
 }
 
 // What the first run's scripts set on the framework's statics does not reach the second run:

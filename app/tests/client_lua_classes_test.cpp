@@ -31,7 +31,9 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
                          "CustomPathPointData", "CustomPathData", "PathTweener", "PathTweenerManager", "AnimationCurve",
                          "MaterialPropertyBlock", "CreateFogTexture", "TerritoryGen", "LightParameter",
                          "LightShadowParameter", "BackgroundParameter",
-                         "EAudioType", "VolumeParam", "AudioMgr", "WwiseAPI", "WwiseTool"));
+                         "EAudioType", "VolumeParam", "AudioMgr", "WwiseAPI", "WwiseTool",
+                         "Tween", "Tweens", "GestureInput", "VirtualCamera", "Transposer", "VirtualCameraBrain",
+                         "TouchVector3", "CameraSetting", "CameraController", "CameraCopy", "CustomVirtualCamera"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/bundle/byte_reader.h"
 #include "platform/bundle/codecs/audio_clip_codec.h"
 #include "platform/bundle/codecs/bundle_manifest_codec.h"
+#include "platform/bundle/codecs/data_asset_codec.h"
 #include "platform/bundle/codecs/material_codec.h"
 #include "platform/bundle/codecs/scene_object_template_codec.h"
 #include "platform/bundle/codecs/shader_codec.h"
@@ -49,6 +50,7 @@ constexpr std::pair<ObjectType, Decoder> kDecoders[] = {
     {ObjectType::ShaderVariantCollection, &Parse<ShaderVariantCollectionCodec>},
     {ObjectType::Manifest, &Parse<BundleManifestCodec>},
     {ObjectType::Shader, &Parse<ShaderCodec>},
+    {ObjectType::DataAsset, &Parse<DataAssetCodec>},
 };
 
 }  // namespace

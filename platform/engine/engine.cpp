@@ -10,6 +10,7 @@
 #include "platform/engine/guarded_call.h"
 #include "platform/engine/application.h"
 #include "platform/tween/tween_manager.h"
+#include "platform/vcam/virtual_camera_system.h"
 #include "platform/web/web_client.h"
 
 namespace ashen::engine {
@@ -30,6 +31,7 @@ Engine::~Engine() {
   routines_.StopAllRoutines();
   web_.reset();
   tweens_.reset();
+  vcams_.reset();
   gCurrent = previous_;
 }
 
@@ -43,6 +45,11 @@ bool Engine::HasCurrent() { return gCurrent != nullptr; }
 tween::TweenManager& Engine::tweens() {
   if (!tweens_) tweens_ = std::make_unique<tween::TweenManager>();
   return *tweens_;
+}
+
+vcam::VirtualCameraSystem& Engine::vcams() {
+  if (!vcams_) vcams_ = std::make_unique<vcam::VirtualCameraSystem>();
+  return *vcams_;
 }
 
 web::WebClient& Engine::web() {
@@ -136,6 +143,7 @@ void Engine::Step(double frameSeconds) {
   forEachLiveComponent([](Component& c) { c.Update(); });
   runDelayedCalls();
   if (tweens_) tweens_->Advance(time_.deltaTime(), time_.unscaledDeltaTime());
+  if (vcams_) vcams_->Advance(time_.deltaTime());
   routines_.RunFramePhase();
   forEachLiveComponent([](Component& c) { c.LateUpdate(); });
   routines_.RunEndOfFramePhase();

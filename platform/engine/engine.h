@@ -4,7 +4,7 @@
 //
 // Order of one frame: input fed since the last frame applied, web request states published,
 // queued scene operations, Start of new components, fixed steps, Update, delayed calls, tweens,
-// frame routines, LateUpdate, routines waiting for the end of the frame, end-of-frame destruction.
+// virtual-camera brains, frame routines, LateUpdate, routines waiting for the end of the frame, end-of-frame destruction.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +26,9 @@ class WebClient;
 }
 namespace ashen::tween {
 class TweenManager;
+}
+namespace ashen::vcam {
+class VirtualCameraSystem;
 }
 
 namespace ashen::engine {
@@ -56,6 +59,8 @@ class Engine {
   web::WebClient& web();
   // The tweens this engine's frames advance; made on first use.
   tween::TweenManager& tweens();
+  // The live virtual cameras and the brains this engine's frames advance; made on first use.
+  vcam::VirtualCameraSystem& vcams();
   SceneManager& scenes() { return *scenes_; }
   RoutineScheduler& routines() { return routines_; }
 
@@ -137,6 +142,7 @@ class Engine {
   RandomSource random_;
   std::unique_ptr<web::WebClient> web_;
   std::unique_ptr<tween::TweenManager> tweens_;
+  std::unique_ptr<vcam::VirtualCameraSystem> vcams_;
   std::unique_ptr<SceneManager> scenes_;
   RoutineScheduler routines_;
   Input input_;

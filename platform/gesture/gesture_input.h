@@ -13,6 +13,7 @@
 #include "platform/gesture/gesture.h"
 #include "platform/gesture/gesture_event.h"
 #include "platform/gesture/gesture_recognizer.h"
+#include "platform/lua/class_info.h"
 
 namespace ashen::gesture {
 
@@ -59,5 +60,8 @@ class GestureInput : public engine::Component {
   std::vector<engine::Touch> touches_;
   std::vector<Gesture> notifications_;
 };
+
+// The Lua surface of the gesture component (gesture_input_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const GestureInput*);
 
 }  // namespace ashen::gesture

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/lua/class_info.h"
 #include "platform/tween/ease.h"
 
 namespace ashen::tween {
@@ -127,5 +128,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool killed_ = false;
   bool nested_ = false;
 };
+
+// The Lua surface of tweens (tween_lua.cpp).
+const lua::ClassInfo& LuaClassOf(const Tween*);
 
 }  // namespace ashen::tween

@@ -16,6 +16,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/lua/class_info.h"
 #include "platform/tween/sequence.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/tween/tweener.h"
@@ -46,5 +47,9 @@ Sequence& NewSequence();
 
 // The tweens owned by `target` (SetTarget), killed; returns how many.
 std::size_t KillTweensOf(const void* target, bool complete = false);
+
+// The functions above as Lua sees them: Client.Tweens.
+class TweenFunctions {};
+const lua::ClassInfo& LuaClassOf(const TweenFunctions*);
 
 }  // namespace ashen::tween

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/bundle/codecs/audio_clip_codec.h"
+#include "platform/bundle/codecs/data_asset_codec.h"
 #include "platform/bundle/codecs/material_codec.h"
 #include "platform/bundle/codecs/scene_object_template_codec.h"
 #include "platform/bundle/codecs/shader_variant_collection_codec.h"
@@ -28,9 +29,10 @@ struct KindRule {
 };
 
 // Longer suffixes first, so ".prefab.json" is not taken for a plain ".json" text.
-constexpr std::array<KindRule, 18> kKinds{{
+constexpr std::array<KindRule, 19> kKinds{{
     {".prefab.json", ObjectType::SceneObjectTemplate, true},
     {".mat.json", ObjectType::Material, true},
+    {".asset.json", ObjectType::DataAsset, true},
     {".spriteatlas.json", ObjectType::SpriteAtlas, true},
     {".sprite.json", ObjectType::Sprite, true},
     {".skel.json", ObjectType::SkeletonData, true},
@@ -79,6 +81,7 @@ void checkDecodes(const SourceAsset& asset, const std::vector<std::uint8_t>& pay
     case ObjectType::ShaderVariantCollection: bundle::ShaderVariantCollectionCodec::Decode(name, payload); break;
     case ObjectType::AudioClip: bundle::AudioClipCodec::Decode(name, payload); break;
     case ObjectType::Shader: bundle::ShaderCodec::Decode(name, payload); break;
+    case ObjectType::DataAsset: bundle::DataAssetCodec::Decode(name, payload); break;
     default:
       if (asset.isJson && !nlohmann::json::accept(textOf(payload))) throw std::runtime_error("not JSON");
       break;

@@ -3,6 +3,7 @@
 //
 //   .prefab.json  scene-object template   payload as written ({"root": node})
 //   .mat.json     material                payload as written
+//   .asset.json   data asset              payload as written ({"kind": class, "fields": {...}})
 //   .spriteatlas.json  sprite atlas       payload as written; textures in the same bundle
 //   .sprite.json  sprite                  payload as written; its texture in the same bundle
 //   .skel.json    skeleton data           payload as written

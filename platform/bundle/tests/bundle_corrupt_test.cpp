@@ -134,6 +134,8 @@ TEST(BundleCorrupt, DamagedPayloadsFailOnlyTheirObject) {
       {ObjectType::SceneObjectTemplate, text(R"({"root":{"name":"r","children":[7]}})"), "not an object"},
       {ObjectType::SkeletonData, text(R"({"bounds":[0,0,1,1],"animations":[1]})"), "non-string"},
       {ObjectType::ShaderVariantCollection, text(R"({"variants":{}})"), "not an array"},
+      {ObjectType::DataAsset, text(R"({"kind":"CameraSetting","fields":[1]})"), "\"fields\" is not an object"},
+      {ObjectType::DataAsset, text(R"({"fields":{}})"), "\"kind\" is missing"},
       {ObjectType::Shader, text("#pass P\n#vertex\nvoid main() {}\n"), "shader text refused: pass P lacks a stage"},
       {ObjectType::Manifest, text(R"({"bundles":[{"name":"a","dependencies":[]},{"name":"a","dependencies":[]}]})"),
        "listed twice"},
