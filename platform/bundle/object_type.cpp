@@ -20,6 +20,7 @@ constexpr std::pair<ObjectType, std::string_view> kTypeNames[] = {
     {ObjectType::ShaderVariantCollection, "ShaderVariantCollection"},
     {ObjectType::Manifest, "Manifest"},
     {ObjectType::Shader, "Shader"},
+    {ObjectType::TimelineAsset, "TimelineAsset"},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@ enum class ObjectType : std::uint16_t {
   ShaderVariantCollection = 10,
   Manifest = 11,
   Shader = 12,
+  TimelineAsset = 13,
 };
 
 // False for numbers no packer of this format writes (the reader refuses such entries).
