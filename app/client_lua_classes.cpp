@@ -16,6 +16,7 @@
 #include "platform/render/render_lua_classes.h"
 #include "resource/resource_lua_classes.h"
 #include "sdk/sdk_lua_classes.h"
+#include "timeline/timeline_lua_classes.h"
 #include "ui/ui_lua_classes.h"
 
 namespace ashen {
@@ -52,6 +53,7 @@ lua::ClassList ClientLuaClasses() {
       UiLuaClasses(),
       SdkLuaClasses(),
       PathLuaClasses(),
+      TimelineLuaClasses(),
   });
   return kClasses;
 }
