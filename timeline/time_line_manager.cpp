@@ -58,8 +58,12 @@ bool TimeLineManager::PauseTimeLine(std::int32_t id) {
 }
 
 void TimeLineManager::SetFirstTruckBinding(timeline::PlayableDirector* director, engine::GameObject* target) {
-  if (director == nullptr || target == nullptr) return;
-  TimelineExtensions::SetGenericBinding(director, std::string(kCameraTrackName), target);
+  if (director == nullptr || target == nullptr || !director->playableAsset()) return;
+  for (const auto& output : director->playableAsset()->outputs()) {
+    if (output.streamName != kCameraTrackName) continue;
+    if (output.sourceTrack >= 0) director->SetGenericBinding(static_cast<std::size_t>(output.sourceTrack), target);
+    return;
+  }
 }
 
 void TimeLineManager::FinishEvent() {

@@ -21,11 +21,12 @@ class TimeLineManager : public MonoSingleton<TimeLineManager> {
   // The stream name of the pause-mark track in the authored tutorials.
   static constexpr std::string_view kPauseTrackName = "Pauce";
   // The stream name the virtual-camera package gives its track in the authored timelines.
-  static constexpr std::string_view kCameraTrackName = "Cinemachine Track";
+  static constexpr std::string_view kCameraTrackName = "Virtual Camera Track";
 
   void PlayTimeLine(timeline::PlayableDirector* director, std::int32_t Id);
   // Whether a pause mark with this id stops the timeline.
   bool PauseTimeLine(std::int32_t id);
+  // Binds target to the first output named after the virtual-camera track, and to no other.
   void SetFirstTruckBinding(timeline::PlayableDirector* director, engine::GameObject* target);
   void FinishEvent();
   void ClearFinishEvent();

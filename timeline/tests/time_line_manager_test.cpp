@@ -121,5 +121,20 @@ TEST_F(TimeLineManagerTest, SubscribersAddedFromSeveralThreadsAtOnceAreAllKept) 
   EXPECT_EQ(calls, 1);
 }
 
+TEST_F(TimeLineManagerTest, TheCameraIsBoundToTheFirstCameraOutputOnly) {
+  const std::string camera(TimeLineManager::kCameraTrackName);
+  auto& director = MakeDirector("cut", {2.0,
+                                        timeline::WrapMode::Hold,
+                                        {{"cam1", timeline::TrackKind::VirtualCamera, {}},
+                                         {"cam2", timeline::TrackKind::VirtualCamera, {}}},
+                                        {{camera, 0}, {camera, 1}}});
+  const auto brain = engine::GameObject::Create("Brain");
+  manager.SetFirstTruckBinding(&director, nullptr);
+  EXPECT_EQ(director.GetGenericBinding(0), nullptr);
+  manager.SetFirstTruckBinding(&director, brain.get());
+  EXPECT_EQ(director.GetGenericBinding(0), brain.get());
+  EXPECT_EQ(director.GetGenericBinding(1), nullptr);
+}
+
 }  // namespace
 }  // namespace ashen::timelinetest
