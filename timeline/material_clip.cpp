@@ -1,5 +1,6 @@
 #include "timeline/material_clip.h"
 
+#include "base/log.h"
 #include "platform/timeline/playable_director.h"
 
 namespace ashen {
@@ -36,6 +37,9 @@ std::unique_ptr<timeline::ClipBehaviour> MaterialClip::CreatePlayable(timeline::
   behaviour->curMat = resolver.ResolveMaterial(mat);
   if (engine::GameObject* object = resolver.ResolveObject(render)) {
     if (auto* renderer = object->GetComponent<render::Renderer>()) behaviour->targetRender = renderer->weak<render::Renderer>();
+  }
+  if (!behaviour->curMat || behaviour->targetRender.expired()) {
+    Log::Warning("MaterialClip {0}: {1} or {2} is not bound; the clip changes nothing", name(), render, mat);
   }
   behaviour->key = key;
   behaviour->startValue = startValue;

@@ -1,5 +1,6 @@
 #include "timeline/shake_clip.h"
 
+#include "base/log.h"
 #include "platform/timeline/playable_director.h"
 #include "platform/tween/shake.h"
 #include "timeline/clip_field_limits.h"
@@ -48,7 +49,11 @@ ShakeClip::ShakeClip(const timeline::TimelineClip& clip)
 
 std::unique_ptr<timeline::ClipBehaviour> ShakeClip::CreatePlayable(timeline::PlayableDirector& resolver) {
   auto behaviour = std::make_unique<ShakeBehaviour>();
-  if (engine::GameObject* object = resolver.ResolveObject(target)) behaviour->trans = object->transform().weak_from_this();
+  if (engine::GameObject* object = resolver.ResolveObject(target)) {
+    behaviour->trans = object->transform().weak_from_this();
+  } else {
+    Log::Warning("ShakeClip {0}: nothing is bound to {1}; the clip shakes nothing", name(), target);
+  }
   behaviour->strength = strength;
   behaviour->vibrato = vibrato;
   behaviour->ease = ease;

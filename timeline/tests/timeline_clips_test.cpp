@@ -99,6 +99,20 @@ TEST_F(TimelineClipsTest, AShakeMovesItsTargetForTheClipAndSetsItDownAtTheRestHe
   EXPECT_EQ(camera->transform().position(), glm::vec3(2, 35, 4));
 }
 
+TEST_F(TimelineClipsTest, ClipsWhoseReferencesAreNotBoundAreLoggedAndDoNothing) {
+  auto& director = MakeDirector("unbound", FlowOf(2.0, WrapMode::Hold,
+                                                  {Clip("shake", 0.0, 1.0, "ShakeClip", {{"target", std::string("Cam")}}),
+                                                   Clip("ramp", 0.0, 1.0, "MaterialClip",
+                                                        {{"render", std::string("Body")},
+                                                         {"mat", std::string("Glow")},
+                                                         {"key", std::string("_Glow")}})}));
+  director.Play();
+  RunFrames(10);
+  EXPECT_TRUE(logs.contains("ShakeClip shake: nothing is bound to Cam; the clip shakes nothing"));
+  EXPECT_TRUE(logs.contains("MaterialClip ramp: Body or Glow is not bound; the clip changes nothing"));
+  EXPECT_TRUE(logs.errors().empty());
+}
+
 TEST_F(TimelineClipsTest, AMaterialClipPutsItsMaterialOnAndIsHalfwayAtTheMidpoint) {
   const auto body = engine::GameObject::Create("Body");
   auto* renderer = body->AddComponent<render::MeshRenderer>();
