@@ -22,6 +22,7 @@
 #include "platform/vcam/vcam_lua_classes.h"
 #include "resource/resource_lua_classes.h"
 #include "sdk/sdk_lua_classes.h"
+#include "timeline/timeline_lua_classes.h"
 #include "ui/ui_lua_classes.h"
 
 namespace ashen {
@@ -64,6 +65,7 @@ lua::ClassList ClientLuaClasses() {
       gesture::GestureLuaClasses(),
       vcam::VcamLuaClasses(),
       CameraLuaClasses(),
+      TimelineLuaClasses(),
   });
   return kClasses;
 }

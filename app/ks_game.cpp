@@ -12,6 +12,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "resource/res_mgr.h"
+#include "timeline/timeline_clip_kinds.h"
 
 namespace ashen {
 namespace {
@@ -27,6 +28,8 @@ void KSGame::Awake() {
   gInstance = weak<KSGame>();
   ksGameTrans_ = &transform();
   engine::Engine::Current().scenes().DontDestroyOnLoad(&gameObject());
+  // Before any scene or script plays a timeline, so that its custom clips have their behaviours.
+  RegisterTimelineClips(timeline::ClipKinds::Current());
   // Each boot starts from a fresh Lua environment.
   XLuaMgr& lua = XLuaMgr::Instance();
   lua.DisposeEnv();

@@ -9,7 +9,7 @@
 #include "app/game_scene.h"
 #include "app/ks_game.h"
 #include "app/main.h"
-#include "app/mono_singleton.h"
+#include "base/mono_singleton.h"
 #include "hotupdate/game_version.h"
 #include "lua/x_lua_mgr.h"
 #include "net/network_manager.h"

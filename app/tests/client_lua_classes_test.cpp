@@ -33,7 +33,9 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
                          "LightShadowParameter", "BackgroundParameter",
                          "EAudioType", "VolumeParam", "AudioMgr", "WwiseAPI", "WwiseTool",
                          "Tween", "Tweens", "GestureInput", "VirtualCamera", "Transposer", "VirtualCameraBrain",
-                         "TouchVector3", "CameraSetting", "CameraController", "CameraCopy", "CustomVirtualCamera"));
+                         "TouchVector3", "CameraSetting", "CameraController", "CameraCopy", "CustomVirtualCamera",
+                         "TimelineAsset", "PlayableDirector", "TimelineBehaviour", "TimelineExtensions",
+                         "TimeLineManager", "PathEnum", "EffectAdapter", "ParticleSystemExt"));
 }
 
 }  // namespace

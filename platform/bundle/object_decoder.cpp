@@ -12,6 +12,7 @@
 #include "platform/bundle/codecs/sprite_atlas_codec.h"
 #include "platform/bundle/codecs/sprite_codec.h"
 #include "platform/bundle/codecs/texture_codec.h"
+#include "platform/bundle/codecs/timeline_asset_codec.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/render/font.h"
 
@@ -51,6 +52,7 @@ constexpr std::pair<ObjectType, Decoder> kDecoders[] = {
     {ObjectType::Manifest, &Parse<BundleManifestCodec>},
     {ObjectType::Shader, &Parse<ShaderCodec>},
     {ObjectType::DataAsset, &Parse<DataAssetCodec>},
+    {ObjectType::TimelineAsset, &Parse<TimelineAssetCodec>},
 };
 
 }  // namespace

@@ -21,6 +21,7 @@ constexpr std::pair<ObjectType, std::string_view> kTypeNames[] = {
     {ObjectType::Manifest, "Manifest"},
     {ObjectType::Shader, "Shader"},
     {ObjectType::DataAsset, "DataAsset"},
+    {ObjectType::TimelineAsset, "TimelineAsset"},
 };
 
 }  // namespace

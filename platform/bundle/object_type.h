@@ -20,6 +20,7 @@ enum class ObjectType : std::uint16_t {
   Manifest = 11,
   Shader = 12,
   DataAsset = 13,
+  TimelineAsset = 14,
 };
 
 // False for numbers no packer of this format writes (the reader refuses such entries).

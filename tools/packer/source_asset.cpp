@@ -16,6 +16,8 @@
 #include "platform/bundle/codecs/shader_codec.h"
 #include "platform/bundle/codecs/skeleton_data_codec.h"
 #include "platform/bundle/codecs/texture_codec.h"
+#include "platform/bundle/codecs/timeline_asset_codec.h"
+#include "platform/timeline/timeline_source.h"
 
 namespace ashen::packer {
 namespace {
@@ -25,7 +27,10 @@ using bundle::ObjectType;
 struct KindRule {
   std::string_view suffix;
   ObjectType type;
+  // The source file is JSON, and the asset is named without its ".json".
   bool isJson;
+  // The payload is made from the source, so it is no JSON that could name other assets.
+  bool converted = false;
 };
 
 // Longer suffixes first, so ".prefab.json" is not taken for a plain ".json" text.
@@ -36,6 +41,7 @@ constexpr std::array<KindRule, 19> kKinds{{
     {".spriteatlas.json", ObjectType::SpriteAtlas, true},
     {".sprite.json", ObjectType::Sprite, true},
     {".skel.json", ObjectType::SkeletonData, true},
+    {".timeline.json", ObjectType::TimelineAsset, true, true},
     {".shadervariants.json", ObjectType::ShaderVariantCollection, true},
     {".png", ObjectType::Texture, false},
     {".jpg", ObjectType::Texture, false},
@@ -82,6 +88,7 @@ void checkDecodes(const SourceAsset& asset, const std::vector<std::uint8_t>& pay
     case ObjectType::AudioClip: bundle::AudioClipCodec::Decode(name, payload); break;
     case ObjectType::Shader: bundle::ShaderCodec::Decode(name, payload); break;
     case ObjectType::DataAsset: bundle::DataAssetCodec::Decode(name, payload); break;
+    case ObjectType::TimelineAsset: bundle::TimelineAssetCodec::Decode(name, payload); break;
     default:
       if (asset.isJson && !nlohmann::json::accept(textOf(payload))) throw std::runtime_error("not JSON");
       break;
@@ -96,7 +103,7 @@ std::optional<SourceAsset> ClassifySourceFile(const std::filesystem::path& file,
     if (!lower.ends_with(kind.suffix)) continue;
     std::string assetPath(relativePath);
     if (kind.isJson) assetPath.resize(assetPath.size() - kJsonSuffix.size());
-    return SourceAsset{file, std::move(assetPath), kind.type, kind.isJson};
+    return SourceAsset{file, std::move(assetPath), kind.type, kind.isJson && !kind.converted};
   }
   return std::nullopt;
 }
@@ -106,7 +113,9 @@ std::vector<std::uint8_t> EncodePayload(const SourceAsset& asset) {
   const std::string lower = lowerCase(asset.file.filename().string());
   std::vector<std::uint8_t> payload;
   try {
-    if (asset.type != ObjectType::Texture) {
+    if (asset.type == ObjectType::TimelineAsset) {
+      payload = bundle::TimelineAssetCodec::Encode(timeline::ParseTimelineSource(textOf(bytes)));
+    } else if (asset.type != ObjectType::Texture) {
       payload = std::move(bytes);
     } else if (lower.ends_with(".ppm")) {
       const Picture picture = ParsePlainPixmap(textOf(bytes));

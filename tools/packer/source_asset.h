@@ -7,6 +7,8 @@
 //   .spriteatlas.json  sprite atlas       payload as written; textures in the same bundle
 //   .sprite.json  sprite                  payload as written; its texture in the same bundle
 //   .skel.json    skeleton data           payload as written
+//   .timeline.json  timeline              the readable form (timeline_source.h) written as
+//                                         the bundle's binary timeline
 //   .shadervariants.json  shader variant collection
 //   .png .jpg .jpeg  texture, the image file as it is
 //   .ppm          texture from a plain-text (P3) picture, stored as raw RGBA32

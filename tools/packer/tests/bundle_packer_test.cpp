@@ -14,6 +14,7 @@
 #include "platform/bundle/scene_object_template.h"
 #include "platform/bundle/text_asset.h"
 #include "platform/render/texture.h"
+#include "platform/timeline/timeline_asset.h"
 #include "platform/transform/wrapped_format.h"
 #include "resource/bundle_naming.h"
 #include "tests/support/log_capture.h"
@@ -123,6 +124,24 @@ TEST_F(BundlePackerTest, PacksEveryBundleInItsFormWithTheManifestAndTheConfigura
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(video), {}), "not really a video");
 }
 
+TEST_F(BundlePackerTest, ATimelineSourceIsPackedAsTheTimelineItDescribes) {
+  source("confs/bundle.txt", kRules);
+  source("Prefabs/Intro.timeline.json", R"({"duration": 2, "wrapMode": "Loop",
+    "tracks": [{"name": "Pauce", "kind": "Custom",
+                "clips": [{"name": "s", "kind": "PauceClip", "start": 0.5, "duration": 0.5, "fields": {"Id": 1}}]}],
+    "outputs": [{"stream": "Pauce", "track": "Pauce"}]})");
+  const auto report = pack();
+  ASSERT_TRUE(report.ok()) << report.errors.front();
+  const auto prefabs = openPadded("prefabs");
+  ASSERT_TRUE(prefabs);
+  const auto intro = prefabs->LoadObject<timeline::TimelineAsset>("intro");
+  ASSERT_TRUE(intro);
+  EXPECT_EQ(intro->wrapMode(), timeline::WrapMode::Loop);
+  ASSERT_EQ(intro->tracks().at(0).clips.size(), 1u);
+  EXPECT_EQ(intro->tracks()[0].clips[0].fields.Number("Id"), 1.0);
+  EXPECT_EQ(intro->outputs().at(0).streamName, "Pauce");
+}
+
 TEST_F(BundlePackerTest, ProblemsAreReportedAndNothingIsWritten) {
   struct Case {
     const char* what;
@@ -140,6 +159,9 @@ TEST_F(BundlePackerTest, ProblemsAreReportedAndNothingIsWritten) {
        "mix file forms"},
       {"a template that is not one", {{"confs/bundle.txt", kRules}, {"Prefabs/Bad.prefab.json", "{}"}}, "Bad.prefab.json"},
       {"a picture that is not one", {{"confs/bundle.txt", kRules}, {"UI/Bad.ppm", "P3 1 1 255\n1 2"}}, "Bad.ppm"},
+      {"a timeline that is not one",
+       {{"confs/bundle.txt", kRules}, {"Prefabs/Bad.timeline.json", R"({"duration": 1, "tracks": [{"name": "a"}]})"}},
+       "Bad.timeline.json"},
   };
   for (const auto& c : cases) {
     fs::remove_all(root_);
@@ -166,6 +188,7 @@ TEST(SourceAsset, KindsFollowTheFileName) {
       {"Sounds/Hit.wav", bundle::ObjectType::AudioClip, "Sounds/Hit.wav"},
       {"Font/Serif.ttf", bundle::ObjectType::Font, "Font/Serif.ttf"},
       {"Skel/Hero.skel.json", bundle::ObjectType::SkeletonData, "Skel/Hero.skel"},
+      {"Cuts/Intro.timeline.json", bundle::ObjectType::TimelineAsset, "Cuts/Intro.timeline"},
       {"Notes/readme.md", std::nullopt, ""},
   };
   for (const auto& c : cases) {
