@@ -34,7 +34,7 @@ struct KindRule {
 };
 
 // Longer suffixes first, so ".prefab.json" is not taken for a plain ".json" text.
-constexpr std::array<KindRule, 19> kKinds{{
+constexpr std::array<KindRule, 20> kKinds{{
     {".prefab.json", ObjectType::SceneObjectTemplate, true},
     {".mat.json", ObjectType::Material, true},
     {".asset.json", ObjectType::DataAsset, true},
