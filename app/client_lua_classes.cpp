@@ -5,6 +5,7 @@
 
 #include "app/ks_game.h"
 #include "app/main.h"
+#include "camera/camera_scene_lua_classes.h"
 #include "hotupdate/hotupdate_lua_classes.h"
 #include "lua/lua_host_lua_classes.h"
 #include "net/net_lua_classes.h"
@@ -52,6 +53,7 @@ lua::ClassList ClientLuaClasses() {
       UiLuaClasses(),
       SdkLuaClasses(),
       PathLuaClasses(),
+      CameraSceneLuaClasses(),
   });
   return kClasses;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/run_state.h"
+#include "camera/camera_scene_state.h"
 #include "hotupdate/hot_update_state.h"
 #include "platform/render/render_settings.h"
 #include "resource/resource_state.h"
@@ -15,6 +16,7 @@ struct ClientState {
   RunStateOwner<HotUpdateState> hotUpdate;
   RunStateOwner<ResourceState> resource;
   RunStateOwner<SdkState> sdk;
+  RunStateOwner<CameraSceneState> cameraScene;
   // The engine layer's own: current while this state lives (platform/ cannot use RunState).
   render::RenderSettings renderSettings;
 };

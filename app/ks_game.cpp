@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "app/client_lua_classes.h"
+#include "camera/camera_scene_state.h"
+#include "camera/touchable_controller.h"
 #include "lua/x_lua_event.h"
 #include "lua/x_lua_mgr.h"
 #include "base/log.h"
@@ -23,6 +25,7 @@ KSGame* KSGame::Instance() { return gInstance.lock().get(); }
 
 void KSGame::Awake() {
   gInstance = weak<KSGame>();
+  CameraSceneState::Current().touchableOwner = weak<KSGame>();
   ksGameTrans_ = &transform();
   engine::Engine::Current().scenes().DontDestroyOnLoad(&gameObject());
   // Each boot starts from a fresh Lua environment.
@@ -33,6 +36,11 @@ void KSGame::Awake() {
   // From here the Lua side runs the game.
   lua.CallScript("Init");
   closeLoading();
+}
+
+TouchableController* KSGame::touchableController() {
+  if (!touchableController_) touchableController_ = TouchableController::Make();
+  return touchableController_.get();
 }
 
 // The loading screen stays up until the Lua entry script has returned.

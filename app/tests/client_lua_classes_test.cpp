@@ -28,7 +28,9 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
                          "AnalyzeReport", "ReportExtrasData", "NetStepName", "BuglyTool", "FirebaseTool",
                          "DeviceInfo", "LocalPush", "SDKHelper", "SdkMgr", "AIHelpTool", "SDKProxy", "PathwayType",
                          "CustomPathType", "CustomPathPointType", "CustomPathUtilities", "BezierUtilities", "Bezier", "CustomPath",
-                         "CustomPathPointData", "CustomPathData", "PathTweener", "PathTweenerManager"));
+                         "CustomPathPointData", "CustomPathData", "PathTweener", "PathTweenerManager", "TouchableController", "TouchableObject",
+                         "RendererVisibleChecker", "CaptureScreenBlur", "ScreenBlur", "BuildingScreenBlur", "StageCamera",
+                         "ObjectUtil", "InputMgr", "LoopMapLayer"));
 }
 
 }  // namespace
