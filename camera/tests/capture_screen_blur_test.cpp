@@ -10,22 +10,25 @@
 #include <vector>
 
 #include "camera/building_screen_blur.h"
+#include "camera/camera_scene_lua_classes.h"
 #include "camera/capture_screen_blur.h"
 #include "camera/screen_blur.h"
 #include "camera/stage_camera.h"
+#include "platform/engine/engine_lua_classes.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/screen.h"
 #include "platform/render/camera.h"
 #include "platform/render/frame_renderer.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/lua/lua_env.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_lua_classes.h"
 #include "platform/render/shader.h"
 #include "platform/render/tests/render_test_support.h"
 #include "platform/render/texture.h"
 #include "resource/resource_module.h"
 #include "resource/tests/bundle_manager_fixture.h"
-#include "camera/camera_scene_state.h"
 
 namespace ashen {
 namespace {
@@ -220,6 +223,43 @@ TEST_F(CaptureScreenBlurTest, TheDialogBackdropShowsOneBlurredCaptureAndFadesToW
   EXPECT_EQ(renderer->propertyBlock().GetColor("_MainColor"), glm::vec4(1));
   engine::GameObject::DestroyImmediate(&dialog);
   EXPECT_FALSE(capture_->IsListener(blur));
+}
+
+TEST_F(CaptureScreenBlurTest, ScriptsListenWithTheirOwnFunctionsAndARaisingHandlerIsLogged) {
+  lua::LuaEnv env;
+  for (const lua::ClassList list : {engine::EngineLuaClasses(), render::RenderLuaClasses(), CameraSceneLuaClasses()}) {
+    for (const lua::ClassOfFunction classOf : list) env.RegisterClass(classOf());
+  }
+  engine::GameObject& focus = *engine::GameObject::Create("Focus", &camera_->gameObject());
+  auto* blur = Backdrop(&focus).AddComponent<BuildingScreenBlur>();
+  env.Globals().Set("capture", capture_);
+  env.Globals().Set("blur", blur);
+  env.Globals().Set("camera", camera_);
+  env.DoString(R"(
+    events = 0
+    blur.BlurEvent = function()
+      events = events + 1
+      if events == 1 then error("the first handler call fails") end
+    end
+    assert(blur.BlurEvent)
+    blur:StartCapture(camera)
+  )");
+  for (int i = 0; i < 2; ++i) Frame();
+  EXPECT_EQ(env.DoString("return events").at(0).As<int>(), 2);
+  EXPECT_EQ(log_.errors().size(), 1u);
+
+  env.DoString(R"(
+    blur:StopCapture()
+    shown = 0
+    function listener(rt) shown = shown + 1; capture:RecycleRenderTexture(rt) end
+    capture:SetOnBlurAction(listener)
+    capture:RemoveBlurAction(function() end)
+    capture:StartCapture(true)
+  )");
+  Frame();
+  EXPECT_EQ(env.DoString("return shown").at(0).As<int>(), 1) << "another function does not remove it";
+  env.DoString("capture:RemoveBlurAction(listener); assert(not capture.OnCaptureBlur); blur.BlurEvent = nil");
+  engine::GameObject::DestroyImmediate(&focus);
 }
 
 TEST_F(CaptureScreenBlurTest, ABlurredCheckerboardLosesItsContrast) {
