@@ -21,22 +21,27 @@ double CaptureScreenBlur::ShrinkFactor(float blur) {
 int CaptureScreenBlur::Shrunk(int side, double factor) { return static_cast<int>(side / factor); }
 
 void CaptureScreenBlur::Awake() {
-  camera_ = gameObject().GetComponent<render::Camera>();
+  if (auto* camera = gameObject().GetComponent<render::Camera>()) camera_ = camera->weak<render::Camera>();
   SetEnabled(false);
 }
 
 void CaptureScreenBlur::Start() { loadMaterial(); }
 
 void CaptureScreenBlur::OnEnable() {
-  if (camera_ == nullptr) return;
-  camera_->postProcess = [weakSelf = weak<CaptureScreenBlur>()](const std::shared_ptr<render::RenderTexture>& source,
+  const auto camera = camera_.lock();
+  if (camera == nullptr) return;
+  camera->postProcess = [weakSelf = weak<CaptureScreenBlur>()](const std::shared_ptr<render::RenderTexture>& source,
                                                                  const std::shared_ptr<render::RenderTexture>& target) {
     if (const auto self = weakSelf.lock()) self->onImage(source, target);
   };
+  hooked_ = true;
 }
 
+// Only a hook this component set is taken away: disabling it on waking must not clear another's.
 void CaptureScreenBlur::OnDisable() {
-  if (camera_ != nullptr) camera_->postProcess = nullptr;
+  const auto camera = camera_.lock();
+  if (camera != nullptr && hooked_) camera->postProcess = nullptr;
+  hooked_ = false;
 }
 
 // A result its listener still shows is the listener's to give back.

@@ -71,7 +71,8 @@ class CaptureScreenBlur : public engine::Component {
   std::shared_ptr<render::RenderTexture> pass(const std::shared_ptr<render::RenderTexture>& source, int width,
                                               int height);
 
-  render::Camera* camera_ = nullptr;
+  std::weak_ptr<render::Camera> camera_;
+  bool hooked_ = false;
   const void* listenerOwner_ = nullptr;
 };
 

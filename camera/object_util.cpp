@@ -34,13 +34,13 @@ render::Mesh* MeshOf(const engine::Transform& trans) {
   return filter->mesh.get();
 }
 
-template <typename T, int N>
+template <typename T, std::size_t N>
 std::vector<T> Groups(std::span<const float> flat) {
   std::vector<T> out;
   out.reserve(flat.size() / N);
   for (std::size_t i = 0; i + N <= flat.size(); i += N) {
     T value{};
-    for (int k = 0; k < N; ++k) value[k] = flat[i + k];
+    for (std::size_t k = 0; k < N; ++k) value[static_cast<int>(k)] = flat[i + k];
     out.push_back(value);
   }
   return out;

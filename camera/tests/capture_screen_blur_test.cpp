@@ -164,6 +164,15 @@ TEST_F(CaptureScreenBlurTest, AOneShotCaptureWithoutAListenerTurnsItselfOff) {
   EXPECT_FALSE(camera_->postProcess) << "the camera draws straight to its target again";
 }
 
+TEST_F(CaptureScreenBlurTest, AnotherHookOnTheCameraIsLeftAloneUntilACaptureStarts) {
+  auto object = engine::GameObject::Create("Effects Camera");
+  auto* camera = object->AddComponent<render::Camera>();
+  camera->postProcess = [](const std::shared_ptr<RenderTexture>&, const std::shared_ptr<RenderTexture>&) {};
+  object->AddComponent<CaptureScreenBlur>();
+  EXPECT_TRUE(camera->postProcess) << "the capture starts off without touching the camera";
+  engine::GameObject::DestroyImmediate(object.get());
+}
+
 TEST_F(CaptureScreenBlurTest, AContinuousCaptureKeepsOnlyTheNewestAndItsBackdropGivesThatBack) {
   // The backdrop sits two levels under the map camera's object, beside its "Mask".
   engine::GameObject& focus = *engine::GameObject::Create("Focus", &camera_->gameObject());
