@@ -100,6 +100,25 @@ TEST_F(ObjectUtilTest, LerpCameraPosCoversFiveTimesTheFrameTimeOfTheDistance) {
   }
 }
 
+TEST_F(ObjectUtilTest, NoDirectionOrNoMainCameraLeavesEverythingAsItWas) {
+  engine::GameObject& object = Object("turned");
+  const glm::quat turned = glm::angleAxis(0.5f, glm::vec3(0, 0, 1));
+  object.transform().localRotation = turned;
+  ObjectUtil::SetObjectTransformUp(object, 0, 0, 0);
+  ObjectUtil::SetObjectLookRotation(object.transform(), 0, 0, 0);
+  EXPECT_EQ(object.transform().localRotation, turned) << "a zero direction has no rotation to give";
+  ObjectUtil::SetCameraPos(1, 2, 3);
+  ObjectUtil::LerpCameraPos(1, 2);
+  EXPECT_EQ(ObjectUtil::GetCameraTran(), nullptr);
+
+  ObjectUtil::SetObjectTransformUp(object, 1, 0, 0);
+  const glm::vec3 up = object.transform().rotation() * glm::vec3(0, 1, 0);
+  EXPECT_NEAR(up.x, 1.0f, 1e-5);
+  ObjectUtil::SetObjectLookRotation(object.transform(), 0, 0, -2);
+  const glm::vec3 forward = object.transform().localRotation * glm::vec3(0, 0, 1);
+  EXPECT_NEAR(forward.z, -1.0f, 1e-5);
+}
+
 TEST_F(ObjectUtilTest, MeshOperationsWithoutAMeshFilterSayWhatIsMissing) {
   testing::LogCapture log;
   engine::GameObject& object = Object("plain");
