@@ -12,11 +12,12 @@
 namespace ashen {
 namespace {
 
-// Sets one texture (and colour) of the renderer's own values, keeping the others.
-void SetOwnTexture(render::Renderer& renderer, const char* name, std::shared_ptr<render::SampledTexture> texture) {
+// Changes some of the renderer's own values, keeping the others.
+template <typename Change>
+void ChangeOwnValues(render::Renderer& renderer, Change change) {
   render::MaterialPropertyBlock block;
   renderer.GetPropertyBlock(block);
-  block.SetTexture(name, std::move(texture));
+  change(block);
   renderer.SetPropertyBlock(block);
 }
 
@@ -58,22 +59,24 @@ void BuildingScreenBlur::SetMaskTexture(const std::shared_ptr<render::Texture>& 
   const auto maskObject = mask.lock();
   auto* renderer = maskObject != nullptr ? maskObject->GetComponent<render::Renderer>() : nullptr;
   if (renderer == nullptr) return;
-  render::MaterialPropertyBlock block;
-  renderer->GetPropertyBlock(block);
-  block.SetTexture("_MainTex", texture);
-  block.SetColor("_Color", {1.0f, 1.0f, 1.0f, kMaskAlpha});
-  renderer->SetPropertyBlock(block);
+  ChangeOwnValues(*renderer, [&](render::MaterialPropertyBlock& block) {
+    block.SetTexture("_MainTex", texture);
+    block.SetColor("_Color", {1.0f, 1.0f, 1.0f, kMaskAlpha});
+  });
 }
 
 void BuildingScreenBlur::onBlur(const std::shared_ptr<render::RenderTexture>& rt) {
-  if (auto* renderer = gameObject().GetComponent<render::Renderer>()) SetOwnTexture(*renderer, "_MainTex", rt);
+  if (auto* renderer = gameObject().GetComponent<render::Renderer>()) {
+    ChangeOwnValues(*renderer, [&](render::MaterialPropertyBlock& block) { block.SetTexture("_MainTex", rt); });
+  }
   _rt = rt;
   if (BlurEvent) engine::RunGuarded([this] { BlurEvent(); });
 }
 
 // The capture this backdrop listened to is the one it leaves, and the stage camera's too.
 void BuildingScreenBlur::OnDestroy() {
-  for (CaptureScreenBlur* capture : {captureScreenBlur.lock().get(), StageCamera::screenBlur()}) {
+  const std::shared_ptr<CaptureScreenBlur> inUse = captureScreenBlur.lock();
+  for (CaptureScreenBlur* capture : {inUse.get(), StageCamera::screenBlur()}) {
     if (capture == nullptr) continue;
     capture->RemoveBlurAction(this);
     capture->RecycleRenderTexture(std::exchange(_rt, nullptr));
