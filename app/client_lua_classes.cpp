@@ -7,6 +7,7 @@
 #include "app/main.h"
 #include "audio/audio_lua_classes.h"
 #include "camera/camera_lua_classes.h"
+#include "camera/camera_scene_lua_classes.h"
 #include "hotupdate/hotupdate_lua_classes.h"
 #include "lua/lua_host_lua_classes.h"
 #include "map/map_lua_classes.h"
@@ -66,6 +67,7 @@ lua::ClassList ClientLuaClasses() {
       vcam::VcamLuaClasses(),
       CameraLuaClasses(),
       TimelineLuaClasses(),
+      CameraSceneLuaClasses(),
   });
   return kClasses;
 }

@@ -5,6 +5,7 @@
 
 #include "audio/audio_state.h"
 #include "base/run_state.h"
+#include "camera/camera_scene_state.h"
 #include "hotupdate/hot_update_state.h"
 #include "map/map_state.h"
 #include "platform/render/render_settings.h"
@@ -19,6 +20,7 @@ struct ClientState {
   RunStateOwner<SdkState> sdk;
   RunStateOwner<MapState> map;
   RunStateOwner<AudioState> audio;
+  RunStateOwner<CameraSceneState> cameraScene;
   // The engine layer's own: current while this state lives (platform/ cannot use RunState).
   render::RenderSettings renderSettings;
 };

@@ -5,6 +5,8 @@
 #include "app/client_lua_classes.h"
 #include "audio/audio_mgr.h"
 #include "audio/wwise_mgr.h"
+#include "camera/camera_scene_state.h"
+#include "camera/touchable_controller.h"
 #include "lua/x_lua_event.h"
 #include "lua/x_lua_mgr.h"
 #include "base/log.h"
@@ -26,6 +28,7 @@ KSGame* KSGame::Instance() { return gInstance.lock().get(); }
 
 void KSGame::Awake() {
   gInstance = weak<KSGame>();
+  CameraSceneState::Current().touchableOwner = weak<KSGame>();
   ksGameTrans_ = &transform();
   engine::Engine::Current().scenes().DontDestroyOnLoad(&gameObject());
   // Before any scene or script plays a timeline, so that its custom clips have their behaviours.
@@ -41,6 +44,11 @@ void KSGame::Awake() {
   // From here the Lua side runs the game.
   lua.CallScript("Init");
   closeLoading();
+}
+
+TouchableController* KSGame::touchableController() {
+  if (!touchableController_) touchableController_ = TouchableController::Make();
+  return touchableController_.get();
 }
 
 // The loading screen stays up until the Lua entry script has returned.

@@ -2,21 +2,24 @@
 // the game's services from then on. Added to Main's object by doEnterGame; a restart adds a new one.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "camera/touchable_controller_owner.h"
 #include "platform/engine/component.h"
 #include "platform/lua/class_info.h"
 
 namespace ashen {
 
-class KSGame : public engine::Component {
+class KSGame : public engine::Component, public TouchableControllerOwner {
  public:
   KSGame();
 
   static KSGame* Instance();
   engine::Transform& KSGmaeTransform() const { return *ksGameTrans_; }
+  TouchableController* touchableController() override;
 
   // Font resource path and alias, in registration order.
   std::vector<std::pair<std::string, std::string>> fontDict;
@@ -29,6 +32,7 @@ class KSGame : public engine::Component {
   void closeLoading();
 
   engine::Transform* ksGameTrans_ = nullptr;
+  std::shared_ptr<TouchableController> touchableController_;
 };
 
 const lua::ClassInfo& LuaClassOf(const KSGame*);

@@ -35,7 +35,9 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
                          "Tween", "Tweens", "GestureInput", "VirtualCamera", "Transposer", "VirtualCameraBrain",
                          "TouchVector3", "CameraSetting", "CameraController", "CameraCopy", "CustomVirtualCamera",
                          "TimelineAsset", "PlayableDirector", "TimelineBehaviour", "TimelineExtensions",
-                         "TimeLineManager", "PathEnum", "EffectAdapter", "ParticleSystemExt"));
+                         "TimeLineManager", "PathEnum", "EffectAdapter", "ParticleSystemExt",
+                         "TouchableController", "TouchableObject", "RendererVisibleChecker", "CaptureScreenBlur",
+                         "ScreenBlur", "BuildingScreenBlur", "StageCamera", "ObjectUtil", "InputMgr", "LoopMapLayer"));
 }
 
 }  // namespace

@@ -6,6 +6,12 @@
 #include "app/client_state.h"
 #include "app/ks_game.h"
 #include "app/main.h"
+#include "camera/building_screen_blur.h"
+#include "camera/capture_screen_blur.h"
+#include "camera/loop_map_layer.h"
+#include "camera/renderer_visible_checker.h"
+#include "camera/screen_blur.h"
+#include "camera/touchable_object.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/hot_update_flow.h"
 #include "lua/tests/lua_host_fixture.h"
@@ -28,7 +34,7 @@ const std::vector<LuaSurface>& FrameworkSurfaces() {
       {"Main", {"Instance", "SavaAccount", "sArea", "Restarted"}, "Client.Main.Instance",
        {"InitMain", "StartCheckUpdate", "PreRestart", "GotoGame", "doEnterGame", "Restart", "executeRestart",
         "StopGameService", "FinishHotUpdate", "isRestart", "StartCoroutine", "StopCoroutine", "StopAllCoroutines"}},
-      {"KSGame", {"Instance"}, "ksGame", {"KSGmaeTransform"}},
+      {"KSGame", {"Instance"}, "ksGame", {"KSGmaeTransform", "touchableController"}},
       {"Util", {"CallMethod", "md5str", "md5file", "Zip", "Unzip", "Strip", "Escape", "WriteFile", "Int", "Long", "GetTime",
                 "GetPlayformStr", "IsAndroid", "GetPlayerData", "SetPlayerData", "GetDeviceId", "Md5FileStream", "CopyTo",
                 "Random", "Child", "Peer", "ClearChild", "LineRectIntersection"},
@@ -133,6 +139,28 @@ const std::vector<LuaSurface>& FrameworkSurfaces() {
         "WriteShort", "WriteUShort", "WriteChar", "WriteInt", "WriteUInt", "WriteLong", "WriteULong", "WriteFloat",
         "WriteDouble", "WriteString", "Dispose", "SetBuffer"}},
       {"FUIUtils", {"QuitGame"}, nullptr, {}},
+      {"TouchableController", {"instance"}, "ksGame.touchableController",
+       {"distance", "testRay", "AddTouchObj", "RemoveTouchObj", "RayCast"}},
+      {"TouchableObject", {}, "touchable", {"mTouchCollider", "Enabled", "GameObj", "gameObject", "enabled"}},
+      {"RendererVisibleChecker", {}, "visibleChecker", {"visible"}},
+      {"CaptureScreenBlur", {}, "captureBlur",
+       {"blur", "_rt", "_rt1", "onlyCaptureOnce", "_material", "canCapture", "OnCaptureBlur", "StartCapture",
+        "StopCapture", "SetBlurSize", "SetOnBlurAction", "RemoveBlurAction", "RecycleRenderTexture"}},
+      {"ScreenBlur", {}, "screenBlur", {"fadeTime", "isFade", "_rt", "endColor", "DoColorTween"}},
+      {"BuildingScreenBlur", {}, "buildingBlur",
+       {"BlurEvent", "blurCamera", "mask", "captureScreenBlur", "_rt", "StartCapture", "StopCapture", "SetBlurSize",
+        "SetMaskTexture"}},
+      {"StageCamera", {"screenBlur"}, nullptr, {}},
+      {"ObjectUtil", {"SetActive", "GetTransform", "GetObjectActive", "SetCameraPos", "GetCameraTran", "LerpCameraPos",
+                      "SetObjectRotation", "SetObjectEuler", "AddObjectRotation", "SetObjectTransform",
+                      "SetObjectTransformUp", "SetObjectLookRotation", "SetObjectZero", "TranslateRight",
+                      "GetLocalPosition", "GetPosition", "SetScale", "SetParent", "DestoryObj", "LogPos", "SetTexture",
+                      "ReSetSpriteRendererAlpha", "ReSetSpriteRendererColor", "SetMeshUV2", "SetMeshColors",
+                      "UpdateMesh", "SetObjectLayerMaskInChildren", "Set3DUIOrder", "WorldToScreenPos",
+                      "SetObjTextureScaleAndOffset", "SetMeshRenderTextureScaleAndOffset"},
+       nullptr, {}},
+      {"InputMgr", {"mousePosition", "EnableMultiTouch"}, nullptr, {}},
+      {"LoopMapLayer", {}, "loopLayer", {"layerLoopWidth", "moveSpeedScale", "autoMoveSpeed"}},
   };
   return kSurfaces;
 }
@@ -167,6 +195,13 @@ TEST_F(LuaSurfaceTest, EveryFrameworkClassIsReachableWithItsMembers) {
   engine::GameObject& idleGame = makeObject("IdleGame");
   idleGame.SetActive(false);
   lua().Env().Globals().Set("ksGame", idleGame.AddComponent<KSGame>());
+  engine::GameObject& map = makeObject("Map");
+  lua().Env().Globals().Set("touchable", map.AddComponent<TouchableObject>());
+  lua().Env().Globals().Set("visibleChecker", map.AddComponent<RendererVisibleChecker>());
+  lua().Env().Globals().Set("captureBlur", map.AddComponent<CaptureScreenBlur>());
+  lua().Env().Globals().Set("screenBlur", map.AddComponent<ScreenBlur>());
+  lua().Env().Globals().Set("buildingBlur", map.AddComponent<BuildingScreenBlur>());
+  lua().Env().Globals().Set("loopLayer", map.AddComponent<LoopMapLayer>());
   sources["Surface"] = "return { New = function() return {} end }";
 
   for (const LuaSurface& surface : FrameworkSurfaces()) {
@@ -183,6 +218,7 @@ TEST_F(LuaSurfaceTest, EveryFrameworkClassIsReachableWithItsMembers) {
     }
   }
   lua().DoString("object = nil animationEvents = nil bundleManager = nil ksGame = nil");
+  lua().DoString("touchable = nil visibleChecker = nil captureBlur = nil screenBlur = nil buildingBlur = nil loopLayer = nil");
   Main::SetInstance(nullptr);
 }
 

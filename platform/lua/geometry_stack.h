@@ -15,6 +15,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/engine/screen.h"
+#include "platform/render/ray.h"
 #include "platform/lua/stack.h"
 
 namespace ashen::lua {
@@ -109,5 +110,36 @@ template <>
 struct Stack<glm::vec4> : NamedNumbersStack<glm::vec4> {};
 template <>
 struct Stack<engine::Rect> : NamedNumbersStack<engine::Rect> {};
+
+// Rays cross as {origin = {x, y, z}, direction = {x, y, z}}; the direction is taken as given.
+template <>
+struct Stack<render::Ray> {
+  static void Push(lua_State* state, const render::Ray& ray) {
+    lua_createtable(state, 0, 2);
+    Stack<glm::vec3>::Push(state, ray.origin);
+    lua_setfield(state, -2, "origin");
+    Stack<glm::vec3>::Push(state, ray.direction);
+    lua_setfield(state, -2, "direction");
+  }
+  static bool Is(lua_State* state, int index) { return lua_istable(state, index); }
+  static std::optional<render::Ray> Get(lua_State* state, int index) {
+    if (!Is(state, index)) return std::nullopt;
+    index = lua_absindex(state, index);
+    const std::optional<glm::vec3> origin = VectorField(state, index, "origin");
+    const std::optional<glm::vec3> direction = VectorField(state, index, "direction");
+    if (!origin || !direction) return std::nullopt;
+    return render::Ray{*origin, *direction};
+  }
+  static const char* Name() { return "ray {origin, direction}"; }
+
+ private:
+  static std::optional<glm::vec3> VectorField(lua_State* state, int table, const char* name) {
+    lua_pushstring(state, name);
+    lua_rawget(state, table);
+    std::optional<glm::vec3> part = Stack<glm::vec3>::Get(state, -1);
+    lua_pop(state, 1);
+    return part;
+  }
+};
 
 }  // namespace ashen::lua

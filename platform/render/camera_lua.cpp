@@ -1,25 +1,10 @@
 // The Lua surface of cameras: their view settings, the main camera, and conversions between
-// world, viewport and screen points; rays cross as {origin = {x, y, z}, direction = {x, y, z}}.
+// world, viewport and screen points; rays cross as geometry_stack.h gives them.
 #include "platform/render/camera.h"
 
 #include "platform/lua/class_binding.h"
 #include "platform/lua/geometry_stack.h"
 #include "platform/render/render_texture.h"
-
-namespace ashen::lua {
-
-template <>
-struct Stack<render::Ray> {
-  static void Push(lua_State* state, const render::Ray& ray) {
-    lua_createtable(state, 0, 2);
-    lua::Push(state, ray.origin);
-    lua_setfield(state, -2, "origin");
-    lua::Push(state, ray.direction);
-    lua_setfield(state, -2, "direction");
-  }
-};
-
-}  // namespace ashen::lua
 
 namespace ashen::render {
 

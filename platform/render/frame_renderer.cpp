@@ -222,7 +222,9 @@ void FrameRenderer::drawCamera(Camera& camera, const std::shared_ptr<RenderTextu
     glDisable(GL_SCISSOR_TEST);
   }
   if (source != nullptr) {
-    camera.postProcess(source, target);
+    // Called through a copy: a hook may clear or replace itself while it runs.
+    const Camera::PostProcess hook = camera.postProcess;
+    hook(source, target);
     RenderTexture::ReleaseTemporary(source);
   }
 }

@@ -1,8 +1,10 @@
 #include "platform/bundle/codecs/material_codec.h"
 
 #include "platform/bundle/bundle.h"
+#include "platform/bundle/bundle_format.h"
 #include "platform/bundle/byte_reader.h"
 #include "platform/bundle/codecs/json_payload.h"
+#include "platform/render/shader.h"
 #include "platform/render/texture.h"
 
 namespace ashen::bundle {
@@ -49,6 +51,13 @@ std::shared_ptr<render::Material> MaterialCodec::Decode(std::string name, std::s
   for (const auto& [property, textureName] : material->definition().textures) {
     auto texture = bundle.LoadObject<render::Texture>(textureName);
     if (texture != nullptr) material->SetTexture(property, std::move(texture));
+  }
+  // A shader packed in the material's own bundle is read with it and held by the material, so the
+  // material draws with it although nothing else loaded that shader.
+  for (const BundleEntry& entry : bundle.entries()) {
+    if (entry.type != ObjectType::Shader) continue;
+    auto shader = bundle.LoadObject<render::Shader>(entry.name);
+    if (shader != nullptr && shader->name() == material->shaderName()) material->SetShader(std::move(shader));
   }
   return material;
 }
