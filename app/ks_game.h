@@ -11,6 +11,8 @@
 
 namespace ashen {
 
+class XLuaMgr;
+
 class KSGame : public engine::Component {
  public:
   KSGame();
@@ -26,6 +28,8 @@ class KSGame : public engine::Component {
   void Update() override;
 
  private:
+  // Requires "Init"; false, with the fault logged and marked, when it is missing or raises.
+  bool runEntryScript(XLuaMgr& lua);
   void closeLoading();
 
   engine::Transform* ksGameTrans_ = nullptr;
