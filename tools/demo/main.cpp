@@ -4,6 +4,7 @@
 // expected step happened.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -22,7 +23,11 @@ namespace {
 using namespace ashen::demo;
 
 void FillDefaults(DemoOptions& options) {
-  if (options.client.empty()) options.client = ASHEN_DEMO_CLIENT;
+  // Installed, the player sits beside the driver.
+  if (options.client.empty()) {
+    const std::filesystem::path beside = ProgramFolder() / "ashen-client";
+    options.client = std::filesystem::exists(beside) ? beside : std::filesystem::path(ASHEN_DEMO_CLIENT);
+  }
   const ContentSources demo = ContentSources::Demo();
   if (options.contentSource.empty()) options.contentSource = demo.older;
   if (options.updateSource.empty()) options.updateSource = demo.newerChanges;
