@@ -201,6 +201,21 @@ TEST_F(SdkTest, ADotLogRecordCarriesItsMembersInOrderWithATokenTheGateChecks) {
   for (const std::string& text : log_.texts()) EXPECT_EQ(text.find(settings.ReportKey), std::string::npos) << text;
 }
 
+TEST_F(SdkTest, WithTelemetryOffNoDotLogRecordLeavesThePlayer) {
+  SdkSettings settings = SdkSettings::BuildDefaults();
+  settings.Telemetry = "off";
+  SdkSettings::Set(settings);
+  AnalyzeReport::RawSend(1, "", "10001001");
+  settings.Telemetry = "on";
+  SdkSettings::Set(settings);
+  AnalyzeReport::RawSend(1, "", "10001002");
+  ASSERT_TRUE(stepUntil([&] { return !gate.dotLogRecords().empty(); }));
+  ASSERT_TRUE(stepUntil([&] { return log_.contains("stepId=10001002"); }));
+  ASSERT_EQ(gate.dotLogRecords().size(), 1u);
+  EXPECT_EQ(nlohmann::ordered_json::parse(gate.dotLogRecords().front().body)["StepId"], "10001002");
+  EXPECT_FALSE(log_.contains("stepId=10001001"));
+}
+
 TEST_F(SdkTest, ADotLogRecordTheGateNeverAnswersIsDroppedAfterTheTimeOutWithoutHoldingFrames) {
   gate.HoldDotLogs();
   sdkState().dotLogTimeout = std::chrono::milliseconds(200);
