@@ -56,8 +56,8 @@ bool KSGame::runEntryScript(XLuaMgr& lua) {
       Log::Error(
           "Lua entry \"{0}\" not found: no text asset \"LDt/{0}.bytes\" in the Lua bundles of the in-app content "
           "({1}) or the document folder ({2}), and no built-in module of that name. Pack the game's Lua scripts "
-          "into the content's bundles as text assets (ashen-pack-bundles; the demo's content shows how: README, Running the "
-          "player on your own content)",
+          "into the content's bundles as text assets (ashen-pack-bundles; the demo's content shows how: README, "
+          "Running the player on your own content)",
           kEntryModule, engine::Application::streamingAssetsPath().string(),
           engine::Application::persistentDataPath().string());
     } else {

@@ -36,7 +36,7 @@ constexpr const char* kUsage =
     "Exit status: 0 the game was entered and the client quit; 2 bad options or a host script that does not\n"
     "parse; 3 quit before the game was entered, nothing having failed; 4 the update check or the hot update\n"
     "failed and the game was not entered since; 5 content error: the Lua entry \"Init\" is missing or raised.\n"
-    "Example: ashen-client --in-app demo/content --platform Windows --documents /tmp/docs --window\n";
+    "Example: ashen-client --in-app build/release/demo-content --documents /tmp/docs --window\n";
 
 constexpr const char* kVersion =
     "ashen-client " ASHEN_PLAYER_VERSION "\n"
