@@ -85,15 +85,17 @@ runs_cheaply() {  # body
   done
 }
 
+# What the blocks leave in the temporary folder goes with it.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
 run_block() {  # index
-  local log
-  log=$(mktemp)
+  local log="$scratch/block.log"
   echo "check-readme: running the block at line ${starts[$1]}"
-  if ! bash -euo pipefail -c "${bodies[$1]}" >"$log" 2>&1 </dev/null; then
+  if ! TMPDIR="$scratch" bash -euo pipefail -c "${bodies[$1]}" >"$log" 2>&1 </dev/null; then
     fail "${starts[$1]}" "the block fails as written; its last output lines:"
     tail -n 20 "$log" >&2
   fi
-  rm -f "$log"
 }
 
 for i in "${!tags[@]}"; do
