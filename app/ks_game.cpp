@@ -1,6 +1,8 @@
 #include "app/ks_game.h"
 
+#include <exception>
 #include <memory>
+#include <string_view>
 
 #include "app/client_lua_classes.h"
 #include "audio/audio_mgr.h"
@@ -10,7 +12,9 @@
 #include "lua/x_lua_event.h"
 #include "lua/x_lua_mgr.h"
 #include "base/log.h"
+#include "base/run_outcome.h"
 #include "hotupdate/hu_loading.h"
+#include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "resource/res_mgr.h"
@@ -19,6 +23,9 @@
 namespace ashen {
 namespace {
 std::weak_ptr<KSGame> gInstance;
+constexpr std::string_view kEntryModule = "Init";
+// Lua's require says this when no searcher has the module.
+constexpr std::string_view kEntryNotFound = "module 'Init' not found";
 }
 
 KSGame::KSGame()
@@ -42,13 +49,38 @@ void KSGame::Awake() {
   // Scripts play music and sounds through the AudioMgr beside this component; a restart keeps it.
   if (gameObject().GetComponent<AudioMgr>() == nullptr) gameObject().AddComponent<AudioMgr>();
   // From here the Lua side runs the game.
-  lua.CallScript("Init");
+  if (!runEntryScript(lua)) return;
+  RunOutcome::MarkGameEntered();
   closeLoading();
 }
 
 TouchableController* KSGame::touchableController() {
   if (!touchableController_) touchableController_ = TouchableController::Make();
   return touchableController_.get();
+}
+
+// A content without the entry module gets one line that says where it was looked for and how to
+// provide it, not Lua's list of searched places; the loading screen stays and the exit status
+// says the content is at fault.
+bool KSGame::runEntryScript(XLuaMgr& lua) {
+  try {
+    lua.CallScript(kEntryModule);
+    return true;
+  } catch (const std::exception& error) {
+    RunOutcome::MarkContentError();
+    if (std::string_view(error.what()).find(kEntryNotFound) != std::string_view::npos) {
+      Log::Error(
+          "Lua entry \"{0}\" not found: no text asset \"LDt/{0}.bytes\" in the Lua bundles of the in-app content "
+          "({1}) or the document folder ({2}), and no built-in module of that name. Pack the game's Lua scripts "
+          "into the content's bundles as text assets (ashen-pack-bundles; the demo's content shows how: README, "
+          "Running the player on your own content)",
+          kEntryModule, engine::Application::streamingAssetsPath().string(),
+          engine::Application::persistentDataPath().string());
+    } else {
+      Log::LogException(error);
+    }
+    return false;
+  }
 }
 
 // The loading screen stays up until the Lua entry script has returned.

@@ -13,6 +13,8 @@
 
 namespace ashen {
 
+class XLuaMgr;
+
 class KSGame : public engine::Component, public TouchableControllerOwner {
  public:
   KSGame();
@@ -29,6 +31,8 @@ class KSGame : public engine::Component, public TouchableControllerOwner {
   void Update() override;
 
  private:
+  // Requires "Init"; false, with the fault logged and marked, when it is missing or raises.
+  bool runEntryScript(XLuaMgr& lua);
   void closeLoading();
 
   engine::Transform* ksGameTrans_ = nullptr;

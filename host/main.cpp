@@ -17,6 +17,7 @@
 #include "app/game_client_services.h"
 #include "app/game_scene.h"
 #include "base/log.h"
+#include "base/run_outcome.h"
 #include "host/frame_capture.h"
 #include "host/peak_memory.h"
 #include "host/player_options.h"
@@ -162,7 +163,10 @@ int run(const host::PlayerOptions& options) {
   capture.AtQuit(frameRenderer, engine.time().frameCount());
   Log::Info("Player stopped after {0} frames, peak memory {1:F1} MiB", engine.time().frameCount(),
             host::PeakResidentMiB());
-  return *exitStatus;
+  // The quit path ends with status 0; what the run saw decides what the exit says.
+  const int status = *exitStatus != 0 ? *exitStatus : static_cast<int>(RunOutcome::Status());
+  Log::Info("Player exit status {0}", status);
+  return status;
 }
 
 }  // namespace
@@ -181,7 +185,7 @@ int main(int argc, char** argv) {
     auto script = host::HostScript::Load(options.hostScript);
     if (const auto* error = std::get_if<std::string>(&script)) {
       std::fprintf(stderr, "host script: %s\n", error->c_str());
-      return 2;
+      return static_cast<int>(ExitStatus::BadOptions);
     }
     host::NativeHost::Install(std::make_unique<host::DesktopHost>(std::get<host::HostScript>(std::move(script))));
   }

@@ -1,5 +1,6 @@
 #include "host/player_options.h"
 
+#include "base/run_outcome.h"
 #include "host/terminal/alert_answer.h"
 
 #include <charconv>
@@ -34,8 +35,10 @@ constexpr const char* kUsage =
     "The log goes to the terminal; with --log-file also to logs/game_Y_M_D.log in the document folder.\n"
     "The servers come from the content's config.json, under its stage: \"Gate\", \"Hotupdate\",\n"
     "\"GameServer\" and the backups; point the player at your own servers by writing their addresses there.\n"
-    "Exit status: 0 when the client quit, 2 for bad options or a host script that does not parse.\n"
-    "Example: ashen-client --in-app demo/content --platform Windows --documents /tmp/docs --window\n";
+    "Exit status: 0 the game was entered and the client quit; 2 bad options or a host script that does not\n"
+    "parse; 3 quit before the game was entered, nothing having failed; 4 the update check or the hot update\n"
+    "failed and the game was not entered since; 5 content error: the Lua entry \"Init\" is missing or raised.\n"
+    "Example: ashen-client --in-app build/release/demo-content --documents /tmp/docs --window\n";
 
 constexpr const char* kVersion =
     "ashen-client " ASHEN_PLAYER_VERSION "\n"
@@ -60,7 +63,9 @@ bool parseScreen(std::string_view text, int& width, int& height) {
          width > 0 && height > 0;
 }
 
-ParseFailure failure(const std::string& what) { return {what + "\n" + kUsage, 2}; }
+ParseFailure failure(const std::string& what) {
+  return {what + "\n" + kUsage, static_cast<int>(ExitStatus::BadOptions)};
+}
 
 }  // namespace
 

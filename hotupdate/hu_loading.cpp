@@ -4,6 +4,7 @@
 
 #include "base/composite_format.h"
 #include "base/log.h"
+#include "base/run_outcome.h"
 #include "base/run_state.h"
 #include "hotupdate/builtin_resources.h"
 #include "hotupdate/game_version.h"
@@ -211,7 +212,10 @@ void HULoading::SetFileCheckPercent(std::int32_t transferred, std::int32_t total
   SetLoadingTipUp(Format(LoadingTip::GetTip("checking_txt"), PercentText(fraction)));
 }
 
+// Every failure of the update check and the hot update asks for a retry here: quitting before
+// the game is entered is then an update that failed.
 void HULoading::AlertRetry(std::string_view tips, std::function<void()> callback) {
+  RunOutcome::MarkUpdateFailed();
   auto made = showAlert("CheckUpdate: UpdateApp", tips);
   if (!made) return;
   std::weak_ptr<UI_Alert> weak = made;

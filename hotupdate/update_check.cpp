@@ -6,6 +6,7 @@
 
 #include "base/composite_format.h"
 #include "base/log.h"
+#include "base/run_outcome.h"
 #include "hotupdate/check_answer.h"
 #include "hotupdate/game_version.h"
 #include "hotupdate/gate_config.h"
@@ -79,7 +80,11 @@ std::string alertText(std::int64_t code, const std::string& reason) {
 }
 
 void onFailure(bool background, const std::string& error, std::int64_t code) {
-  if (!background) HULoading::SetLoadingTipUp(LoadingTip::GetTip("retry_check_txt"));
+  if (!background) {
+    // Quitting during the automatic retries is quitting after a failed update check.
+    RunOutcome::MarkUpdateFailed();
+    HULoading::SetLoadingTipUp(LoadingTip::GetTip("retry_check_txt"));
+  }
   GateConfig::CleanCountryInfo();
   GateConfig::UseNextHost();
   std::int32_t& retryCount = GameVersion::state().retryCount;

@@ -77,6 +77,10 @@ void AIHelpTool::ShowConversation(std::int32_t level, const std::string& welcome
   }
 }
 
+void AIHelpTool::ShowConversation(const std::string& welcome) {
+  showConversation(kHumanSupport, kLoginIssuesStory, welcome, true);
+}
+
 void AIHelpTool::ShowConversationBot(const std::string& welcome) {
   showConversation(kBot, kLoginIssuesStory, welcome, true);
 }

@@ -33,6 +33,8 @@ class AIHelpTool {
   void ShowFAQs();
   void ShowSingleFAQ(const std::string& faqId);
   void ShowConversation(std::int32_t level, const std::string& welcome);
+  // A human-support conversation about login issues.
+  static void ShowConversation(const std::string& welcome);
   static void ShowConversationBot(const std::string& welcome);
   static void ShowOperationElvaOP(std::int32_t level, const std::string& title, const std::string& welcome);
   void UnInit();

@@ -38,7 +38,8 @@ const lua::ClassInfo& LuaClassOf(const AIHelpTool*) {
       lua::Function<&showFAQSection>("ShowFAQSection"),
       lua::Function<&showFAQs>("ShowFAQs"),
       lua::Function<&showSingleFAQ>("ShowSingleFAQ"),
-      lua::Function<&showConversation>("ShowConversation"),
+      lua::Function<&showConversation, lua::Pick<void(const std::string&)>(&AIHelpTool::ShowConversation)>(
+          "ShowConversation"),
       lua::Function<&AIHelpTool::ShowConversationBot>("ShowConversationBot"),
       lua::Function<&AIHelpTool::ShowOperationElvaOP>("ShowOperationElvaOP"),
       lua::Function<&unInit>("UnInit"),

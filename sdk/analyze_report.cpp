@@ -142,6 +142,7 @@ std::string AnalyzeReport::DotLogRecord(std::int64_t t, std::int32_t stepType, c
 }
 
 void AnalyzeReport::RawSend(std::int32_t stepType, const std::string& value, const std::string& stepId) {
+  if (!SdkSettings::Current().TelemetryOn()) return;
   NetworkManager::EnsureCreated()->StartCoroutine(
       postRecord(dotLogUrl(), DotLogRecord(nowSeconds(), stepType, value, stepId), stepType, value, stepId));
 }
@@ -159,7 +160,7 @@ void AnalyzeReport::TrackLoss(std::int32_t id, const std::string&) {
 }
 
 void AnalyzeReport::TrackEvent(std::int32_t id, const std::string& eventName) {
-  if (!NeedTrack()) return;
+  if (!NeedTrack() || !SdkSettings::Current().TelemetryOn()) return;
   for (const auto& [channel, name] : kEventChannels) {
     OrvSdkTool::trackEvent(std::string(name), channelEventName(channel, eventName), std::to_string(id), "");
   }
@@ -168,7 +169,7 @@ void AnalyzeReport::TrackEvent(std::int32_t id, const std::string& eventName) {
 void AnalyzeReport::TrackNetState(std::string_view stepName, const std::string& failedUrl,
                                   const std::string& failedUrlParameter, std::int32_t failedCode,
                                   const std::string& failedDesc) {
-  if (!NeedTrack()) return;
+  if (!NeedTrack() || !SdkSettings::Current().TelemetryOn()) return;
   if (!sdkState().uploadedSteps.insert(failedUrl + std::to_string(failedCode)).second) return;
   nlohmann::ordered_json record;
   record["user_server_id"] = ReportExtrasData::ServerId();

@@ -10,6 +10,9 @@
 #include "hotupdate/package_identifier.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/web_request_wait.h"
+#include "platform/host/url_opener.h"
+#include "platform/log/engine_log.h"
+#include "platform/render/render_context.h"
 #include "platform/web/web_client.h"
 #include "sdk/icmp_ping.h"
 #include "platform/device/system_info.h"
@@ -97,6 +100,16 @@ bool DeviceInfo::IsMirrorApp() {
 }
 
 std::int32_t DeviceInfo::GetDelayTime() { return sdkState().DelayTime; }
+
+std::string DeviceInfo::GetGlesVersion() {
+  const render::RenderContext* context = render::RenderContext::Get();
+  return context != nullptr ? context->version() : "";
+}
+
+void DeviceInfo::OpenUrl(const std::string& url) { host::UrlOpener::OpenURL(url); }
+
+void DeviceInfo::OpenCSLog() { log::EngineLog::SetConsoleEnabled(true); }
+void DeviceInfo::CloseCSLog() { log::EngineLog::SetConsoleEnabled(false); }
 
 std::string DeviceInfo::PublicIpEchoUrl() {
   const std::string& setting = SdkSettings::Current().PublicIpEchoUrl;

@@ -38,14 +38,29 @@ class Socket {
 
 struct OpenedSocket {
   int fd = -1;
-  // A raw socket sees every ICMP packet, IP header first; a datagram socket only its own replies.
+  // A raw IPv4 socket sees every ICMP packet, IP header first; a datagram socket only its own
+  // replies. A raw ICMPv6 socket delivers the message without the IP header.
   bool raw = false;
 };
 
-OpenedSocket openIcmpSocket() {
-  if (const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP); fd >= 0) return {fd, false};
-  if (const int fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP); fd >= 0) return {fd, true};
+int icmpProtocol(int family) { return family == AF_INET6 ? IPPROTO_ICMPV6 : IPPROTO_ICMP; }
+
+OpenedSocket openIcmpSocket(int family) {
+  const int protocol = icmpProtocol(family);
+  if (const int fd = ::socket(family, SOCK_DGRAM | SOCK_CLOEXEC, protocol); fd >= 0) return {fd, false};
+  if (const int fd = ::socket(family, SOCK_RAW | SOCK_CLOEXEC, protocol); fd >= 0) return {fd, true};
   return {};
+}
+
+std::optional<std::string> whyNotAllowed(int family) {
+  const OpenedSocket opened = openIcmpSocket(family);
+  if (opened.fd < 0) {
+    return std::string(family == AF_INET6 ? "ICMPv6" : "ICMP") +
+           " is not allowed: no ICMP datagram socket for this group (net.ipv4.ping_group_range) and no raw "
+           "socket without root (" + std::strerror(errno) + ")";
+  }
+  ::close(opened.fd);
+  return std::nullopt;
 }
 
 std::uint16_t checksum(const std::uint8_t* bytes, std::size_t size) {
@@ -56,45 +71,69 @@ std::uint16_t checksum(const std::uint8_t* bytes, std::size_t size) {
   return static_cast<std::uint16_t>(~sum);
 }
 
-std::optional<sockaddr_in> resolve(const std::string& address, std::string& problem) {
+struct Target {
+  sockaddr_storage address{};
+  socklen_t size = 0;
+  int family() const { return address.ss_family; }
+};
+
+std::optional<Target> lookUp(const std::string& address, int flags, int& error) {
   addrinfo hints{};
-  hints.ai_family = AF_INET;
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_DGRAM;
+  hints.ai_flags = flags;
   addrinfo* found = nullptr;
-  if (const int error = ::getaddrinfo(address.c_str(), nullptr, &hints, &found); error != 0 || found == nullptr) {
-    problem = "\"" + address + "\" does not resolve (" + ::gai_strerror(error) + ")";
-    return std::nullopt;
-  }
-  sockaddr_in target{};
-  std::memcpy(&target, found->ai_addr, sizeof target);
+  error = ::getaddrinfo(address.c_str(), nullptr, &hints, &found);
+  if (error != 0 || found == nullptr) return std::nullopt;
+  Target target;
+  target.size = static_cast<socklen_t>(std::min<std::size_t>(found->ai_addrlen, sizeof target.address));
+  std::memcpy(&target.address, found->ai_addr, target.size);
   ::freeaddrinfo(found);
   return target;
 }
 
-std::array<std::uint8_t, 16> echoRequest(std::uint16_t identifier) {
+// A literal address is taken as written, of either family; a name takes the families this
+// machine has addresses of, so that a name with both never picks one the machine cannot reach.
+std::optional<Target> resolve(const std::string& address, std::string& problem) {
+  int error = 0;
+  if (auto literal = lookUp(address, AI_NUMERICHOST, error)) return literal;
+  if (auto named = lookUp(address, AI_ADDRCONFIG, error)) return named;
+  problem = "\"" + address + "\" does not resolve (" + ::gai_strerror(error) + ")";
+  return std::nullopt;
+}
+
+std::uint8_t echoRequestType(int family) { return family == AF_INET6 ? 128 : ICMP_ECHO; }
+std::uint8_t echoReplyType(int family) { return family == AF_INET6 ? 129 : ICMP_ECHOREPLY; }
+
+// The kernel fills in an ICMPv6 checksum itself (it covers the IPv6 pseudo-header).
+std::array<std::uint8_t, 16> echoRequest(int family, std::uint16_t identifier) {
   std::array<std::uint8_t, 16> packet{};
-  packet[0] = ICMP_ECHO;
+  packet[0] = echoRequestType(family);
   packet[4] = static_cast<std::uint8_t>(identifier >> 8);
   packet[5] = static_cast<std::uint8_t>(identifier);
   packet[7] = kSequence;
   std::memcpy(packet.data() + 8, "ashenpng", 8);
+  if (family == AF_INET6) return packet;
   const std::uint16_t sum = checksum(packet.data(), packet.size());
   packet[2] = static_cast<std::uint8_t>(sum >> 8);
   packet[3] = static_cast<std::uint8_t>(sum);
   return packet;
 }
 
-// An echo reply to our request: on a raw socket after the IP header, and with our identifier
-// (a datagram socket's identifier is the kernel's, and only its replies arrive there).
-bool isOurReply(const std::uint8_t* bytes, std::size_t size, bool raw, std::uint16_t identifier) {
-  if (raw) {
+// An echo reply to our request: on a raw IPv4 socket after the IP header, and on any raw socket
+// with our identifier (a datagram socket's identifier is the kernel's, and only its replies
+// arrive there).
+bool isOurReply(const std::uint8_t* bytes, std::size_t size, int family, bool raw, std::uint16_t identifier) {
+  if (raw && family == AF_INET) {
     if (size < sizeof(ip)) return false;
     const std::size_t header = static_cast<std::size_t>(bytes[0] & 0x0f) * 4;
     if (size < header + 8) return false;
     bytes += header;
     size -= header;
-    if ((bytes[4] << 8 | bytes[5]) != identifier) return false;
   }
-  return size >= 8 && bytes[0] == ICMP_ECHOREPLY && bytes[7] == kSequence;
+  if (size < 8) return false;
+  if (raw && (bytes[4] << 8 | bytes[5]) != identifier) return false;
+  return bytes[0] == echoReplyType(family) && bytes[7] == kSequence;
 }
 
 }  // namespace
@@ -105,29 +144,22 @@ IcmpPing::~IcmpPing() {
   if (thread_.joinable()) thread_.join();
 }
 
-std::optional<std::string> IcmpPing::WhyNotAllowed() {
-  const OpenedSocket opened = openIcmpSocket();
-  if (opened.fd < 0) {
-    return "ICMP is not allowed: no ICMP datagram socket for this group (net.ipv4.ping_group_range) and no raw "
-           "socket without root (" + std::string(std::strerror(errno)) + ")";
-  }
-  ::close(opened.fd);
-  return std::nullopt;
-}
+std::optional<std::string> IcmpPing::WhyNotAllowed(int family) { return whyNotAllowed(family); }
 
 void IcmpPing::run() {
   outcome_ = [this]() -> PingOutcome {
     PingOutcome outcome;
     const auto target = resolve(address_, outcome.problem);
     if (!target) return outcome;
-    if (auto why = WhyNotAllowed()) return {std::nullopt, *std::move(why)};
-    const OpenedSocket opened = openIcmpSocket();
+    const int family = target->family();
+    if (auto why = whyNotAllowed(family)) return {std::nullopt, *std::move(why)};
+    const OpenedSocket opened = openIcmpSocket(family);
     const Socket socket(opened.fd);
     const auto identifier = static_cast<std::uint16_t>(::getpid());
-    const auto request = echoRequest(identifier);
+    const auto request = echoRequest(family, identifier);
     const auto sent = Clock::now();
-    if (::sendto(socket.fd(), request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&*target),
-                 sizeof *target) < 0) {
+    if (::sendto(socket.fd(), request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&target->address),
+                 target->size) < 0) {
       return {std::nullopt, "the echo to " + address_ + " could not be sent (" + std::strerror(errno) + ")"};
     }
     const auto deadline = sent + kReplyWait;
@@ -137,7 +169,7 @@ void IcmpPing::run() {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       if (::poll(&wait, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0))) <= 0) break;
       const ssize_t size = ::recv(socket.fd(), reply.data(), reply.size(), 0);
-      if (size > 0 && isOurReply(reply.data(), static_cast<std::size_t>(size), opened.raw, identifier)) {
+      if (size > 0 && isOurReply(reply.data(), static_cast<std::size_t>(size), family, opened.raw, identifier)) {
         return {std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent), ""};
       }
     }

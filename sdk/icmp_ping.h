@@ -1,8 +1,10 @@
-// IcmpPing: one ICMP echo to an IPv4 address or host name, run on its own thread so that the
+// IcmpPing: one ICMP echo to an IPv4 or IPv6 address or a host name, run on its own thread so that the
 // name lookup and the wait for the reply never hold up a frame. It uses an unprivileged ICMP
 // datagram socket where the system allows one (net.ipv4.ping_group_range), a raw socket when
 // the process may open one (root), and otherwise says why there is no ping.
 #pragma once
+
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -33,8 +35,8 @@ class IcmpPing {
   // Valid once finished.
   const PingOutcome& outcome() const { return outcome_; }
 
-  // Whether this process may send ICMP echoes at all, and if not why.
-  static std::optional<std::string> WhyNotAllowed();
+  // Whether this process may send ICMP echoes of the family (AF_INET, AF_INET6), and if not why.
+  static std::optional<std::string> WhyNotAllowed(int family = AF_INET);
 
  private:
   void run();

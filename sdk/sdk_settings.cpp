@@ -44,6 +44,7 @@ constexpr Member kMembers[] = {
     {"SupportDomain", &SdkSettings::SupportDomain},
     {"SupportAppIdAndroid", &SdkSettings::SupportAppIdAndroid},
     {"SupportAppIdIos", &SdkSettings::SupportAppIdIos},
+    {"Telemetry", &SdkSettings::Telemetry},
 };
 
 std::optional<codec::Json> readSettingFile() {
@@ -98,6 +99,7 @@ SdkSettings SdkSettings::BuildDefaults() {
   s.AndroidProductAppId = ASHEN_CRASH_PRODUCT_APP_ID;
   s.AndroidDebugAppId = ASHEN_CRASH_DEBUG_APP_ID;
   s.CrashEndpoint = ASHEN_CRASH_ENDPOINT;
+  s.Telemetry = ASHEN_TELEMETRY;
   s.PublicIpEchoUrl = ASHEN_PUBLIC_IP_ECHO_URL;
   s.MirrorPackageId = ASHEN_MIRROR_PACKAGE_ID;
   s.SupportAppKey = ASHEN_SUPPORT_APP_KEY;

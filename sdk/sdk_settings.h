@@ -25,6 +25,10 @@ struct SdkSettings {
   std::string PublicIpEchoUrl;
   std::string MirrorPackageId;
   std::string SupportAppKey, SupportDomain, SupportAppIdAndroid, SupportAppIdIos;
+  // "off": no dot-log record, tracked event or network step leaves the player; anything else: on.
+  std::string Telemetry;
+
+  bool TelemetryOn() const { return Telemetry != "off"; }
 
   static SdkSettings BuildDefaults();
   // The build defaults with the document folder's setting file over them; read on first use.

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/run_outcome.h"
+
 namespace ashen::host {
 namespace {
 
@@ -142,6 +144,22 @@ TEST(PlayerOptions, TheReadmeListsTheOptionsThatHelpPrints) {
   ASSERT_TRUE(std::holds_alternative<ParseFailure>(version));
   EXPECT_EQ(std::get<ParseFailure>(version).status, 0);
   EXPECT_EQ(std::get<ParseFailure>(version).message.rfind("ashen-client ", 0), 0u);
+}
+
+// --help and the README's table name the same exit statuses: every one the player gives.
+TEST(PlayerOptions, HelpAndTheReadmeListEveryExitStatus) {
+  const std::string help = std::get<ParseFailure>(parse({"--help"})).message;
+  const auto exitParagraph = help.substr(help.find("Exit status:"));
+  const auto inHelp = NamedOptions(exitParagraph.substr(0, exitParagraph.find("\nExample")), std::regex("[:;] (\\d) "));
+  const auto inReadme = NamedOptions(ReadmeSection("### Exit statuses"), std::regex("\n\\| (\\d) \\|"));
+  std::set<std::string> given;
+  for (const ExitStatus status : {ExitStatus::Success, ExitStatus::BadOptions, ExitStatus::QuitByUser,
+                                  ExitStatus::UpdateFailed, ExitStatus::ContentError}) {
+    given.insert(std::to_string(static_cast<int>(status)));
+    EXPECT_NE(ExitStatusMeaning(static_cast<int>(status)), "unknown");
+  }
+  EXPECT_EQ(inHelp, given);
+  EXPECT_EQ(inReadme, given);
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ std::string_view GlErrorName(GLenum error) {
   }
 }
 
+std::string glText(GLenum name) {
+  const auto* text = reinterpret_cast<const char*>(glGetString(name));
+  return text != nullptr ? text : "";
+}
+
 }  // namespace
 
 struct RenderContext::Egl {
@@ -44,8 +49,8 @@ struct RenderContext::Egl {
   EGLContext context = EGL_NO_CONTEXT;
 };
 
-RenderContext::RenderContext(std::unique_ptr<Egl> egl, std::string renderer)
-    : egl_(std::move(egl)), renderer_(std::move(renderer)) {}
+RenderContext::RenderContext(std::unique_ptr<Egl> egl, std::string renderer, std::string version)
+    : egl_(std::move(egl)), renderer_(std::move(renderer)), version_(std::move(version)) {}
 
 RenderContext::~RenderContext() = default;
 
@@ -82,8 +87,7 @@ std::unique_ptr<RenderContext> RenderContext::Make() {
              Hex(static_cast<unsigned>(eglGetError())) + "); running without drawing");
     return nullptr;
   }
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return std::unique_ptr<RenderContext>(new RenderContext(std::move(egl), renderer != nullptr ? renderer : ""));
+  return std::unique_ptr<RenderContext>(new RenderContext(std::move(egl), glText(GL_RENDERER), glText(GL_VERSION)));
 }
 
 bool RenderContext::CheckErrors(std::string_view where) {

@@ -21,6 +21,8 @@ class RenderContext {
   static bool Available() { return Get() != nullptr; }
 
   const std::string& renderer() const { return renderer_; }
+  // The driver's GL version text ("OpenGL ES 3.2 Mesa ...").
+  const std::string& version() const { return version_; }
 
   // Logs every GL error pending, one line each naming `where`; true when there was none.
   // The frame calls it at its end in debug builds, so no error is left pending unseen.
@@ -28,11 +30,12 @@ class RenderContext {
 
  private:
   struct Egl;
-  explicit RenderContext(std::unique_ptr<Egl> egl, std::string renderer);
+  RenderContext(std::unique_ptr<Egl> egl, std::string renderer, std::string version);
   static std::unique_ptr<RenderContext> Make();
 
   std::unique_ptr<Egl> egl_;
   std::string renderer_;
+  std::string version_;
 };
 
 }  // namespace ashen::render

@@ -1,6 +1,9 @@
 // The SDK bridge over a host that records its calls, and telemetry to the local gate.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -18,6 +21,9 @@
 #include "platform/codec/json.h"
 #include "platform/engine/engine.h"
 #include "platform/host/native_host.h"
+#include "platform/host/url_opener.h"
+#include "platform/log/engine_log.h"
+#include "platform/render/render_context.h"
 #include "platform/store/player_prefs.h"
 #include "sdk/ai_help_tool.h"
 #include "sdk/analyze_report.h"
@@ -195,6 +201,21 @@ TEST_F(SdkTest, ADotLogRecordCarriesItsMembersInOrderWithATokenTheGateChecks) {
   for (const std::string& text : log_.texts()) EXPECT_EQ(text.find(settings.ReportKey), std::string::npos) << text;
 }
 
+TEST_F(SdkTest, WithTelemetryOffNoDotLogRecordLeavesThePlayer) {
+  SdkSettings settings = SdkSettings::BuildDefaults();
+  settings.Telemetry = "off";
+  SdkSettings::Set(settings);
+  AnalyzeReport::RawSend(1, "", "10001001");
+  settings.Telemetry = "on";
+  SdkSettings::Set(settings);
+  AnalyzeReport::RawSend(1, "", "10001002");
+  ASSERT_TRUE(stepUntil([&] { return !gate.dotLogRecords().empty(); }));
+  ASSERT_TRUE(stepUntil([&] { return log_.contains("stepId=10001002"); }));
+  ASSERT_EQ(gate.dotLogRecords().size(), 1u);
+  EXPECT_EQ(nlohmann::ordered_json::parse(gate.dotLogRecords().front().body)["StepId"], "10001002");
+  EXPECT_FALSE(log_.contains("stepId=10001001"));
+}
+
 TEST_F(SdkTest, ADotLogRecordTheGateNeverAnswersIsDroppedAfterTheTimeOutWithoutHoldingFrames) {
   gate.HoldDotLogs();
   sdkState().dotLogTimeout = std::chrono::milliseconds(200);
@@ -303,14 +324,34 @@ TEST_F(SdkTest, ThePublicIpIsTheEchoedAddressWithoutLineFeedsAndAnOversizedAnswe
   EXPECT_TRUE(log_.contains("CheckIp: no address from the echo service")) << "the refused answer says so";
 }
 
-TEST_F(SdkTest, APingToLoopbackMeasuresARoundTripAndAnUnknownNameSaysSo) {
+// Whether this machine's loopback has an IPv6 address (some containers have none).
+bool hasIpv6Loopback() {
+  const int fd = ::socket(AF_INET6, SOCK_DGRAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in6 loopback{};
+  loopback.sin6_family = AF_INET6;
+  loopback.sin6_addr = in6addr_loopback;
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&loopback), sizeof loopback) == 0;
+  ::close(fd);
+  return bound;
+}
+
+TEST_F(SdkTest, APingToLoopbackMeasuresARoundTripOnEitherFamilyAndAnUnknownNameSaysSo) {
   if (const auto why = IcmpPing::WhyNotAllowed()) GTEST_SKIP() << *why;
-  sdkState().DelayTime = -1;
-  DeviceInfo::SendPing("127.0.0.1");
-  // A loopback echo may come back before SendPing returns, so the ping can already be over here.
-  ASSERT_TRUE(stepUntil([] { return !sdkState().IsNewPing; }));
-  EXPECT_GE(DeviceInfo::GetDelayTime(), 0);
-  EXPECT_LT(DeviceInfo::GetDelayTime(), IcmpPing::kReplyWait.count());
+  struct Case {
+    const char* address;
+    int family;
+  };
+  for (const Case& c : {Case{"127.0.0.1", AF_INET}, Case{"::1", AF_INET6}}) {
+    if (c.family == AF_INET6 && (!hasIpv6Loopback() || IcmpPing::WhyNotAllowed(AF_INET6))) continue;
+    sdkState().DelayTime = -1;
+    log_.clear();
+    DeviceInfo::SendPing(c.address);
+    // A loopback echo may come back before SendPing returns, so the ping can already be over here.
+    ASSERT_TRUE(stepUntil([] { return !sdkState().IsNewPing; })) << c.address;
+    EXPECT_GE(DeviceInfo::GetDelayTime(), 0) << c.address << ": " << ::testing::PrintToString(log_.texts());
+    EXPECT_LT(DeviceInfo::GetDelayTime(), IcmpPing::kReplyWait.count()) << c.address;
+  }
 
   // The empty name fails in the resolver itself, without a question to the network.
   DeviceInfo::SendPing("");
@@ -394,6 +435,50 @@ TEST_F(SdkTest, TheSupportServiceStartsThroughTheHostAndItsCallbacksComeBack) {
   EXPECT_TRUE(log_.contains("GMOnMessage"));
   ASSERT_TRUE(host::NativeHost::SendMessage("SDKHelper", AIHelpTool::kUnreadCountCallback, "many"));
   EXPECT_EQ(sdkState().UnreadMsgNum, 3) << "a count that is not a number changes nothing";
+}
+
+TEST_F(SdkTest, EachConversationKindReachesTheHostWithItsStoryAndHumanButton) {
+  struct Case {
+    std::function<void()> open;
+    std::string call;
+  };
+  const Case cases[] = {
+      {[] { AIHelpTool::Instance().ShowConversation(2, "hi"); }, R"(supportShowConversation("human", "", "hi", true))"},
+      {[] { AIHelpTool::Instance().ShowConversation(1, "hi"); }, R"(supportShowConversation("bot", "", "hi", true))"},
+      {[] { AIHelpTool::Instance().ShowConversation(7, "hi"); }, R"(supportShowConversation("default", "", "hi", false))"},
+      {[] { AIHelpTool::ShowConversation("hi"); }, R"(supportShowConversation("human", "LoginIssues", "hi", true))"},
+      {[] { AIHelpTool::ShowConversationBot("hi"); }, R"(supportShowConversation("bot", "LoginIssues", "hi", true))"},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    c.open();
+    EXPECT_THAT(calls, ElementsAre("host call " + c.call));
+  }
+}
+
+TEST_F(SdkTest, DeviceInfoOpensAddressesThroughTheHostAndSwitchesTheConsoleLog) {
+  std::vector<std::string> opened;
+  host::UrlOpener::SetOpenURLHook([&opened](std::string_view url) { opened.emplace_back(url); });
+  DeviceInfo::OpenUrl("https://support.example/faq");
+  host::UrlOpener::SetOpenURLHook({});
+  EXPECT_THAT(opened, ElementsAre("https://support.example/faq"));
+
+  ::testing::internal::CaptureStdout();
+  DeviceInfo::CloseCSLog();
+  log::EngineLog::Write(log::LogKind::Message, "while closed");
+  DeviceInfo::OpenCSLog();
+  log::EngineLog::Write(log::LogKind::Message, "while open");
+  const std::string console = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(console.find("while closed"), std::string::npos);
+  EXPECT_NE(console.find("while open"), std::string::npos);
+  EXPECT_TRUE(log_.contains("while closed")) << "only the console is switched, subscribers still hear it";
+
+  const std::string version = DeviceInfo::GetGlesVersion();
+  if (render::RenderContext::Available()) {
+    EXPECT_THAT(version, ::testing::StartsWith("OpenGL ES"));
+  } else {
+    EXPECT_EQ(version, "");
+  }
 }
 
 TEST_F(SdkTest, TheConfirmAnswerRunsTheNamedActionOnceAndIgnoresUnknownIdsAndBadTexts) {

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/run_outcome.h"
 #include "resource/util.h"
 #include "tools/demo/launch_rig.h"
 #include "tools/servers/test_certificates.h"
@@ -31,6 +32,7 @@ constexpr const char* kBundleFolder = "Bundles/Android/";
 constexpr const char* kGameEntered = "[flow] entered on content ";
 // The flows' game: it says which content it was entered on and then idles, so that nothing after
 // the entry reaches the servers while the player is being asked to quit.
+constexpr const char* kFailingGame = "error('the entry module is broken')";
 constexpr const char* kIdleGame = R"(
 local bundles = "Bundles/" .. Client.ResMgr.GetBuildPlatformName() .. "/"
 local welcome = Client.ResMgr.LoadFileBytes(bundles .. "Text/welcome.txt", true) or ""
@@ -71,12 +73,17 @@ std::string Trimmed(const std::optional<std::string>& text) {
   return text->substr(0, last == std::string::npos ? 0 : last + 1);
 }
 
-// The demo content with the idle game as its entry module, in `root`.
-ContentSources IdleGameContent(const fs::path& root) {
+// The demo content with `entry` as its entry module (none: without one), in `root`.
+ContentSources ContentWithEntry(const fs::path& root, const std::optional<std::string>& entry) {
   ContentSources content = ContentSources::Demo();
   fs::copy(content.bundles, root / "bundles", fs::copy_options::recursive);
   content.bundles = root / "bundles";
-  WriteFile(content.bundles / "Assets/BundleResources/LDt/Init.bytes", kIdleGame);
+  const fs::path module = content.bundles / "Assets/BundleResources/LDt/Init.bytes";
+  if (entry) {
+    WriteFile(module, *entry);
+  } else {
+    fs::remove(module);
+  }
   return content;
 }
 
@@ -97,8 +104,9 @@ struct ServedFile {
 };
 
 // The game the player enters: the idle one, offline, or the demo's own, which plays online
-// against the local game server and restarts once in place.
-enum class Game { Idle, Demo };
+// against the local game server and restarts once in place; or a content whose entry module is
+// missing or raises.
+enum class Game { Idle, Demo, MissingEntry, FailingEntry };
 
 class LaunchFlowTest : public ::testing::Test {
  protected:
@@ -110,8 +118,10 @@ class LaunchFlowTest : public ::testing::Test {
 
   bool MakeRig(RigSetup setup = {}, Game game = Game::Idle) {
     setup.client = ASHEN_CLIENT;
-    if (game == Game::Idle) {
-      setup.content = IdleGameContent(scratch_);
+    if (game != Game::Demo) {
+      setup.content = ContentWithEntry(scratch_, game == Game::Idle           ? std::optional<std::string>(kIdleGame)
+                                                 : game == Game::FailingEntry ? std::optional<std::string>(kFailingGame)
+                                                                              : std::nullopt);
       setup.gameServer = "";
     }
     rig_ = LaunchRig::Create(std::move(setup));
@@ -405,7 +415,34 @@ TEST_F(LaunchFlowTest, ForceUpdateShowsTheUpdateAlertAndNothingElse) {
   EXPECT_EQ(launch.gateChecks, 1u);
   EXPECT_TRUE(rig_->files()->requests().empty());
   EXPECT_FALSE(fs::exists(Document("Bundles")));
-  EXPECT_EQ(launch.exitStatus, 0);
+  EXPECT_EQ(launch.exitStatus, static_cast<int>(ExitStatus::QuitByUser)) << "quit at the store alert, before the game";
+}
+
+// A content that cannot start its game says why in the log and in the exit status; a missing entry
+// module is one line that says where it was looked for, without Lua's list of searched places.
+TEST_F(LaunchFlowTest, AContentWithoutAWorkingEntryEndsWithTheContentErrorStatus) {
+  struct Case {
+    Game game;
+    std::string line;
+  };
+  const Case cases[] = {
+      {Game::MissingEntry, "Lua entry \"Init\" not found: no text asset \"LDt/Init.bytes\" in the Lua bundles"},
+      {Game::FailingEntry, "the entry module is broken"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(MakeRig({}, c.game));
+    rig_->gate()->Script({LaunchRig::Answer(GateUpdateType::NoUpdate, rig_->inAppVersion())});
+    const LaunchEvidence& launch = Launch(c.line);
+    EXPECT_EQ(launch.CountLines(c.line), 1u) << c.line;
+    EXPECT_FALSE(Saw(launch, kGameEntered));
+    EXPECT_EQ(launch.exitStatus, static_cast<int>(ExitStatus::ContentError)) << c.line;
+    if (c.game == Game::MissingEntry) {
+      EXPECT_FALSE(Saw(launch, "no field package.preload")) << "no list of searched places";
+      EXPECT_FALSE(Saw(launch, "stack traceback"));
+    }
+    rig_.reset();
+    fs::remove_all(scratch_ / "bundles");
+  }
 }
 
 // Server bytes reach the log. Escape sequences in the gate's answer (retitle, clear, reset) are
@@ -450,7 +487,7 @@ TEST_F(LaunchFlowTest, AnHttpsGateOfAPrivateAuthorityIsTrustedWithCaFile) {
   EXPECT_TRUE(Saw(trusted, "GateUrl: https://127.0.0.1:"));
   EXPECT_TRUE(Saw(trusted, EnteredOnPacked(rig_->inAppVersion())));
   EXPECT_EQ(gate.checkUpdateRequests().size(), 1u);
-  EXPECT_EQ(untrusted.exitStatus, 0);
+  EXPECT_EQ(untrusted.exitStatus, static_cast<int>(ExitStatus::UpdateFailed)) << "quit at the retry alert";
   EXPECT_EQ(trusted.exitStatus, 0);
 }
 

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <numbers>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <system_error>
 
@@ -103,11 +105,24 @@ std::optional<tools::ContentBuilder> Build(const fs::path& bundleFolder, const s
 
 }  // namespace
 
+fs::path ProgramFolder() {
+  std::error_code error;
+  return fs::read_symlink("/proc/self/exe", error).parent_path();
+}
+
+// Installed, the demo's sources sit under the prefix's share/ beside bin/; built, they are the
+// source tree's, with the schema the build compiled.
 ContentSources ContentSources::Demo() {
-  const fs::path source = ASHEN_DEMO_SOURCE;
+  fs::path source = ASHEN_DEMO_SOURCE;
+  fs::path schema = ASHEN_DEMO_SCHEMA;
+  const fs::path installed = ProgramFolder().parent_path() / kInstalledDemoFolder;
+  if (fs::exists(installed / "content")) {
+    source = installed;
+    schema = installed / "demo.pb";
+  }
   return {.older = source / "content",
           .newerChanges = source / "update",
-          .protocolSchema = ASHEN_DEMO_SCHEMA,
+          .protocolSchema = schema,
           .bundles = source / "bundles",
           .sound = source / "sound"};
 }
@@ -160,21 +175,48 @@ bool DemoContent::WriteSoundBank(const fs::path& folder) const {
   return true;
 }
 
-bool DemoContent::PackInApp(const InAppPackage& what, const fs::path& package, const fs::path& scratch) const {
+std::optional<std::map<std::string, codec::Bytes>> DemoContent::InAppFiles(const InAppPackage& what,
+                                                                           const fs::path& scratch) const {
   const auto ownStage = ReadText(sources_.older / "stage");
   const auto ownVersion = olderVersion();
-  if (!ownStage || !ownVersion) return false;
+  if (!ownStage || !ownVersion) return std::nullopt;
   const std::string stage = what.stage.empty() ? Trimmed(*ownStage) : what.stage;
   const std::string version = what.version.empty() ? *ownVersion : what.version;
   const auto config = ConfigWith(what.servers, stage);
-  if (!config || !MakeBundleFolder(scratch, false)) return false;
+  if (!config || !MakeBundleFolder(scratch, false)) return std::nullopt;
   const auto builder = Build(scratch, version);
+  std::ifstream schema(sources_.protocolSchema, std::ios::binary);
+  if (!builder || !schema) return std::nullopt;
+  auto files = builder->InAppFiles({.stage = stage, .configJson = *config, .versionListKeys = {}});
+  files[kSchemaPath] = codec::Bytes(std::istreambuf_iterator<char>(schema), std::istreambuf_iterator<char>());
+  return files;
+}
+
+bool DemoContent::PackInApp(const InAppPackage& what, const fs::path& package, const fs::path& scratch) const {
+  const auto files = InAppFiles(what, scratch);
   auto writer = codec::ZipWriter::Create(package);
-  if (!builder || !writer) return false;
-  for (const auto& [name, bytes] : builder->InAppFiles({.stage = stage, .configJson = *config})) {
+  if (!files || !writer) return false;
+  for (const auto& [name, bytes] : *files) {
     if (!writer->AddBytes("assets/" + name, bytes)) return false;
   }
-  return writer->AddFile(std::string("assets/") + kSchemaPath, sources_.protocolSchema) && writer->Commit();
+  return writer->Commit();
+}
+
+bool DemoContent::WriteInAppFolder(const InAppPackage& what, const fs::path& folder, const fs::path& scratch) const {
+  const auto files = InAppFiles(what, scratch);
+  if (!files) return false;
+  for (const auto& [name, bytes] : *files) {
+    const fs::path path = folder / name;
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      std::cerr << "ashen-demo: cannot write " << path.string() << "\n";
+      return false;
+    }
+  }
+  return true;
 }
 
 bool DemoContent::ServeNewer(const fs::path& root, const fs::path& scratch, const std::string& version) const {

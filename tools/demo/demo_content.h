@@ -6,9 +6,12 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/codec/bytes.h"
 
 namespace ashen::demo {
 
@@ -29,6 +32,11 @@ struct InAppPackage {
   std::string version{};
   std::string stage{};
 };
+
+// The folder of the running program.
+std::filesystem::path ProgramFolder();
+// Where an installation keeps the demo's sources, under its prefix.
+inline constexpr const char* kInstalledDemoFolder = "share/ashen-crowns/demo";
 
 struct ContentSources {
   // The older content: "version.txt", "stage", "config.json", "Text/".
@@ -57,6 +65,9 @@ class DemoContent {
   // The older content as a zip application package; `scratch` holds its bundle folder.
   bool PackInApp(const InAppPackage& what, const std::filesystem::path& package,
                  const std::filesystem::path& scratch) const;
+  // The same files as a plain folder, as the player reads in-app content for a quick try.
+  bool WriteInAppFolder(const InAppPackage& what, const std::filesystem::path& folder,
+                        const std::filesystem::path& scratch) const;
   // The newer content under `root` as the file server serves it, at `version` (empty for its
   // own); `scratch` holds its bundle folder.
   bool ServeNewer(const std::filesystem::path& root, const std::filesystem::path& scratch,
@@ -68,6 +79,9 @@ class DemoContent {
  private:
   static std::optional<std::string> VersionOf(const std::filesystem::path& folder);
   std::optional<std::string> ConfigWith(const ServerAddresses& servers, const std::string& stage) const;
+  // Relative in-app path to content: the content tool's in-app files and the protocol schema.
+  std::optional<std::map<std::string, codec::Bytes>> InAppFiles(const InAppPackage& what,
+                                                                const std::filesystem::path& scratch) const;
   // The packed bundles and the texts of the older or the newer content as one bundle folder.
   bool MakeBundleFolder(const std::filesystem::path& folder, bool newer) const;
   bool WriteSoundBank(const std::filesystem::path& folder) const;

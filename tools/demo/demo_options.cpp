@@ -13,7 +13,9 @@ constexpr const char* kUsage =
     "                  [--timeout SECS]\n"
     "Runs the whole launch of the player on the demo content against local servers and\n"
     "prints what happened. --gate, --hotupdate and --game-server point the player at one's\n"
-    "own servers instead; --content and --update replace the two content versions.\n";
+    "own servers instead; --content and --update replace the two content versions.\n"
+    "Exit status: 0 when every expected step happened; else the player's own status when it\n"
+    "says what went wrong (3 quit before the game, 4 update failed, 5 content error), else 1.\n";
 
 std::optional<double> ParseSeconds(std::string_view text) {
   double value = 0;

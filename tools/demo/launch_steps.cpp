@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/run_outcome.h"
+
 namespace ashen::demo {
 namespace {
 
@@ -115,9 +117,18 @@ std::vector<StepResult> LaunchSteps::Judge(const LaunchEvidence& evidence) {
   for (const ExpectedStep& step : kSteps) results.push_back({std::string(step.name), Outcome(step, evidence)});
   results.push_back({"the player logs no error (the packed bundle manifest opens)",
                      evidence.CountLines(kErrorMark) == 0 ? StepOutcome::Happened : StepOutcome::Missing});
-  results.push_back(
-      {"the player exits with status 0", evidence.exitStatus == 0 ? StepOutcome::Happened : StepOutcome::Missing});
+  const bool succeeded = evidence.exitStatus == static_cast<int>(ExitStatus::Success);
+  results.push_back({"the player exits with status 0", succeeded ? StepOutcome::Happened : StepOutcome::Missing});
   return results;
+}
+
+int LaunchSteps::DriverExitStatus(const std::vector<StepResult>& results, const LaunchEvidence& evidence) {
+  if (AllHappened(results)) return 0;
+  const int player = evidence.exitStatus.value_or(1);
+  const bool telling = player == static_cast<int>(ExitStatus::QuitByUser) ||
+                       player == static_cast<int>(ExitStatus::UpdateFailed) ||
+                       player == static_cast<int>(ExitStatus::ContentError);
+  return telling ? player : 1;
 }
 
 bool LaunchSteps::AllHappened(const std::vector<StepResult>& results) {

@@ -50,6 +50,9 @@ class LaunchSteps {
   // The steps this build's player goes through, in order.
   static std::vector<StepResult> Judge(const LaunchEvidence& evidence);
   static bool AllHappened(const std::vector<StepResult>& results);
+  // The driver's own exit status: 0 when every step happened; otherwise the player's status when
+  // it names what went wrong (quit early, update failed, content error), else 1.
+  static int DriverExitStatus(const std::vector<StepResult>& results, const LaunchEvidence& evidence);
 
   // The time to the first game entry split into the update's phases, in order: start-up, the
   // update check, the version lists, the downloads, the reload.

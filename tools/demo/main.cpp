@@ -4,6 +4,7 @@
 // expected step happened.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/run_outcome.h"
 #include "tools/demo/demo_content.h"
 #include "tools/demo/demo_options.h"
 #include "tools/demo/launch_rig.h"
@@ -21,7 +23,11 @@ namespace {
 using namespace ashen::demo;
 
 void FillDefaults(DemoOptions& options) {
-  if (options.client.empty()) options.client = ASHEN_DEMO_CLIENT;
+  // Installed, the player sits beside the driver.
+  if (options.client.empty()) {
+    const std::filesystem::path beside = ProgramFolder() / "ashen-client";
+    options.client = std::filesystem::exists(beside) ? beside : std::filesystem::path(ASHEN_DEMO_CLIENT);
+  }
   const ContentSources demo = ContentSources::Demo();
   if (options.contentSource.empty()) options.contentSource = demo.older;
   if (options.updateSource.empty()) options.updateSource = demo.newerChanges;
@@ -35,6 +41,11 @@ std::string PeakMemory(const LaunchEvidence& evidence) {
     if (const auto at = line.text.find(kMark); at != std::string::npos) return line.text.substr(at + kMark.size());
   }
   return "not reported";
+}
+
+std::string ExitStatusText(const std::optional<int>& status) {
+  if (!status) return "none (the player did not start)";
+  return std::to_string(*status) + " (" + std::string(ashen::ExitStatusMeaning(*status)) + ")";
 }
 
 std::string Figure(const std::optional<std::size_t>& value) {
@@ -64,7 +75,8 @@ void PrintSummary(const LaunchEvidence& evidence, const std::vector<StepResult>&
             << "Game-server messages received: " << Figure(evidence.messagesReceived)
             << ", sent: " << Figure(evidence.messagesSent) << "\n"
             << "Restarts: " << evidence.CountLines("进入重启环节") << "\n"
-            << "Player's peak memory: " << PeakMemory(evidence) << "\n";
+            << "Player's peak memory: " << PeakMemory(evidence) << "\n"
+            << "Player's exit status: " << ExitStatusText(evidence.exitStatus) << "\n";
   if (keep) {
     std::cout << "Document folder: " << work.documents().string() << "\n"
               << "Logs: " << (work.documents() / "logs").string() << "\n"
@@ -95,7 +107,7 @@ int Run(const DemoOptions& options) {
   });
   const auto results = LaunchSteps::Judge(evidence);
   PrintSummary(evidence, results, rig->work(), options.keep);
-  return LaunchSteps::AllHappened(results) ? 0 : 1;
+  return LaunchSteps::DriverExitStatus(results, evidence);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/run_outcome.h"
 #include "tools/demo/demo_options.h"
 
 namespace ashen::demo {
@@ -85,6 +86,28 @@ TEST(LaunchStepsTest, ACompleteRunPassesAndEachKindOfGapFailsIt) {
     LaunchEvidence evidence = CompleteRun();
     c.spoil(evidence);
     EXPECT_EQ(Missing(evidence), std::vector<std::string>{c.missingStep}) << c.what;
+  }
+}
+
+TEST(LaunchStepsTest, TheDriverPassesOnThePlayersStatusWhenItSaysWhatWentWrong) {
+  struct Case {
+    int player;
+    bool gateSawBoth;
+    int driver;
+  };
+  const Case cases[] = {
+      {0, true, 0},  // every step happened
+      {0, false, 1},  // a step is missing, and the player's status says nothing about it
+      {static_cast<int>(ExitStatus::QuitByUser), true, static_cast<int>(ExitStatus::QuitByUser)},
+      {static_cast<int>(ExitStatus::UpdateFailed), true, static_cast<int>(ExitStatus::UpdateFailed)},
+      {static_cast<int>(ExitStatus::ContentError), true, static_cast<int>(ExitStatus::ContentError)},
+      {128 + 9, true, 1},  // killed
+  };
+  for (const Case& c : cases) {
+    LaunchEvidence evidence = CompleteRun();
+    evidence.exitStatus = c.player;
+    if (!c.gateSawBoth) evidence.gateChecks = 1;
+    EXPECT_EQ(LaunchSteps::DriverExitStatus(LaunchSteps::Judge(evidence), evidence), c.driver) << c.player;
   }
 }
 
