@@ -64,7 +64,7 @@ class HotUpdateFlowTest : public testing::ContentTest {
     const std::string config = R"({"Develop": {"Gate": ")" + gate.url() + R"(", "BackupGates": [], "Hotupdate": ")" +
                                server->url() + R"("}})";
     testing::ContentFiles package{{"Lua/Init.lua", "return {}"}};
-    for (const auto& [name, bytes] : installed.InAppFiles({"Develop", config})) package[name] = std::string(codec::AsText(bytes));
+    for (const auto& [name, bytes] : installed.InAppFiles({"Develop", config, {}})) package[name] = std::string(codec::AsText(bytes));
     UsePackage(package);
     GateConfig::Reset();
     RegisterGameScene();
