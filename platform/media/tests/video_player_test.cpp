@@ -1,0 +1,184 @@
+// The video player over clips the tests encode: pictures reach the target in order and the right
+// way up, the end of the clip is told once per loop point, pausing holds the picture, stopping ends
+// decoding, and files that do not play leave one line and a player that plays nothing.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/media/tests/test_clip.h"
+#include "platform/media/video_clip.h"
+#include "platform/media/video_player.h"
+#include "platform/render/render_texture.h"
+#include "platform/render/tests/render_test_support.h"
+#include "tests/support/log_capture.h"
+
+namespace ashen::media {
+namespace {
+
+using testing::TestClipGrey;
+using testing::TestClipShape;
+using testing::WriteTestClip;
+
+class VideoPlayerTest : public ::testing::Test {
+ protected:
+  VideoPlayerTest() {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("ashen_video_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    object_ = engine::GameObject::Create("Video");
+    player_ = object_->AddComponent<VideoPlayer>();
+    player_->skipOnDrop = false;  // every picture, whatever the machine's speed
+  }
+  ~VideoPlayerTest() override {
+    object_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  std::string Clip(const TestClipShape& shape, const std::string& name = "clip.mp4") {
+    const auto path = folder_ / name;
+    WriteTestClip(path, shape);
+    return path.string();
+  }
+
+  // Frame after frame, the number of the picture shown.
+  std::vector<std::int64_t> ShownFrames(int updates, double step) {
+    std::vector<std::int64_t> shown;
+    for (int i = 0; i < updates; ++i) {
+      engine_.Step(step);
+      shown.push_back(player_->frame());
+    }
+    return shown;
+  }
+
+  engine::Engine engine_;
+  std::filesystem::path folder_;
+  std::shared_ptr<engine::GameObject> object_;
+  VideoPlayer* player_ = nullptr;
+};
+
+TEST_F(VideoPlayerTest, PicturesReachTheTargetInOrderAndTheRightWayUp) {
+  const TestClipShape shape{.width = 64, .height = 96, .pictures = 6, .frameRate = 10};
+  player_->SetUrl(Clip(shape));
+  player_->SetTargetTexture(std::make_shared<render::RenderTexture>(32, 48));
+  player_->Play();
+  const bool gl = render::RenderContext::Available();
+  for (int index = 0; index < shape.pictures; ++index) {
+    engine_.Step(0.1);
+    ASSERT_EQ(player_->frame(), index);
+    if (!gl) continue;
+    const render::testing::ReadBack pixels(*player_->targetTexture());
+    const float grey = static_cast<float>(TestClipGrey(shape, index)) / 255.0f;
+    EXPECT_TRUE(render::testing::ColorNear(pixels.At(16, 36), {grey, grey, grey, 1}, 0.05f)) << "picture " << index;
+    EXPECT_TRUE(render::testing::ColorNear(pixels.At(16, 4), {1, 1, 1, 1}, 0.05f)) << "the band is at the top";
+    if (index == 3) pixels.KeepAsPng(*player_->targetTexture(), "video_picture_3");
+  }
+}
+
+TEST_F(VideoPlayerTest, TheEndOfTheClipIsToldOncePerLoopPoint) {
+  const TestClipShape shape{.pictures = 4, .frameRate = 10};
+  struct Case {
+    bool looping;
+    int updates;
+    std::vector<std::int64_t> shown;
+    int ends;
+    bool playingAfter;
+  };
+  const Case cases[] = {
+      {true, 13, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0}, 3, true},
+      {false, 8, {0, 1, 2, 3, 3, 3, 3, 3}, 1, false},
+  };
+  const std::string clip = Clip(shape);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.looping ? "looping" : "once");
+    int ends = 0;
+    const auto subscription = player_->AddLoopPointReached([&](VideoPlayer& player) {
+      EXPECT_EQ(&player, player_);
+      ++ends;
+    });
+    player_->SetUrl(clip);
+    player_->SetLooping(c.looping);
+    player_->Play();
+    EXPECT_EQ(ShownFrames(c.updates, 0.1), c.shown);
+    EXPECT_EQ(ends, c.ends);
+    EXPECT_EQ(player_->isPlaying(), c.playingAfter);
+    player_->RemoveLoopPointReached(subscription);
+  }
+}
+
+TEST_F(VideoPlayerTest, PauseHoldsThePictureAndPlayGoesOn) {
+  player_->SetUrl(Clip({.pictures = 6}));
+  player_->Play();
+  EXPECT_THAT(ShownFrames(2, 0.1), ::testing::ElementsAre(0, 1));
+  player_->Pause();
+  EXPECT_THAT(ShownFrames(3, 0.1), ::testing::ElementsAre(1, 1, 1));
+  EXPECT_TRUE(player_->isPaused());
+  player_->Play();
+  EXPECT_THAT(ShownFrames(2, 0.1), ::testing::ElementsAre(2, 3));
+}
+
+TEST_F(VideoPlayerTest, NoPictureIsDecodedAfterStop) {
+  player_->SetUrl(Clip({.pictures = 40}));
+  player_->Play();
+  ShownFrames(3, 0.1);
+  player_->Stop();
+  const std::int64_t decoded = player_->picturesDecoded();
+  EXPECT_LT(decoded, 40) << "the decoder runs only a few pictures ahead of the player";
+  ShownFrames(5, 0.1);
+  EXPECT_EQ(player_->picturesDecoded(), decoded);
+  EXPECT_FALSE(player_->isPlaying());
+  EXPECT_EQ(player_->frame(), -1);
+
+  // Played again, it starts from the first picture.
+  player_->Play();
+  EXPECT_THAT(ShownFrames(2, 0.1), ::testing::ElementsAre(0, 1));
+}
+
+TEST_F(VideoPlayerTest, AClipTheHandlerStopsAtItsEndIsNotPlayedOn) {
+  player_->SetUrl(Clip({.pictures = 3}));
+  player_->SetLooping(true);
+  player_->AddLoopPointReached([](VideoPlayer& player) { player.Stop(); });
+  player_->Play();
+  EXPECT_EQ(ShownFrames(6, 0.1), (std::vector<std::int64_t>{0, 1, 2, -1, -1, -1}));
+  EXPECT_FALSE(player_->isPlaying());
+}
+
+TEST_F(VideoPlayerTest, AFileThatDoesNotPlayLeavesOneLineAndNothingPlaying) {
+  {
+    std::ofstream(folder_ / "noise.mp4") << "this is not a video at all";
+  }
+  struct Case {
+    std::string path;
+    std::string line;
+  };
+  const Case cases[] = {
+      {(folder_ / "noise.mp4").string(), "Video " + (folder_ / "noise.mp4").string() + " cannot be played: "},
+      {(folder_ / "missing.mp4").string(), "Video " + (folder_ / "missing.mp4").string() + " cannot be played: "},
+      {"", "VideoPlayer has no clip or address to play"},
+  };
+  for (const Case& c : cases) {
+    ::ashen::testing::LogCapture log;
+    player_->SetUrl(c.path);
+    player_->Play();
+    ShownFrames(2, 0.1);
+    ASSERT_EQ(log.errors().size(), 1u) << c.path;
+    EXPECT_THAT(log.errors()[0], ::testing::StartsWith(c.line));
+    EXPECT_FALSE(player_->isPlaying());
+    EXPECT_EQ(player_->frame(), -1);
+  }
+}
+
+TEST_F(VideoPlayerTest, AClipSourcePlaysTheClipsFile) {
+  player_->SetClip(std::make_shared<VideoClip>("intro", Clip({.pictures = 2})));
+  player_->Play();
+  EXPECT_THAT(ShownFrames(2, 0.1), ::testing::ElementsAre(0, 1));
+  EXPECT_EQ(player_->source(), VideoSource::VideoClip);
+}
+
+}  // namespace
+}  // namespace ashen::media
