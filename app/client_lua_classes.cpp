@@ -7,6 +7,7 @@
 #include "app/main.h"
 #include "hotupdate/hotupdate_lua_classes.h"
 #include "lua/lua_host_lua_classes.h"
+#include "media/media_lua_classes.h"
 #include "net/net_lua_classes.h"
 #include "path/path_lua_classes.h"
 #include "platform/bundle/bundle_lua_classes.h"
@@ -52,6 +53,7 @@ lua::ClassList ClientLuaClasses() {
       UiLuaClasses(),
       SdkLuaClasses(),
       PathLuaClasses(),
+      MediaLuaClasses(),
   });
   return kClasses;
 }

@@ -28,7 +28,8 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
                          "AnalyzeReport", "ReportExtrasData", "NetStepName", "BuglyTool", "FirebaseTool",
                          "DeviceInfo", "LocalPush", "SDKHelper", "SdkMgr", "AIHelpTool", "SDKProxy", "PathwayType",
                          "CustomPathType", "CustomPathPointType", "CustomPathUtilities", "BezierUtilities", "Bezier", "CustomPath",
-                         "CustomPathPointData", "CustomPathData", "PathTweener", "PathTweenerManager"));
+                         "CustomPathPointData", "CustomPathData", "PathTweener", "PathTweenerManager", "VideoClip", "VideoPlayer",
+                         "VideoPlayerExt"));
 }
 
 }  // namespace

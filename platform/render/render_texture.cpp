@@ -53,9 +53,10 @@ bool RenderTexture::Create() {
   if (depthBits_ > 0) {
     depthBuffer_ = GlRenderbuffer::Make();
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_.get());
-    glRenderbufferStorage(GL_RENDERBUFFER, depthBits_ == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, width_,
-                          height_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_.get());
+    const bool stencil = depthBits_ == 24;
+    glRenderbufferStorage(GL_RENDERBUFFER, stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16, width_, height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, depthBuffer_.get());
   }
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     log::EngineLog::Write(log::LogKind::Error, "Render texture " + std::to_string(width_) + "x" +
@@ -67,6 +68,13 @@ bool RenderTexture::Create() {
     return false;
   }
   return true;
+}
+
+void RenderTexture::Release() {
+  framebuffer_.reset();
+  depthBuffer_.reset();
+  color_.reset();
+  createFailed_ = false;
 }
 
 bool RenderTexture::BindAsTarget() {
