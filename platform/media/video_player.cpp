@@ -151,6 +151,9 @@ std::unique_ptr<VideoFrame> VideoPlayer::NextFrame() {
 void VideoPlayer::Upload(const VideoFrame& frame) {
   frame_ = frame.index;
   if (!targetTexture_) return;
+  const bool sameSize = targetTexture_->width() == frame.width && targetTexture_->height() == frame.height;
+  if (sameSize && targetTexture_->UploadPixels(frame.rgba)) return;
+  // A target resized since the clip was opened: the picture is scaled into it by a draw.
   if (!staging_ || staging_->width() != frame.width || staging_->height() != frame.height) {
     staging_ = render::Texture::Create("VideoFrame", frame.width, frame.height, render::TextureFormat::RGBA32);
     if (!staging_) return;

@@ -70,6 +70,16 @@ bool RenderTexture::Create() {
   return true;
 }
 
+bool RenderTexture::UploadPixels(std::span<const std::uint8_t> rgba) {
+  const std::size_t expected = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+  if (format_ != RenderTextureFormat::Default || rgba.size() != expected || !Create()) return false;
+  glBindTexture(GL_TEXTURE_2D, color_.get());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // The colour buffer's first row is the picture's top row, as draws into it leave it.
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return true;
+}
+
 void RenderTexture::Release() {
   framebuffer_.reset();
   depthBuffer_.reset();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/lua/class_info.h"
@@ -31,6 +32,10 @@ class RenderTexture final : public SampledTexture {
   bool Create();
   // Binds this texture's framebuffer as the draw target.
   bool BindAsTarget();
+  // Replaces the colour buffer's pixels with RGBA bytes, rows top to bottom, in one upload (a video
+  // picture). False without a render context, for an R8 texture, or when `rgba` is not exactly
+  // the texture's size.
+  bool UploadPixels(std::span<const std::uint8_t> rgba);
   // Frees the GL objects (the GPU memory); the next use makes them again, empty.
   void Release();
   // The colour buffer's pixels as RGBA bytes, rows top to bottom (an R8 texture reads as

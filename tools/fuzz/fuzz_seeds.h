@@ -44,5 +44,6 @@ Seeds PbLoadSeeds(const SeedInputs& inputs);
 Seeds PbDecodeSeeds(const SeedInputs& inputs);
 Seeds AudioMediaSeeds(const SeedInputs& inputs);
 Seeds SoundBankSeeds(const SeedInputs& inputs);
+Seeds SkeletonReaderSeeds(const SeedInputs& inputs);
 
 }  // namespace ashen::fuzzseeds

@@ -40,6 +40,7 @@ constexpr Writer kWriters[] = {
     {"pb_decode_fuzz", PbDecodeSeeds},
     {"audio_media_fuzz", AudioMediaSeeds},
     {"sound_bank_fuzz", SoundBankSeeds},
+    {"skeleton_reader_fuzz", SkeletonReaderSeeds},
 };
 
 // The build's fixture paths, set by tools/fuzz/CMakeLists.txt.

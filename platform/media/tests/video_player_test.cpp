@@ -64,19 +64,32 @@ class VideoPlayerTest : public ::testing::Test {
 
 TEST_F(VideoPlayerTest, PicturesReachTheTargetInOrderAndTheRightWayUp) {
   const TestClipShape shape{.width = 64, .height = 96, .pictures = 6, .frameRate = 10};
-  player_->SetUrl(Clip(shape));
-  player_->SetTargetTexture(std::make_shared<render::RenderTexture>(32, 48));
-  player_->Play();
+  struct Case {
+    int width;  // of the target the picture arrives in; the clip opens at 32 x 48
+    int height;
+    const char* png;
+  };
+  // The same size is uploaded as it is; a target resized since the clip opened is drawn into.
+  const Case cases[] = {{32, 48, "video_picture_3"}, {16, 24, "video_picture_3_redrawn"}};
+  const std::string clip = Clip(shape);
   const bool gl = render::RenderContext::Available();
-  for (int index = 0; index < shape.pictures; ++index) {
-    engine_.Step(0.1);
-    ASSERT_EQ(player_->frame(), index);
-    if (!gl) continue;
-    const render::testing::ReadBack pixels(*player_->targetTexture());
-    const float grey = static_cast<float>(TestClipGrey(shape, index)) / 255.0f;
-    EXPECT_TRUE(render::testing::ColorNear(pixels.At(16, 36), {grey, grey, grey, 1}, 0.05f)) << "picture " << index;
-    EXPECT_TRUE(render::testing::ColorNear(pixels.At(16, 4), {1, 1, 1, 1}, 0.05f)) << "the band is at the top";
-    if (index == 3) pixels.KeepAsPng(*player_->targetTexture(), "video_picture_3");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.png);
+    player_->SetUrl(clip);
+    player_->SetTargetTexture(std::make_shared<render::RenderTexture>(32, 48));
+    player_->Play();
+    player_->SetTargetTexture(std::make_shared<render::RenderTexture>(c.width, c.height));
+    for (int index = 0; index < shape.pictures; ++index) {
+      engine_.Step(0.1);
+      ASSERT_EQ(player_->frame(), index);
+      if (!gl) continue;
+      const render::testing::ReadBack pixels(*player_->targetTexture());
+      const float grey = static_cast<float>(TestClipGrey(shape, index)) / 255.0f;
+      EXPECT_TRUE(render::testing::ColorNear(pixels.At(c.width / 2, c.height * 3 / 4), {grey, grey, grey, 1}, 0.05f))
+          << "picture " << index;
+      EXPECT_TRUE(render::testing::ColorNear(pixels.At(c.width / 2, 2), {1, 1, 1, 1}, 0.05f)) << "the band is at the top";
+      if (index == 3) pixels.KeepAsPng(*player_->targetTexture(), c.png);
+    }
   }
 }
 
