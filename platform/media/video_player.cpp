@@ -103,6 +103,8 @@ bool VideoPlayer::OpenStream() {
     return false;
   }
   stream_ = std::make_unique<VideoStream>(std::move(decoder), looping_);
+  playingPath_ = path;
+  pictureShown_ = false;
   return true;
 }
 
@@ -130,6 +132,13 @@ bool VideoPlayer::PresentDueFrames() {
       if (!skipOnDrop) break;
       continue;
     }
+    if (pending_->kind == VideoFrame::Kind::Exhausted) {
+      showNewest();
+      if (!pictureShown_) {
+        log::EngineLog::Write(log::LogKind::Error, "Video " + playingPath_ + " has no picture that decodes");
+      }
+      return false;
+    }
     showNewest();
     const double clipLength = pending_->time;
     stream_->GiveBack(std::move(pending_));
@@ -150,6 +159,7 @@ std::unique_ptr<VideoFrame> VideoPlayer::NextFrame() {
 
 void VideoPlayer::Upload(const VideoFrame& frame) {
   frame_ = frame.index;
+  pictureShown_ = true;
   if (!targetTexture_) return;
   const bool sameSize = targetTexture_->width() == frame.width && targetTexture_->height() == frame.height;
   if (sameSize && targetTexture_->UploadPixels(frame.rgba)) return;

@@ -51,7 +51,7 @@ class VideoPlayer : public engine::Component {
   void SetLooping(bool looping);
 
   // Opens the source (once) and starts or resumes; one log line, and nothing plays, when the
-  // file cannot be opened or has no video.
+  // file cannot be opened or has no video (or, found while playing, no picture of it decodes).
   void Play();
   void Pause();
   // Ends decoding and goes back to the start; the target keeps its last picture.
@@ -98,6 +98,8 @@ class VideoPlayer : public engine::Component {
   std::vector<std::pair<std::uint64_t, LoopPointHandler>> loopPointHandlers_;
   std::uint64_t nextSubscription_ = 1;
   std::int64_t picturesOfClosedStreams_ = 0;
+  std::string playingPath_;
+  bool pictureShown_ = false;
 };
 
 // The Lua surface of VideoPlayer (video_player_lua.cpp).

@@ -42,8 +42,14 @@ void VideoStream::Run() {
     std::unique_ptr<VideoFrame> frame;
     free_.wait_dequeue(frame);
     if (!frame || stopping_.load(std::memory_order_acquire)) return;
-    if (!DecodeInto(std::move(frame), pictureSinceRewind, clipEnd)) return;
+    if (!DecodeInto(std::move(frame), pictureSinceRewind, clipEnd)) break;
   }
+  if (stopping_.load(std::memory_order_acquire)) return;
+  // Ended by itself: the mark tells the player not to wait for more. A buffer of its own, as every
+  // pooled one may be with the player.
+  auto last = std::make_unique<VideoFrame>();
+  last->kind = VideoFrame::Kind::Exhausted;
+  ready_.enqueue(std::move(last));
 }
 
 bool VideoStream::DecodeInto(std::unique_ptr<VideoFrame> frame, bool& pictureSinceRewind, double& clipEnd) {
@@ -54,11 +60,15 @@ bool VideoStream::DecodeInto(std::unique_ptr<VideoFrame> frame, bool& pictureSin
     ready_.enqueue(std::move(frame));
     return true;
   }
+  // A pass without a picture (nothing decodes) has no end to tell, and would loop forever.
+  if (!pictureSinceRewind) {
+    free_.enqueue(std::move(frame));
+    return false;
+  }
   frame->kind = VideoFrame::Kind::EndOfClip;
   frame->time = clipEnd;
   ready_.enqueue(std::move(frame));
-  // A clip that yields no picture would otherwise loop on its end mark forever.
-  if (!pictureSinceRewind || !looping_.load(std::memory_order_relaxed) || !decoder_->Rewind()) return false;
+  if (!looping_.load(std::memory_order_relaxed) || !decoder_->Rewind()) return false;
   pictureSinceRewind = false;
   return true;
 }

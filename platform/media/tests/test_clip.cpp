@@ -34,7 +34,7 @@ struct Encoder {
   }
 
   bool Open(const std::string& path, const TestClipShape& shape) {
-    if (avformat_alloc_output_context2(&format, nullptr, "mp4", path.c_str()) < 0) return false;
+    if (avformat_alloc_output_context2(&format, nullptr, nullptr, path.c_str()) < 0) return false;
     const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (encoder == nullptr) return false;
     stream = avformat_new_stream(format, nullptr);

@@ -15,7 +15,8 @@ struct TestClipShape {
   int frameRate = 10;
 };
 
-// Writes an MPEG-4 file of that shape; false (with a test failure) when the encoder refuses.
+// Writes MPEG-4 video of that shape in the container the file's extension names (.mp4, .mkv);
+// false (with a test failure) when the encoder refuses.
 bool WriteTestClip(const std::filesystem::path& path, const TestClipShape& shape);
 
 // The grey level (0..255, as RGB shows it) of picture `index` below the band.

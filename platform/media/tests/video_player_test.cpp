@@ -186,6 +186,36 @@ TEST_F(VideoPlayerTest, AFileThatDoesNotPlayLeavesOneLineAndNothingPlaying) {
   }
 }
 
+// A file whose container opens but whose pictures are damaged: with looping it must not go round
+// an empty clip (nor wait for pictures that never come) at each update.
+TEST_F(VideoPlayerTest, AClipWhosePicturesDoNotDecodeEndsWithOneLine) {
+  // Matroska states the picture size itself, so the file opens without decoding a picture.
+  const std::string path = Clip({.pictures = 4}, "clip.mkv");
+  {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    // Every coded picture: the blocks of the first cluster onwards.
+    const std::size_t cluster = bytes.find("\x1F\x43\xB6\x75");
+    ASSERT_NE(cluster, std::string::npos);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(cluster + 16), bytes.end(), '\xFF');
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  for (const bool looping : {true, false}) {
+    ::ashen::testing::LogCapture log;
+    int ends = 0;
+    const auto subscription = player_->AddLoopPointReached([&](VideoPlayer&) { ++ends; });
+    player_->SetUrl(path);
+    player_->SetLooping(looping);
+    player_->Play();
+    ShownFrames(3, 0.1);
+    EXPECT_FALSE(player_->isPlaying()) << looping;
+    EXPECT_EQ(ends, 0);
+    EXPECT_THAT(log.errors(), ::testing::ElementsAre("Video " + path + " has no picture that decodes"));
+    player_->RemoveLoopPointReached(subscription);
+  }
+}
+
 TEST_F(VideoPlayerTest, AClipSourcePlaysTheClipsFile) {
   player_->SetClip(std::make_shared<VideoClip>("intro", Clip({.pictures = 2})));
   player_->Play();
