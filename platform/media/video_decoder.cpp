@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
@@ -64,8 +65,14 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, int wi
     return nullptr;
   }
   auto streams = std::make_unique<Streams>();
-  if (const int code = avformat_open_input(&streams->format, path.c_str(), nullptr, nullptr); code < 0) {
-    error = AvError(code);
+  // Local files only: an address of another scheme (or a playlist naming one) would otherwise
+  // open a network connection or another file behind the player's back.
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  const int opened = avformat_open_input(&streams->format, path.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (opened < 0) {
+    error = AvError(opened);
     return nullptr;
   }
   if (const int code = avformat_find_stream_info(streams->format, nullptr); code < 0) {

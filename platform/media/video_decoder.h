@@ -11,9 +11,9 @@ namespace ashen::media {
 
 class VideoDecoder {
  public:
-  // The decoder of the file's best video stream, scaling to width x height (bilinear; 0 keeps the
-  // file's own size); null, with
-  // `error` set to why, when the file cannot be opened, has no decodable video or a size out of range.
+  // The decoder of the local file's best video stream (no other scheme is opened), scaling to
+  // width x height (bilinear; 0 keeps the file's own size); null, with `error` set to why, when
+  // the file cannot be opened, has no decodable video or a size out of range.
   static std::unique_ptr<VideoDecoder> Open(const std::string& path, int width, int height, std::string& error);
   ~VideoDecoder();
   VideoDecoder(const VideoDecoder&) = delete;

@@ -165,6 +165,7 @@ TEST_F(VideoPlayerTest, AFileThatDoesNotPlayLeavesOneLineAndNothingPlaying) {
   {
     std::ofstream(folder_ / "noise.mp4") << "this is not a video at all";
   }
+  const std::string playable = Clip({.pictures = 2});
   struct Case {
     std::string path;
     std::string line;
@@ -172,6 +173,8 @@ TEST_F(VideoPlayerTest, AFileThatDoesNotPlayLeavesOneLineAndNothingPlaying) {
   const Case cases[] = {
       {(folder_ / "noise.mp4").string(), "Video " + (folder_ / "noise.mp4").string() + " cannot be played: "},
       {(folder_ / "missing.mp4").string(), "Video " + (folder_ / "missing.mp4").string() + " cannot be played: "},
+      // Local files only: the library's other schemes would reach a playable file here.
+      {"concat:" + playable, "Video concat:" + playable + " cannot be played: "},
       {"", "VideoPlayer has no clip or address to play"},
   };
   for (const Case& c : cases) {
