@@ -11,6 +11,7 @@
 #include "hotupdate/hotupdate_lua_classes.h"
 #include "lua/lua_host_lua_classes.h"
 #include "map/map_lua_classes.h"
+#include "media/media_lua_classes.h"
 #include "net/net_lua_classes.h"
 #include "path/path_lua_classes.h"
 #include "platform/bundle/bundle_lua_classes.h"
@@ -68,6 +69,7 @@ lua::ClassList ClientLuaClasses() {
       CameraLuaClasses(),
       TimelineLuaClasses(),
       CameraSceneLuaClasses(),
+      MediaLuaClasses(),
   });
   return kClasses;
 }

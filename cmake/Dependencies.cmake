@@ -51,3 +51,6 @@ find_library(LUA_LPEG_LIB NAMES liblua5.4-lpeg.a REQUIRED)
 find_package(SDL2 REQUIRED)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+
+# Video: FFmpeg's demuxers, decoders and scaler (libavcodec's encoders make the tests' clips).
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)

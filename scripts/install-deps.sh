@@ -20,6 +20,8 @@ packages=(
   libsdl2-dev xvfb xauth
   # audio: Ogg Vorbis media (libvorbisfile; libvorbisenc for the tests' files), sox to listen to captured mixes
   libvorbis-dev sox
+  # video: FFmpeg's libraries (decoding; the tests encode their clips), the ffmpeg program for the benchmark's baseline
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   # rendering: GL ES 3.0 on EGL, Mesa's drivers (llvmpipe without a GPU)
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
 )

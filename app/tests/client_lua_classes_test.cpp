@@ -37,7 +37,8 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
                          "TimelineAsset", "PlayableDirector", "TimelineBehaviour", "TimelineExtensions",
                          "TimeLineManager", "PathEnum", "EffectAdapter", "ParticleSystemExt",
                          "TouchableController", "TouchableObject", "RendererVisibleChecker", "CaptureScreenBlur",
-                         "ScreenBlur", "BuildingScreenBlur", "StageCamera", "ObjectUtil", "InputMgr", "LoopMapLayer"));
+                         "ScreenBlur", "BuildingScreenBlur", "StageCamera", "ObjectUtil", "InputMgr", "LoopMapLayer",
+                         "VideoClip", "VideoPlayer", "VideoPlayerExt"));
 }
 
 }  // namespace

@@ -53,9 +53,10 @@ bool RenderTexture::Create() {
   if (depthBits_ > 0) {
     depthBuffer_ = GlRenderbuffer::Make();
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_.get());
-    glRenderbufferStorage(GL_RENDERBUFFER, depthBits_ == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, width_,
-                          height_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_.get());
+    const bool stencil = depthBits_ == 24;
+    glRenderbufferStorage(GL_RENDERBUFFER, stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16, width_, height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, depthBuffer_.get());
   }
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     log::EngineLog::Write(log::LogKind::Error, "Render texture " + std::to_string(width_) + "x" +
@@ -67,6 +68,23 @@ bool RenderTexture::Create() {
     return false;
   }
   return true;
+}
+
+bool RenderTexture::UploadPixels(std::span<const std::uint8_t> rgba) {
+  const std::size_t expected = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+  if (format_ != RenderTextureFormat::Default || rgba.size() != expected || !Create()) return false;
+  glBindTexture(GL_TEXTURE_2D, color_.get());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // The colour buffer's first row is the picture's top row, as draws into it leave it.
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  return true;
+}
+
+void RenderTexture::Release() {
+  framebuffer_.reset();
+  depthBuffer_.reset();
+  color_.reset();
+  createFailed_ = false;
 }
 
 bool RenderTexture::BindAsTarget() {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/lua/class_info.h"
@@ -18,7 +19,8 @@ enum class RenderTextureFormat : std::uint8_t { Default, R8 };
 
 class RenderTexture final : public SampledTexture {
  public:
-  // depthBits 0 (none), 16 or 24; other values are taken as the next supported one up.
+  // depthBits 0 (none), 16 or 24 (with an 8-bit stencil buffer); other values are taken as the
+  // next supported one up.
   RenderTexture(int width, int height, int depthBits = 0, RenderTextureFormat format = RenderTextureFormat::Default);
 
   int width() const override { return width_; }
@@ -30,6 +32,12 @@ class RenderTexture final : public SampledTexture {
   bool Create();
   // Binds this texture's framebuffer as the draw target.
   bool BindAsTarget();
+  // Replaces the colour buffer's pixels with RGBA bytes, rows top to bottom, in one upload (a video
+  // picture). False without a render context, for an R8 texture, or when `rgba` is not exactly
+  // the texture's size.
+  bool UploadPixels(std::span<const std::uint8_t> rgba);
+  // Frees the GL objects (the GPU memory); the next use makes them again, empty.
+  void Release();
   // The colour buffer's pixels as RGBA bytes, rows top to bottom (an R8 texture reads as
   // (r, 0, 0, 255)); empty without a render context.
   std::vector<std::uint8_t> ReadPixels();

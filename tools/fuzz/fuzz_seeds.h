@@ -45,5 +45,6 @@ Seeds PbDecodeSeeds(const SeedInputs& inputs);
 Seeds AudioMediaSeeds(const SeedInputs& inputs);
 Seeds SoundBankSeeds(const SeedInputs& inputs);
 Seeds TimelineReaderSeeds(const SeedInputs& inputs);
+Seeds SkeletonReaderSeeds(const SeedInputs& inputs);
 
 }  // namespace ashen::fuzzseeds

@@ -41,6 +41,7 @@ constexpr Writer kWriters[] = {
     {"audio_media_fuzz", AudioMediaSeeds},
     {"sound_bank_fuzz", SoundBankSeeds},
     {"timeline_reader_fuzz", TimelineReaderSeeds},
+    {"skeleton_reader_fuzz", SkeletonReaderSeeds},
 };
 
 // The build's fixture paths, set by tools/fuzz/CMakeLists.txt.
