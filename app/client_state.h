@@ -8,6 +8,7 @@
 #include "platform/render/render_settings.h"
 #include "resource/resource_state.h"
 #include "sdk/sdk_state.h"
+#include "ui/ui_state.h"
 
 namespace ashen {
 
@@ -15,6 +16,7 @@ struct ClientState {
   RunStateOwner<HotUpdateState> hotUpdate;
   RunStateOwner<ResourceState> resource;
   RunStateOwner<SdkState> sdk;
+  RunStateOwner<UiState> ui;
   // The engine layer's own: current while this state lives (platform/ cannot use RunState).
   render::RenderSettings renderSettings;
 };

@@ -35,6 +35,7 @@
 #include "platform/ui/ui_object_factory.h"
 #include "platform/ui/ui_package.h"
 #include "platform/ui/ui_root.h"
+#include "ui/fui_package_mgr.h"
 #include "ui/fui_utils.h"
 
 namespace ashen {
@@ -114,7 +115,7 @@ std::span<const Main::Step> Main::CheckUpdateOrder() {
 }
 
 std::span<const Main::Step> Main::StopOrder() {
-  static constexpr std::array<Step, 16> kSteps{{
+  static constexpr std::array<Step, 17> kSteps{{
       {"FreezeTime", &Main::freezeTime},
       {"MarkStageRestarting", &Main::markStageRestarting},
       {"BlackenCamera", &Main::blackenCamera},
@@ -127,6 +128,7 @@ std::span<const Main::Step> Main::StopOrder() {
       {"DestroyKSGame", &Main::destroyGame},
       {"DestroyLuaBehaviourComponent", &Main::destroyLuaBehaviourComponent},
       {"ClearLuaEvents", &Main::clearLuaEvents},
+      {"DisposeUIPackages", &Main::disposeUIPackages},
       {"ClearAnimationEvents", &Main::clearAnimationEvents},
       {"UnRegisteEvent", &Main::unregisterNotifications},
       {"ClearReportExtrasData", &Main::clearReportContext},
@@ -153,11 +155,12 @@ std::span<const Main::Step> Main::StartAgainOrder() {
 }
 
 std::span<const Main::Step> Main::DestroyOrder() {
-  static constexpr std::array<Step, 5> kSteps{{
+  static constexpr std::array<Step, 6> kSteps{{
       {"WriteNotice", &Main::writeDestroyNotice},
       {"DisposeResources", &Main::disposeResources},
       {"DisposeNetworkManager", &Main::disposeNetwork},
       {"ClearLuaEvents", &Main::clearLuaEvents},
+      {"DisposeUIPackages", &Main::disposeUIPackages},
       {"ClearAnimationEvents", &Main::clearAnimationEvents},
   }};
   return kSteps;
@@ -321,6 +324,9 @@ void Main::clearLuaEvents() {
   XLuaEvent::Clear();
   LuaBehaviour::DisposeLuaTable();
 }
+
+// Every package leaves the UI and gives back its bundle references.
+void Main::disposeUIPackages() { FUIPackageMgr::DisposeAll(); }
 
 void Main::clearAnimationEvents() { LuaAnimationEvent::Clear(); }
 

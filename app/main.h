@@ -120,6 +120,7 @@ class Main : public UpdateHost {
   void destroyGame();
   void destroyLuaBehaviourComponent();
   void clearLuaEvents();
+  void disposeUIPackages();
   void clearAnimationEvents();
   void unregisterNotifications();
   void clearReportContext();

@@ -1,6 +1,7 @@
 #include "ui/ui_lua_classes.h"
 
 #include "platform/lua/stack.h"
+#include "ui/fui_package_mgr.h"
 #include "ui/fui_utils.h"
 
 namespace ashen {
@@ -8,6 +9,7 @@ namespace ashen {
 lua::ClassList UiLuaClasses() {
   static constexpr lua::ClassOfFunction kClasses[] = {
       &lua::ClassOf<FUIUtils>,
+      &lua::ClassOf<FUIPackageMgr>,
   };
   return kClasses;
 }

@@ -285,14 +285,15 @@ TEST_F(MainTest, StoppingAndStartingAgainClearTheLuaHostAndTheUIStageInTheirOrde
               ElementsAre("FreezeTime", "MarkStageRestarting", "BlackenCamera", "CleanCache", "MarkRestarted",
                           "StopAllCoroutines",
                           "DisposeNetworkManager", "DestroyLuaBehaviour", "ClearUIObjectFactory", "DestroyKSGame",
-                          "DestroyLuaBehaviourComponent", "ClearLuaEvents", "ClearAnimationEvents",
+                          "DestroyLuaBehaviourComponent", "ClearLuaEvents", "DisposeUIPackages", "ClearAnimationEvents",
                           "UnRegisteEvent", "ClearReportExtrasData", "ResetLoadingTip"));
   EXPECT_THAT(names(Main::StartAgainOrder()),
               ElementsAre("RemoveUIPackages", "ReloadResources", "LogRestartStage", "CloseLoading",
                           "RenewHotUpdateState", "RestoreCountry", "DisposeUIStage", "ReCreateLua", "RecreateUIStage",
                           "ResumeTime", "ScheduleDelayCheckUpdate"));
   EXPECT_THAT(names(Main::DestroyOrder()), ElementsAre("WriteNotice", "DisposeResources", "DisposeNetworkManager",
-                                                       "ClearLuaEvents", "ClearAnimationEvents"));
+                                                       "ClearLuaEvents", "DisposeUIPackages",
+                                                       "ClearAnimationEvents"));
 }
 
 TEST_F(MainTest, TheLaunchOpensTheLoadingScreenAndStartsTheCheck) {

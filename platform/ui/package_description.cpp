@@ -19,6 +19,8 @@ using Json = nlohmann::json;
 
 // Deeper than any screen is laid out; keeps a hostile description from exhausting the stack.
 constexpr int kMaxNesting = 64;
+// Larger than any texture the renderer takes; keeps rectangles within float precision.
+constexpr int kMaxPixels = 16384;
 
 constexpr std::array<std::pair<ObjectType, std::string_view>, 10> kTypeNames{{
     {ObjectType::Component, "component"},
@@ -60,10 +62,14 @@ std::string readText(const Json& value, const std::string& path) {
   return value.get<std::string>();
 }
 
-std::string requireText(const Json& object, const std::string& path, std::string_view key) {
-  std::string text = readText(require(object, path, key), member(path, key));
-  if (text.empty()) throw DescriptionError(member(path, key), "must not be empty");
+std::string requireNonEmpty(const Json& value, const std::string& path) {
+  std::string text = readText(value, path);
+  if (text.empty()) throw DescriptionError(path, "must not be empty");
   return text;
+}
+
+std::string requireText(const Json& object, const std::string& path, std::string_view key) {
+  return requireNonEmpty(require(object, path, key), member(path, key));
 }
 
 std::optional<std::string> optionalText(const Json& object, const std::string& path, std::string_view key) {
@@ -174,7 +180,34 @@ void readMembers(const Json& value, const std::string& path, ObjectDescription& 
   }
 }
 
-PackageItemDescription readItem(const Json& value, const std::string& path) {
+std::optional<PixelRect> optionalRect(const Json& object, const std::string& path, std::string_view key) {
+  const Json* value = find(object, key);
+  if (value == nullptr) return std::nullopt;
+  const std::string rectPath = member(path, key);
+  if (!value->is_array() || value->size() != 4) throw DescriptionError(rectPath, "must be [x, y, width, height]");
+  std::array<float, 4> parts{};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const Json& part = (*value)[i];
+    if (!part.is_number() || part.get<double>() < 0 || part.get<double>() > kMaxPixels) {
+      throw DescriptionError(element(rectPath, i), "must be a number from 0 to " + std::to_string(kMaxPixels));
+    }
+    parts[i] = part.get<float>();
+  }
+  return PixelRect{parts[0], parts[1], parts[2], parts[3]};
+}
+
+ImageDescription readImage(const Json& value, const std::string& path, const std::vector<std::string>& atlases) {
+  ImageDescription image;
+  image.atlas = optionalText(value, path, "atlas").value_or(std::string());
+  if (!image.atlas.empty() && std::ranges::find(atlases, image.atlas) == atlases.end()) {
+    throw DescriptionError(member(path, "atlas"), "no atlas \"" + image.atlas + "\" in \"atlases\"");
+  }
+  image.rect = optionalRect(value, path, "rect");
+  image.scale9 = optionalRect(value, path, "scale9");
+  return image;
+}
+
+PackageItemDescription readItem(const Json& value, const std::string& path, const std::vector<std::string>& atlases) {
   requireObject(value, path);
   PackageItemDescription item;
   item.id = requireText(value, path, "id");
@@ -182,6 +215,7 @@ PackageItemDescription readItem(const Json& value, const std::string& path) {
   item.content.type = readType(require(value, path, "type"), member(path, "type"), true);
   item.content.name = item.name;
   readMembers(value, path, item.content, 0);
+  if (item.content.type == ObjectType::Image) item.image = readImage(value, path, atlases);
   return item;
 }
 
@@ -260,9 +294,13 @@ PackageDescription readPackage(const Json& root) {
   PackageDescription description;
   description.name = requireText(root, "", "name");
   description.id = requireText(root, "", "id");
+  const Json& atlases = optionalArray(root, "", "atlases");
+  for (std::size_t i = 0; i < atlases.size(); ++i) {
+    description.atlases.push_back(requireNonEmpty(atlases[i], element("atlases", i)));
+  }
   const Json& items = require(root, "", "items");
   if (!items.is_array()) throw DescriptionError("items", "must be an array");
-  for (std::size_t i = 0; i < items.size(); ++i) description.items.push_back(readItem(items[i], element("items", i)));
+  for (std::size_t i = 0; i < items.size(); ++i) description.items.push_back(readItem(items[i], element("items", i), description.atlases));
   requireUnique(
       description.items, [](const auto& item) -> std::string_view { return item.id; }, "id");
   requireUnique(

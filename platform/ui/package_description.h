@@ -4,6 +4,8 @@
 //   {
 //     "name": "HotUpdate",                  required, unique among added packages
 //     "id": "lv85zl28",                     required, unique; item addresses start with it
+//     "atlases": ["atlas0"],                the textures of the package's resource bundle, by
+//                                           object name; none by default
 //     "items": [                            required
 //       {
 //         "id": "lqshx2v18j",               required, unique in the package
@@ -15,7 +17,13 @@
 //   }
 //
 // An item's address is "ui://" + package id + item id. An "image" item is a picture that
-// loaders show by its address; every other item can be created as an object.
+// loaders show by its address; every other item can be created as an object. An image names
+// where its pixels are:
+//   "atlas"     one of the package's "atlases"; an image without one has no pixels
+//   "rect"      [x, y, width, height] in the atlas, pixels, y downwards; the whole atlas when
+//               left out
+//   "scale9"    [x, y, width, height] of the stretched centre, in the image's own pixels; the
+//               four borders around it keep their size (a nine-slice grid)
 //
 // Object members, for items and for the children of components:
 //   "type"      "component", "loader", "loader3D", "text", "richText", "progressBar", "graph",
@@ -74,15 +82,34 @@ struct ObjectDescription {
   std::vector<ControllerDescription> controllers;
 };
 
+// A rectangle in pixels, y downwards.
+struct PixelRect {
+  float x = 0;
+  float y = 0;
+  float width = 0;
+  float height = 0;
+
+  bool operator==(const PixelRect&) const = default;
+};
+
+struct ImageDescription {
+  std::string atlas;
+  std::optional<PixelRect> rect;
+  std::optional<PixelRect> scale9;
+};
+
 struct PackageItemDescription {
   std::string id;
   std::string name;
   ObjectDescription content;
+  // Image items only.
+  ImageDescription image;
 };
 
 struct PackageDescription {
   std::string name;
   std::string id;
+  std::vector<std::string> atlases;
   std::vector<PackageItemDescription> items;
 
   const PackageItemDescription* FindItemById(std::string_view itemId) const;

@@ -5,12 +5,14 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/bundle/text_asset.h"
 #include "platform/log/engine_log.h"
 #include "platform/ui/g_button.h"
 #include "platform/ui/g_loader_3d.h"
 #include "platform/ui/g_progress_bar.h"
 #include "platform/ui/g_text_field.h"
 #include "platform/ui/ui_object_factory.h"
+#include "platform/ui/ui_root.h"
 
 namespace ashen::ui {
 namespace {
@@ -55,11 +57,12 @@ void applyProperties(GObject& object, const ObjectDescription& description) {
 }  // namespace
 
 UIPackage::UIPackage(PackageDescription description)
-    : name_(std::move(description.name)), id_(std::move(description.id)) {
+    : name_(std::move(description.name)), id_(std::move(description.id)), atlasNames_(std::move(description.atlases)) {
   items_.reserve(description.items.size());
   for (auto& item : description.items) {
     std::string url = std::string(kUrlScheme) + id_ + item.id;
-    items_.push_back({this, std::move(item.id), std::move(item.name), std::move(url), std::move(item.content)});
+    items_.push_back({this, std::move(item.id), std::move(item.name), std::move(url), std::move(item.content),
+                      std::move(item.image)});
   }
 }
 
@@ -76,6 +79,24 @@ UIPackage* UIPackage::AddPackageFromBytes(std::string_view description) {
   }
   packages().push_back(std::make_unique<UIPackage>(std::move(*parsed.description)));
   return packages().back().get();
+}
+
+UIPackage* UIPackage::AddPackage(const std::shared_ptr<bundle::Bundle>& descriptionBundle,
+                                 std::shared_ptr<bundle::Bundle> resourceBundle) {
+  if (descriptionBundle == nullptr || !descriptionBundle->isValid()) {
+    logError("no description bundle");
+    return nullptr;
+  }
+  const auto& entries = descriptionBundle->entries();
+  const auto text = std::ranges::find_if(entries, [](const auto& entry) { return entry.type == bundle::ObjectType::TextAsset; });
+  const auto asset = text != entries.end() ? descriptionBundle->LoadObject<bundle::TextAsset>(text->name) : nullptr;
+  if (asset == nullptr) {
+    logError("the bundle " + descriptionBundle->name() + " holds no package description");
+    return nullptr;
+  }
+  UIPackage* package = AddPackageFromBytes(asset->text());
+  if (package != nullptr && !package->hasResBundle()) package->ReloadAssets(std::move(resourceBundle));
+  return package;
 }
 
 UIPackage* UIPackage::AddPackage(const std::filesystem::path& descriptionFile) {
@@ -155,6 +176,42 @@ std::shared_ptr<GObject> UIPackage::CreateObject(std::string_view itemName) cons
     return nullptr;
   }
   return build(*item);
+}
+
+void UIPackage::ReleaseAssets() {
+  atlases_.clear();
+  resBundle_.reset();
+  atlasLoadFailed_ = false;
+  UIRoot::Instance().MarkChanged();
+}
+
+void UIPackage::ReloadAssets(std::shared_ptr<bundle::Bundle> resourceBundle) {
+  ReleaseAssets();
+  if (resourceBundle == nullptr || !resourceBundle->isValid()) {
+    logError("no resource bundle for package " + name_);
+    atlasLoadFailed_ = !atlasNames_.empty();
+    return;
+  }
+  resBundle_ = std::move(resourceBundle);
+  for (const auto& atlasName : atlasNames_) {
+    auto texture = resBundle_->LoadObject<render::Texture>(atlasName);
+    if (texture == nullptr) {
+      logError("atlas " + atlasName + " of package " + name_ + " is missing from bundle " + resBundle_->name());
+      atlasLoadFailed_ = true;
+    }
+    atlases_.push_back(std::move(texture));
+  }
+}
+
+std::shared_ptr<bundle::Bundle> UIPackage::resBundle() const {
+  return resBundle_ != nullptr && resBundle_->isValid() ? resBundle_ : nullptr;
+}
+
+std::shared_ptr<render::Texture> UIPackage::GetAtlas(std::string_view atlasName) const {
+  const auto found = std::ranges::find(atlasNames_, atlasName);
+  if (found == atlasNames_.end()) return nullptr;
+  const auto index = static_cast<std::size_t>(found - atlasNames_.begin());
+  return index < atlases_.size() ? atlases_[index] : nullptr;
 }
 
 std::shared_ptr<GObject> UIPackage::build(const PackageItem& item) const {
