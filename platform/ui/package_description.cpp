@@ -145,6 +145,41 @@ ObjectDescription readChild(const Json& value, const std::string& path, int dept
   return child;
 }
 
+constexpr std::array<std::string_view, 4> kAutoSizeNames{"none", "both", "height", "shrink"};
+constexpr int kMaxFontSize = 512;
+
+std::array<std::uint8_t, 4> parseColor(const std::string& text, const std::string& path) {
+  const bool hex = text.size() > 1 && text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+  if (!hex || text[0] != '#' || (text.size() != 7 && text.size() != 9)) {
+    throw DescriptionError(path, "must be \"#rrggbb\" or \"#rrggbbaa\"");
+  }
+  std::array<std::uint8_t, 4> color{0, 0, 0, 255};
+  for (std::size_t channel = 0; channel * 2 + 1 < text.size(); ++channel) {
+    color[channel] = static_cast<std::uint8_t>(std::stoi(text.substr(1 + channel * 2, 2), nullptr, 16));
+  }
+  return color;
+}
+
+void readTextFormat(const Json& value, const std::string& path, ObjectDescription& object) {
+  object.font = optionalText(value, path, "font");
+  if (const auto size = optionalNumber(value, path, "fontSize")) {
+    if (*size < 1 || *size > kMaxFontSize) {
+      throw DescriptionError(member(path, "fontSize"), "must be from 1 to " + std::to_string(kMaxFontSize));
+    }
+    object.fontSize = static_cast<int>(*size);
+  }
+  if (const auto color = optionalText(value, path, "color")) object.color = parseColor(*color, member(path, "color"));
+  if (const Json* bold = find(value, "bold")) {
+    if (!bold->is_boolean()) throw DescriptionError(member(path, "bold"), "must be true or false");
+    object.bold = bold->get<bool>();
+  }
+  if (const auto mode = optionalText(value, path, "autoSize")) {
+    const auto found = std::ranges::find(kAutoSizeNames, *mode);
+    if (found == kAutoSizeNames.end()) throw DescriptionError(member(path, "autoSize"), "unknown mode \"" + *mode + "\"");
+    object.autoSize = static_cast<int>(found - kAutoSizeNames.begin());
+  }
+}
+
 void readMembers(const Json& value, const std::string& path, ObjectDescription& object, int depth) {
   if (depth > kMaxNesting) throw DescriptionError(path, "nested deeper than " + std::to_string(kMaxNesting));
   object.x = optionalFloat(value, path, "x").value_or(0.0f);
@@ -156,6 +191,7 @@ void readMembers(const Json& value, const std::string& path, ObjectDescription& 
     object.visible = visible->get<bool>();
   }
   object.text = optionalText(value, path, "text");
+  readTextFormat(value, path, object);
   object.url = optionalText(value, path, "url");
   object.title = optionalText(value, path, "title");
   object.value = optionalNumber(value, path, "value");

@@ -31,7 +31,12 @@
 //   "name"      text; required for a child. Children are found by name.
 //   "x", "y", "width", "height"   numbers, design pixels, 0 by default
 //   "visible"   bool, true by default
-//   "text"      text fields and rich text fields
+//   "text"      text fields and rich text fields, with their text format:
+//   "font"      the name a font is registered under; the built-in font by default
+//   "fontSize"  pixels, 1 to 512; 24 by default
+//   "color"     "#rrggbb" or "#rrggbbaa"; black by default
+//   "bold"      bool
+//   "autoSize"  "none", "both" (the default: the field grows with its text), "height", "shrink"
 //   "url"       loaders and 3D loaders: the address of what they show
 //   "title"     buttons
 //   "value", "max"   progress bars; 0 and 100 by default
@@ -43,6 +48,8 @@
 //               title, url, value and max. References may not form a cycle.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +81,13 @@ struct ObjectDescription {
   std::optional<float> height;
   bool visible = true;
   std::optional<std::string> text;
+  std::optional<std::string> font;
+  std::optional<int> fontSize;
+  // Red, green, blue, alpha.
+  std::optional<std::array<std::uint8_t, 4>> color;
+  std::optional<bool> bold;
+  // 0 none, 1 both, 2 height, 3 shrink.
+  std::optional<int> autoSize;
   std::optional<std::string> url;
   std::optional<std::string> title;
   std::optional<double> value;

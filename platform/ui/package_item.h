@@ -18,7 +18,7 @@ struct PackageItem {
   std::string url;
   ObjectDescription content;
   // Image items: where the picture's pixels are in the package's atlases.
-  ImageDescription image;
+  ImageDescription image = {};
 
   ObjectType type() const { return content.type; }
 };

@@ -33,14 +33,27 @@ UIPackage* findPackage(Predicate matches) {
   return found != all.end() ? found->get() : nullptr;
 }
 
+void applyTextFormat(GTextField& text, const ObjectDescription& description) {
+  if (description.text) text.SetText(*description.text);
+  TextFormat format = text.textFormat();
+  if (description.font) format.font = *description.font;
+  if (description.fontSize) format.size = *description.fontSize;
+  if (description.bold) format.bold = *description.bold;
+  if (description.color) {
+    const auto& [r, g, b, a] = *description.color;
+    format.color = glm::u8vec4(r, g, b, a);
+  }
+  text.SetTextFormat(std::move(format));
+  if (description.autoSize) text.SetAutoSize(static_cast<AutoSizeType>(*description.autoSize));
+}
+
 // Sets what the description gives; what it leaves out keeps the object's value.
 void applyProperties(GObject& object, const ObjectDescription& description) {
   object.SetName(description.name);
   object.SetPosition(description.x, description.y);
   object.SetSize(description.width.value_or(object.width()), description.height.value_or(object.height()));
   object.SetVisible(description.visible);
-  if (auto* text = dynamic_cast<GTextField*>(&object); text != nullptr && description.text)
-    text->SetText(*description.text);
+  if (auto* text = dynamic_cast<GTextField*>(&object)) applyTextFormat(*text, description);
   if (auto* loader = dynamic_cast<GLoader*>(&object); loader != nullptr && description.url)
     loader->SetUrl(*description.url);
   if (auto* loader = dynamic_cast<GLoader3D*>(&object); loader != nullptr && description.url)
