@@ -1,6 +1,7 @@
 #include "ui/ui_lua_classes.h"
 
 #include "platform/lua/stack.h"
+#include "ui/fui_controller.h"
 #include "ui/fui_package_mgr.h"
 #include "ui/fui_utils.h"
 
@@ -10,6 +11,7 @@ lua::ClassList UiLuaClasses() {
   static constexpr lua::ClassOfFunction kClasses[] = {
       &lua::ClassOf<FUIUtils>,
       &lua::ClassOf<FUIPackageMgr>,
+      &lua::ClassOf<FUIController>,
   };
   return kClasses;
 }
