@@ -35,6 +35,7 @@
 #include "platform/ui/ui_object_factory.h"
 #include "platform/ui/ui_package.h"
 #include "platform/ui/ui_root.h"
+#include "ui/emoji_mgr.h"
 #include "ui/fui_package_mgr.h"
 #include "ui/fui_utils.h"
 
@@ -115,13 +116,14 @@ std::span<const Main::Step> Main::CheckUpdateOrder() {
 }
 
 std::span<const Main::Step> Main::StopOrder() {
-  static constexpr std::array<Step, 17> kSteps{{
+  static constexpr std::array<Step, 18> kSteps{{
       {"FreezeTime", &Main::freezeTime},
       {"MarkStageRestarting", &Main::markStageRestarting},
       {"BlackenCamera", &Main::blackenCamera},
       {"CleanCache", &Main::cleanTelemetryCache},
       {"MarkRestarted", &Main::markRestarted},
       {"StopAllCoroutines", &Main::stopRoutines},
+      {"ClearEmoji", &Main::clearEmoji},
       {"DisposeNetworkManager", &Main::disposeNetwork},
       {"DestroyLuaBehaviour", &Main::destroyLuaBehaviour},
       {"ClearUIObjectFactory", &Main::clearUIObjectFactory},
@@ -155,9 +157,10 @@ std::span<const Main::Step> Main::StartAgainOrder() {
 }
 
 std::span<const Main::Step> Main::DestroyOrder() {
-  static constexpr std::array<Step, 6> kSteps{{
+  static constexpr std::array<Step, 7> kSteps{{
       {"WriteNotice", &Main::writeDestroyNotice},
       {"DisposeResources", &Main::disposeResources},
+      {"ClearEmoji", &Main::clearEmoji},
       {"DisposeNetworkManager", &Main::disposeNetwork},
       {"ClearLuaEvents", &Main::clearLuaEvents},
       {"DisposeUIPackages", &Main::disposeUIPackages},
@@ -323,6 +326,11 @@ void Main::destroyLuaBehaviourComponent() {
 void Main::clearLuaEvents() {
   XLuaEvent::Clear();
   LuaBehaviour::DisposeLuaTable();
+}
+
+void Main::clearEmoji() {
+  EmojiMgr::getInstance().ClearAll();
+  EmojiMgr::Clear();
 }
 
 // Every package leaves the UI and gives back its bundle references.

@@ -114,6 +114,7 @@ class Main : public UpdateHost {
   void cleanTelemetryCache();
   void markRestarted();
   void stopRoutines();
+  void clearEmoji();
   void disposeNetwork();
   void destroyLuaBehaviour();
   void clearUIObjectFactory();

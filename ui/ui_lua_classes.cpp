@@ -1,9 +1,11 @@
 #include "ui/ui_lua_classes.h"
 
 #include "platform/lua/stack.h"
+#include "ui/emoji_mgr.h"
 #include "ui/fui_controller.h"
 #include "ui/fui_package_mgr.h"
 #include "ui/fui_utils.h"
+#include "ui/g_text_field_ext.h"
 
 namespace ashen {
 
@@ -12,6 +14,10 @@ lua::ClassList UiLuaClasses() {
       &lua::ClassOf<FUIUtils>,
       &lua::ClassOf<FUIPackageMgr>,
       &lua::ClassOf<FUIController>,
+      &lua::ClassOf<EmojiMgr>,
+      &lua::ClassOf<GTextFieldExt>,
+      &lua::ClassOf<GButtonExt>,
+      &lua::ClassOf<GLableExt>,
   };
   return kClasses;
 }

@@ -283,7 +283,7 @@ TEST_F(MainTest, TheLastMainTakesTheResourcesDown) {
 TEST_F(MainTest, StoppingAndStartingAgainClearTheLuaHostAndTheUIStageInTheirOrder) {
   EXPECT_THAT(names(Main::StopOrder()),
               ElementsAre("FreezeTime", "MarkStageRestarting", "BlackenCamera", "CleanCache", "MarkRestarted",
-                          "StopAllCoroutines",
+                          "StopAllCoroutines", "ClearEmoji",
                           "DisposeNetworkManager", "DestroyLuaBehaviour", "ClearUIObjectFactory", "DestroyKSGame",
                           "DestroyLuaBehaviourComponent", "ClearLuaEvents", "DisposeUIPackages", "ClearAnimationEvents",
                           "UnRegisteEvent", "ClearReportExtrasData", "ResetLoadingTip"));
@@ -291,7 +291,7 @@ TEST_F(MainTest, StoppingAndStartingAgainClearTheLuaHostAndTheUIStageInTheirOrde
               ElementsAre("RemoveUIPackages", "ReloadResources", "LogRestartStage", "CloseLoading",
                           "RenewHotUpdateState", "RestoreCountry", "DisposeUIStage", "ReCreateLua", "RecreateUIStage",
                           "ResumeTime", "ScheduleDelayCheckUpdate"));
-  EXPECT_THAT(names(Main::DestroyOrder()), ElementsAre("WriteNotice", "DisposeResources", "DisposeNetworkManager",
+  EXPECT_THAT(names(Main::DestroyOrder()), ElementsAre("WriteNotice", "DisposeResources", "ClearEmoji", "DisposeNetworkManager",
                                                        "ClearLuaEvents", "DisposeUIPackages",
                                                        "ClearAnimationEvents"));
 }
