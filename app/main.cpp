@@ -37,6 +37,7 @@
 #include "platform/ui/ui_root.h"
 #include "ui/emoji_mgr.h"
 #include "ui/fui_package_mgr.h"
+#include "ui/fui_sprite_mgr.h"
 #include "ui/fui_utils.h"
 
 namespace ashen {
@@ -333,8 +334,11 @@ void Main::clearEmoji() {
   EmojiMgr::Clear();
 }
 
-// Every package leaves the UI and gives back its bundle references.
-void Main::disposeUIPackages() { FUIPackageMgr::DisposeAll(); }
+// Every package leaves the UI and gives back its bundle references; the sprite records go.
+void Main::disposeUIPackages() {
+  FUIPackageMgr::DisposeAll();
+  FUISpriteMgr::Dispose();
+}
 
 void Main::clearAnimationEvents() { LuaAnimationEvent::Clear(); }
 

@@ -4,6 +4,7 @@
 #include "ui/emoji_mgr.h"
 #include "ui/fui_controller.h"
 #include "ui/fui_package_mgr.h"
+#include "ui/fui_sprite_mgr.h"
 #include "ui/fui_utils.h"
 #include "ui/g_text_field_ext.h"
 
@@ -14,6 +15,7 @@ lua::ClassList UiLuaClasses() {
       &lua::ClassOf<FUIUtils>,
       &lua::ClassOf<FUIPackageMgr>,
       &lua::ClassOf<FUIController>,
+      &lua::ClassOf<FUISpriteMgr>,
       &lua::ClassOf<EmojiMgr>,
       &lua::ClassOf<GTextFieldExt>,
       &lua::ClassOf<GButtonExt>,

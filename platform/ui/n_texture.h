@@ -20,13 +20,13 @@ class NTexture {
         width_(nativeTexture_->width()),
         height_(nativeTexture_->height()),
         region_{0, 0, static_cast<float>(width_), static_cast<float>(height_)} {}
-  // The region of `root`'s texture; its size is the region's.
-  NTexture(const NTexture& root, PixelRect region)
-      : nativeTexture_(root.nativeTexture_),
+  // The region of `root`'s texture, which it keeps; its size is the region's.
+  NTexture(std::shared_ptr<const NTexture> root, PixelRect region)
+      : nativeTexture_(root->nativeTexture_),
         width_(static_cast<int>(region.width)),
         height_(static_cast<int>(region.height)),
         region_(region),
-        root_(&root) {}
+        root_(std::move(root)) {}
 
   const std::shared_ptr<render::Texture>& nativeTexture() const { return nativeTexture_; }
   int width() const { return width_; }
@@ -41,7 +41,7 @@ class NTexture {
   int width_;
   int height_;
   PixelRect region_;
-  const NTexture* root_ = nullptr;
+  std::shared_ptr<const NTexture> root_;
 };
 
 // The Lua surface of UI textures (n_texture_lua.cpp).
