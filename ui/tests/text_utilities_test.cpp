@@ -7,7 +7,9 @@
 #include "platform/ui/g_button.h"
 #include "platform/ui/g_text_input.h"
 #include "platform/ui/tests/ui_test_support.h"
+#include "platform/ui/font_manager.h"
 #include "ui/emoji_mgr.h"
+#include "ui/fui_utils.h"
 #include "ui/g_text_field_ext.h"
 #include "ui/ui_state.h"
 
@@ -71,6 +73,13 @@ TEST_F(TextUtilitiesTest, FittingKeepsTheHeightModeWhileTheTextFitsAndShrinksOnc
   GTextFieldExt::SetFont(field, "Title", true);
   EXPECT_EQ(field.textFormat().font, "Title");
   EXPECT_TRUE(field.textFormat().bold);
+}
+
+// The old font goes even when the new one cannot be loaded: its texts fall back to the built-in font.
+TEST_F(TextUtilitiesTest, AReplacementThatDoesNotLoadLeavesTheAliasUnregistered) {
+  ui::FontManager::RegisterFont(std::make_shared<ui::DynamicFont>("Old", "Font/Old.ttf"), "Default");
+  FUIUtils::ReplaceFont("Default", "Font/Missing.ttf");
+  EXPECT_EQ(ui::FontManager::GetFont("Default"), nullptr);
 }
 
 }  // namespace
