@@ -11,6 +11,7 @@
 #include "platform/render/render_settings.h"
 #include "resource/resource_state.h"
 #include "sdk/sdk_state.h"
+#include "ui/ui_state.h"
 
 namespace ashen {
 
@@ -21,6 +22,7 @@ struct ClientState {
   RunStateOwner<MapState> map;
   RunStateOwner<AudioState> audio;
   RunStateOwner<CameraSceneState> cameraScene;
+  RunStateOwner<UiState> ui;
   // The engine layer's own: current while this state lives (platform/ cannot use RunState).
   render::RenderSettings renderSettings;
 };

@@ -19,6 +19,7 @@
 #include "platform/engine/game_object.h"
 #include "resource/res_mgr.h"
 #include "timeline/timeline_clip_kinds.h"
+#include "ui/fui_package_mgr.h"
 
 namespace ashen {
 namespace {
@@ -94,6 +95,7 @@ void KSGame::Update() {
   // The bundle manager's frame comes first: loads it completes are seen by the rest of the frame.
   ResMgr::Update();
   // The UI packages' unload check comes next, once that manager exists.
+  FUIPackageMgr::Update();
   // The Lua tick and Lua's global "OnUpdate"; a Lua error skips the rest of this frame's steps.
   XLuaMgr::Instance().OnUpdate();
   // One event queued by another thread reaches Lua.

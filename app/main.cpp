@@ -39,6 +39,9 @@
 #include "platform/ui/ui_object_factory.h"
 #include "platform/ui/ui_package.h"
 #include "platform/ui/ui_root.h"
+#include "ui/emoji_mgr.h"
+#include "ui/fui_package_mgr.h"
+#include "ui/fui_sprite_mgr.h"
 #include "ui/fui_utils.h"
 
 namespace ashen {
@@ -126,6 +129,7 @@ std::span<const Main::Step> Main::StopOrder() {
       {"MarkRestarted", &Main::markRestarted},
       {"StopAllSound", &Main::stopAllSound},
       {"StopAllCoroutines", &Main::stopRoutines},
+      {"ClearEmoji", &Main::clearEmoji},
       {"DisposeNetworkManager", &Main::disposeNetwork},
       {"DestroyLuaBehaviour", &Main::destroyLuaBehaviour},
       {"ClearUIObjectFactory", &Main::clearUIObjectFactory},
@@ -133,6 +137,7 @@ std::span<const Main::Step> Main::StopOrder() {
       {"DestroyKSGame", &Main::destroyGame},
       {"DestroyLuaBehaviourComponent", &Main::destroyLuaBehaviourComponent},
       {"ClearLuaEvents", &Main::clearLuaEvents},
+      {"DisposeUIPackages", &Main::disposeUIPackages},
       {"ClearAnimationEvents", &Main::clearAnimationEvents},
       {"UnRegisteEvent", &Main::unregisterNotifications},
       {"ClearReportExtrasData", &Main::clearReportContext},
@@ -160,11 +165,13 @@ std::span<const Main::Step> Main::StartAgainOrder() {
 }
 
 std::span<const Main::Step> Main::DestroyOrder() {
-  static constexpr std::array<Step, 5> kSteps{{
+  static constexpr std::array<Step, 7> kSteps{{
       {"WriteNotice", &Main::writeDestroyNotice},
       {"DisposeResources", &Main::disposeResources},
+      {"ClearEmoji", &Main::clearEmoji},
       {"DisposeNetworkManager", &Main::disposeNetwork},
       {"ClearLuaEvents", &Main::clearLuaEvents},
+      {"DisposeUIPackages", &Main::disposeUIPackages},
       {"ClearAnimationEvents", &Main::clearAnimationEvents},
   }};
   return kSteps;
@@ -335,6 +342,17 @@ void Main::clearLuaEvents() {
   // The map camera outlives the Lua environment: its slots would keep the old one alive.
   if (auto controller = CameraController.lock()) controller->ClearEvents();
   LuaBehaviour::DisposeLuaTable();
+}
+
+void Main::clearEmoji() {
+  EmojiMgr::getInstance().ClearAll();
+  EmojiMgr::Clear();
+}
+
+// Every package leaves the UI and gives back its bundle references; the sprite records go.
+void Main::disposeUIPackages() {
+  FUIPackageMgr::DisposeAll();
+  FUISpriteMgr::Dispose();
 }
 
 void Main::clearAnimationEvents() { LuaAnimationEvent::Clear(); }

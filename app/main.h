@@ -121,6 +121,7 @@ class Main : public UpdateHost {
   void markRestarted();
   void stopAllSound();
   void stopRoutines();
+  void clearEmoji();
   void disposeNetwork();
   void destroyLuaBehaviour();
   void clearUIObjectFactory();
@@ -128,6 +129,7 @@ class Main : public UpdateHost {
   void destroyGame();
   void destroyLuaBehaviourComponent();
   void clearLuaEvents();
+  void disposeUIPackages();
   void clearAnimationEvents();
   void unregisterNotifications();
   void clearReportContext();

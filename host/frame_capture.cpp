@@ -6,11 +6,14 @@
 #include "platform/log/engine_log.h"
 #include "platform/render/camera.h"
 #include "platform/render/capture.h"
+#include "platform/render/frame_renderer.h"
+#include "platform/render/render_context.h"
+#include "platform/render/render_texture.h"
 
 namespace ashen::host {
 
-FrameCapture::FrameCapture(std::filesystem::path folder, int everyFrames)
-    : folder_(std::move(folder)), everyFrames_(everyFrames) {}
+FrameCapture::FrameCapture(std::filesystem::path folder, int everyFrames, Overlay overlay)
+    : folder_(std::move(folder)), everyFrames_(everyFrames), overlay_(std::move(overlay)) {}
 
 std::filesystem::path FrameCapture::FileFor(std::int64_t frame) const {
   char name[32];
@@ -39,7 +42,15 @@ void FrameCapture::capture(render::FrameRenderer& renderer, std::int64_t frame) 
   }
   std::error_code ignored;  // a folder that cannot be made is reported by the write
   std::filesystem::create_directories(folder_, ignored);
-  render::CaptureToPng(renderer, *camera, FileFor(frame));
+  if (!overlay_ || !render::RenderContext::Available()) {
+    render::CaptureToPng(renderer, *camera, FileFor(frame));
+    return;
+  }
+  const auto view = render::RenderTexture::GetTemporary(camera->targetWidth(), camera->targetHeight(), 24);
+  renderer.RenderCamera(*camera, view);
+  overlay_(*view);
+  render::CaptureToPng(*view, FileFor(frame));
+  render::RenderTexture::ReleaseTemporary(view);
 }
 
 }  // namespace ashen::host

@@ -3,17 +3,22 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 namespace ashen::render {
 class FrameRenderer;
-}
+class RenderTexture;
+}  // namespace ashen::render
 
 namespace ashen::host {
 
 class FrameCapture {
  public:
+  // Drawn over the camera's view before it is written: the UI stage.
+  using Overlay = std::function<void(render::RenderTexture& view)>;
+
   // An empty folder captures nothing; everyFrames 0 captures at quit only.
-  FrameCapture(std::filesystem::path folder, int everyFrames);
+  FrameCapture(std::filesystem::path folder, int everyFrames, Overlay overlay = {});
 
   void AfterFrame(render::FrameRenderer& renderer, std::int64_t frame);
   // The capture at quit: the player calls it when it asks the client to quit (the quit path
@@ -28,6 +33,7 @@ class FrameCapture {
 
   std::filesystem::path folder_;
   int everyFrames_;
+  Overlay overlay_;
   bool missingCameraLogged_ = false;
   bool quitCaptured_ = false;
 };

@@ -32,6 +32,9 @@
 #include "platform/engine/screen.h"
 #include "platform/host/desktop_host.h"
 #include "platform/render/frame_renderer.h"
+#include "platform/render/render_context.h"
+#include "platform/render/render_texture.h"
+#include "platform/ui/stage_painter.h"
 #include "platform/ui/ui_root.h"
 #include "platform/window/desktop_window.h"
 
@@ -115,7 +118,9 @@ int run(const host::PlayerOptions& options) {
 
   engine::Engine engine;
   render::FrameRenderer frameRenderer;
-  host::FrameCapture capture(options.captureFolder, options.captureEveryFrames);
+  ui::StagePainter stagePainter;
+  host::FrameCapture capture(options.captureFolder, options.captureEveryFrames,
+                             [&stagePainter](render::RenderTexture& captured) { stagePainter.Draw(captured); });
   std::optional<int> exitStatus;
   engine::Application::SetQuitHook([&exitStatus](int status) { exitStatus = status; });
   RegisterGameScene();
@@ -137,6 +142,8 @@ int run(const host::PlayerOptions& options) {
     last = frameStart;
     engine.Step(frameSeconds);
     frameRenderer.RenderFrame();
+    // The window shows the UI stage over the cameras.
+    if (render::RenderContext::Available()) stagePainter.Draw(*frameRenderer.screenTarget());
     capture.AfterFrame(frameRenderer, engine.time().frameCount());
 #ifdef ASHEN_TEST_HOOKS
     crashAtTestFrame(engine.time().frameCount());

@@ -24,6 +24,8 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   # rendering: GL ES 3.0 on EGL, Mesa's drivers (llvmpipe without a GPU)
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  # the UI's built-in font, which covers Latin and Chinese text
+  fonts-wqy-microhei
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang-16 libclang-rt-16-dev)

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "base/log.h"
+#include "platform/ui/font_manager.h"
+#include "ui/ui_fonts.h"
 
 namespace ashen {
 namespace {
@@ -20,6 +22,11 @@ void FUIUtils::QuitGame() {
     return;
   }
   QuitPath()();
+}
+
+void FUIUtils::ReplaceFont(const std::string& oldname, const std::string& newname) {
+  ui::FontManager::UnregisterFont(oldname);
+  if (auto font = LoadUIFont(newname, newname)) ui::FontManager::RegisterFont(std::move(font), oldname);
 }
 
 void FUIUtils::SetQuitPath(std::function<void()> quit) { QuitPath() = std::move(quit); }

@@ -1,8 +1,9 @@
 // FUIUtils: the UI utilities the game's scripts call. Quitting lives here because a game quits
-// from a button of its UI; the other utilities join as the UI controllers land.
+// from a button of its UI.
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/lua/class_info.h"
 
@@ -16,6 +17,8 @@ class FUIUtils {
   static void QuitGame();
   // app/ gives the quit path (it knows the game service).
   static void SetQuitPath(std::function<void()> quit);
+  // Texts that ask for the font `oldname` draw with the font asset `newname` from now on.
+  static void ReplaceFont(const std::string& oldname, const std::string& newname);
 };
 
 // The Lua surface of FUIUtils (fui_utils_lua.cpp).

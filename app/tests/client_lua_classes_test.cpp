@@ -24,6 +24,7 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
                          "HotUpdateBinder", "LoadingTip", "ResourceModule", "ResMgr", "AssetBundleManager",
                          "GetResourceFullPathType", "ResourceLoadMethod", "BundleDataConfig", "BundleEditor",
                          "BundleDataSetting", "Bundle", "NetworkManager", "ByteBuffer", "ConnEvent", "FUIUtils",
+                         "FUIPackageMgr", "FUIController", "FUISpriteMgr", "EmojiMgr", "GTextFieldExt", "GButtonExt", "GLableExt",
                          "OrvSdkTool", "OrvaneSDK", "OrvaneSDKEventHandler", "OrvChannel", "OrvConst", "OrvSDKLog",
                          "AnalyzeReport", "ReportExtrasData", "NetStepName", "BuglyTool", "FirebaseTool",
                          "DeviceInfo", "LocalPush", "SDKHelper", "SdkMgr", "AIHelpTool", "SDKProxy", "PathwayType",

@@ -283,18 +283,19 @@ TEST_F(MainTest, TheLastMainTakesTheResourcesDown) {
 TEST_F(MainTest, StoppingAndStartingAgainClearTheLuaHostAndTheUIStageInTheirOrder) {
   EXPECT_THAT(names(Main::StopOrder()),
               ElementsAre("FreezeTime", "MarkStageRestarting", "BlackenCamera", "CleanCache", "MarkRestarted",
-                          "StopAllSound", "StopAllCoroutines",
-                          "DisposeNetworkManager", "DestroyLuaBehaviour", "ClearUIObjectFactory", "DisposeWwise",
-                          "DestroyKSGame",
-                          "DestroyLuaBehaviourComponent", "ClearLuaEvents", "ClearAnimationEvents",
+                           "StopAllSound", "StopAllCoroutines", "ClearEmoji",
+                           "DisposeNetworkManager", "DestroyLuaBehaviour", "ClearUIObjectFactory", "DisposeWwise",
+                           "DestroyKSGame",
+                           "DestroyLuaBehaviourComponent", "ClearLuaEvents", "DisposeUIPackages", "ClearAnimationEvents",
                           "UnRegisteEvent", "ClearReportExtrasData", "ResetLoadingTip"));
   EXPECT_THAT(names(Main::StartAgainOrder()),
               ElementsAre("RemoveUIPackages", "ReloadResources", "LogRestartStage", "CloseLoading",
                           "RenewHotUpdateState", "RestoreCountry", "DisposeUIStage", "ReCreateLua", "InitWwise",
                           "RecreateUIStage",
                           "ResumeTime", "ScheduleDelayCheckUpdate"));
-  EXPECT_THAT(names(Main::DestroyOrder()), ElementsAre("WriteNotice", "DisposeResources", "DisposeNetworkManager",
-                                                       "ClearLuaEvents", "ClearAnimationEvents"));
+  EXPECT_THAT(names(Main::DestroyOrder()), ElementsAre("WriteNotice", "DisposeResources", "ClearEmoji", "DisposeNetworkManager",
+                                                       "ClearLuaEvents", "DisposeUIPackages",
+                                                       "ClearAnimationEvents"));
 }
 
 TEST_F(MainTest, TheLaunchOpensTheLoadingScreenAndStartsTheCheck) {

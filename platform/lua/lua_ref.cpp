@@ -35,6 +35,16 @@ void LuaRef::Reset() noexcept {
   env_.reset();
 }
 
+bool LuaRef::RawEquals(const LuaRef& other) const {
+  if (!IsSet() || !other.IsSet()) return IsSet() == other.IsSet();
+  if (env_ != other.env_) return false;
+  lua_State* state = Push();
+  other.PushOnto(state);
+  const bool same = lua_rawequal(state, -1, -2) != 0;
+  lua_pop(state, 2);
+  return same;
+}
+
 LuaRef LuaRef::Clone() const {
   if (!env_) {
     return {};

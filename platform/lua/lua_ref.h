@@ -28,6 +28,8 @@ class LuaRef {
   void Reset() noexcept;
   // A second, independent reference to the same value.
   LuaRef Clone() const;
+  // True when both hold the same value by raw equality (no metamethods), or both are empty.
+  bool RawEquals(const LuaRef& other) const;
 
   // False for an empty reference (also after a move or Reset); a nil value is held as empty.
   bool IsSet() const noexcept { return ref_ != LUA_NOREF; }

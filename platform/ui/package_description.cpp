@@ -19,6 +19,8 @@ using Json = nlohmann::json;
 
 // Deeper than any screen is laid out; keeps a hostile description from exhausting the stack.
 constexpr int kMaxNesting = 64;
+// Larger than any texture the renderer takes; keeps rectangles within float precision.
+constexpr int kMaxPixels = 16384;
 
 constexpr std::array<std::pair<ObjectType, std::string_view>, 10> kTypeNames{{
     {ObjectType::Component, "component"},
@@ -60,10 +62,14 @@ std::string readText(const Json& value, const std::string& path) {
   return value.get<std::string>();
 }
 
-std::string requireText(const Json& object, const std::string& path, std::string_view key) {
-  std::string text = readText(require(object, path, key), member(path, key));
-  if (text.empty()) throw DescriptionError(member(path, key), "must not be empty");
+std::string requireNonEmpty(const Json& value, const std::string& path) {
+  std::string text = readText(value, path);
+  if (text.empty()) throw DescriptionError(path, "must not be empty");
   return text;
+}
+
+std::string requireText(const Json& object, const std::string& path, std::string_view key) {
+  return requireNonEmpty(require(object, path, key), member(path, key));
 }
 
 std::optional<std::string> optionalText(const Json& object, const std::string& path, std::string_view key) {
@@ -139,6 +145,41 @@ ObjectDescription readChild(const Json& value, const std::string& path, int dept
   return child;
 }
 
+constexpr std::array<std::string_view, 4> kAutoSizeNames{"none", "both", "height", "shrink"};
+constexpr int kMaxFontSize = 512;
+
+std::array<std::uint8_t, 4> parseColor(const std::string& text, const std::string& path) {
+  const bool hex = text.size() > 1 && text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+  if (!hex || text[0] != '#' || (text.size() != 7 && text.size() != 9)) {
+    throw DescriptionError(path, "must be \"#rrggbb\" or \"#rrggbbaa\"");
+  }
+  std::array<std::uint8_t, 4> color{0, 0, 0, 255};
+  for (std::size_t channel = 0; channel * 2 + 1 < text.size(); ++channel) {
+    color[channel] = static_cast<std::uint8_t>(std::stoi(text.substr(1 + channel * 2, 2), nullptr, 16));
+  }
+  return color;
+}
+
+void readTextFormat(const Json& value, const std::string& path, ObjectDescription& object) {
+  object.font = optionalText(value, path, "font");
+  if (const auto size = optionalNumber(value, path, "fontSize")) {
+    if (*size < 1 || *size > kMaxFontSize) {
+      throw DescriptionError(member(path, "fontSize"), "must be from 1 to " + std::to_string(kMaxFontSize));
+    }
+    object.fontSize = static_cast<int>(*size);
+  }
+  if (const auto color = optionalText(value, path, "color")) object.color = parseColor(*color, member(path, "color"));
+  if (const Json* bold = find(value, "bold")) {
+    if (!bold->is_boolean()) throw DescriptionError(member(path, "bold"), "must be true or false");
+    object.bold = bold->get<bool>();
+  }
+  if (const auto mode = optionalText(value, path, "autoSize")) {
+    const auto found = std::ranges::find(kAutoSizeNames, *mode);
+    if (found == kAutoSizeNames.end()) throw DescriptionError(member(path, "autoSize"), "unknown mode \"" + *mode + "\"");
+    object.autoSize = static_cast<int>(found - kAutoSizeNames.begin());
+  }
+}
+
 void readMembers(const Json& value, const std::string& path, ObjectDescription& object, int depth) {
   if (depth > kMaxNesting) throw DescriptionError(path, "nested deeper than " + std::to_string(kMaxNesting));
   object.x = optionalFloat(value, path, "x").value_or(0.0f);
@@ -150,6 +191,7 @@ void readMembers(const Json& value, const std::string& path, ObjectDescription& 
     object.visible = visible->get<bool>();
   }
   object.text = optionalText(value, path, "text");
+  readTextFormat(value, path, object);
   object.url = optionalText(value, path, "url");
   object.title = optionalText(value, path, "title");
   object.value = optionalNumber(value, path, "value");
@@ -174,7 +216,34 @@ void readMembers(const Json& value, const std::string& path, ObjectDescription& 
   }
 }
 
-PackageItemDescription readItem(const Json& value, const std::string& path) {
+std::optional<PixelRect> optionalRect(const Json& object, const std::string& path, std::string_view key) {
+  const Json* value = find(object, key);
+  if (value == nullptr) return std::nullopt;
+  const std::string rectPath = member(path, key);
+  if (!value->is_array() || value->size() != 4) throw DescriptionError(rectPath, "must be [x, y, width, height]");
+  std::array<float, 4> parts{};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const Json& part = (*value)[i];
+    if (!part.is_number() || part.get<double>() < 0 || part.get<double>() > kMaxPixels) {
+      throw DescriptionError(element(rectPath, i), "must be a number from 0 to " + std::to_string(kMaxPixels));
+    }
+    parts[i] = part.get<float>();
+  }
+  return PixelRect{parts[0], parts[1], parts[2], parts[3]};
+}
+
+ImageDescription readImage(const Json& value, const std::string& path, const std::vector<std::string>& atlases) {
+  ImageDescription image;
+  image.atlas = optionalText(value, path, "atlas").value_or(std::string());
+  if (!image.atlas.empty() && std::ranges::find(atlases, image.atlas) == atlases.end()) {
+    throw DescriptionError(member(path, "atlas"), "no atlas \"" + image.atlas + "\" in \"atlases\"");
+  }
+  image.rect = optionalRect(value, path, "rect");
+  image.scale9 = optionalRect(value, path, "scale9");
+  return image;
+}
+
+PackageItemDescription readItem(const Json& value, const std::string& path, const std::vector<std::string>& atlases) {
   requireObject(value, path);
   PackageItemDescription item;
   item.id = requireText(value, path, "id");
@@ -182,6 +251,7 @@ PackageItemDescription readItem(const Json& value, const std::string& path) {
   item.content.type = readType(require(value, path, "type"), member(path, "type"), true);
   item.content.name = item.name;
   readMembers(value, path, item.content, 0);
+  if (item.content.type == ObjectType::Image) item.image = readImage(value, path, atlases);
   return item;
 }
 
@@ -260,9 +330,13 @@ PackageDescription readPackage(const Json& root) {
   PackageDescription description;
   description.name = requireText(root, "", "name");
   description.id = requireText(root, "", "id");
+  const Json& atlases = optionalArray(root, "", "atlases");
+  for (std::size_t i = 0; i < atlases.size(); ++i) {
+    description.atlases.push_back(requireNonEmpty(atlases[i], element("atlases", i)));
+  }
   const Json& items = require(root, "", "items");
   if (!items.is_array()) throw DescriptionError("items", "must be an array");
-  for (std::size_t i = 0; i < items.size(); ++i) description.items.push_back(readItem(items[i], element("items", i)));
+  for (std::size_t i = 0; i < items.size(); ++i) description.items.push_back(readItem(items[i], element("items", i), description.atlases));
   requireUnique(
       description.items, [](const auto& item) -> std::string_view { return item.id; }, "id");
   requireUnique(

@@ -4,6 +4,8 @@
 //   {
 //     "name": "HotUpdate",                  required, unique among added packages
 //     "id": "lv85zl28",                     required, unique; item addresses start with it
+//     "atlases": ["atlas0"],                the textures of the package's resource bundle, by
+//                                           object name; none by default
 //     "items": [                            required
 //       {
 //         "id": "lqshx2v18j",               required, unique in the package
@@ -15,7 +17,13 @@
 //   }
 //
 // An item's address is "ui://" + package id + item id. An "image" item is a picture that
-// loaders show by its address; every other item can be created as an object.
+// loaders show by its address; every other item can be created as an object. An image names
+// where its pixels are:
+//   "atlas"     one of the package's "atlases"; an image without one has no pixels
+//   "rect"      [x, y, width, height] in the atlas, pixels, y downwards; the whole atlas when
+//               left out
+//   "scale9"    [x, y, width, height] of the stretched centre, in the image's own pixels; the
+//               four borders around it keep their size (a nine-slice grid)
 //
 // Object members, for items and for the children of components:
 //   "type"      "component", "loader", "loader3D", "text", "richText", "progressBar", "graph",
@@ -23,7 +31,12 @@
 //   "name"      text; required for a child. Children are found by name.
 //   "x", "y", "width", "height"   numbers, design pixels, 0 by default
 //   "visible"   bool, true by default
-//   "text"      text fields and rich text fields
+//   "text"      text fields and rich text fields, with their text format:
+//   "font"      the name a font is registered under; the built-in font by default
+//   "fontSize"  pixels, 1 to 512; 24 by default
+//   "color"     "#rrggbb" or "#rrggbbaa"; black by default
+//   "bold"      bool
+//   "autoSize"  "none", "both" (the default: the field grows with its text), "height", "shrink"
 //   "url"       loaders and 3D loaders: the address of what they show
 //   "title"     buttons
 //   "value", "max"   progress bars; 0 and 100 by default
@@ -35,6 +48,8 @@
 //               title, url, value and max. References may not form a cycle.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +81,13 @@ struct ObjectDescription {
   std::optional<float> height;
   bool visible = true;
   std::optional<std::string> text;
+  std::optional<std::string> font;
+  std::optional<int> fontSize;
+  // Red, green, blue, alpha.
+  std::optional<std::array<std::uint8_t, 4>> color;
+  std::optional<bool> bold;
+  // 0 none, 1 both, 2 height, 3 shrink.
+  std::optional<int> autoSize;
   std::optional<std::string> url;
   std::optional<std::string> title;
   std::optional<double> value;
@@ -74,15 +96,34 @@ struct ObjectDescription {
   std::vector<ControllerDescription> controllers;
 };
 
+// A rectangle in pixels, y downwards.
+struct PixelRect {
+  float x = 0;
+  float y = 0;
+  float width = 0;
+  float height = 0;
+
+  bool operator==(const PixelRect&) const = default;
+};
+
+struct ImageDescription {
+  std::string atlas;
+  std::optional<PixelRect> rect;
+  std::optional<PixelRect> scale9;
+};
+
 struct PackageItemDescription {
   std::string id;
   std::string name;
   ObjectDescription content;
+  // Image items only.
+  ImageDescription image;
 };
 
 struct PackageDescription {
   std::string name;
   std::string id;
+  std::vector<std::string> atlases;
   std::vector<PackageItemDescription> items;
 
   const PackageItemDescription* FindItemById(std::string_view itemId) const;

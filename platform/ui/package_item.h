@@ -17,6 +17,8 @@ struct PackageItem {
   // "ui://" + package id + item id.
   std::string url;
   ObjectDescription content;
+  // Image items: where the picture's pixels are in the package's atlases.
+  ImageDescription image = {};
 
   ObjectType type() const { return content.type; }
 };

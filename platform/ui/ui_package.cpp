@@ -5,12 +5,14 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/bundle/text_asset.h"
 #include "platform/log/engine_log.h"
 #include "platform/ui/g_button.h"
 #include "platform/ui/g_loader_3d.h"
 #include "platform/ui/g_progress_bar.h"
 #include "platform/ui/g_text_field.h"
 #include "platform/ui/ui_object_factory.h"
+#include "platform/ui/ui_root.h"
 
 namespace ashen::ui {
 namespace {
@@ -31,14 +33,27 @@ UIPackage* findPackage(Predicate matches) {
   return found != all.end() ? found->get() : nullptr;
 }
 
+void applyTextFormat(GTextField& text, const ObjectDescription& description) {
+  if (description.text) text.SetText(*description.text);
+  TextFormat format = text.textFormat();
+  if (description.font) format.font = *description.font;
+  if (description.fontSize) format.size = *description.fontSize;
+  if (description.bold) format.bold = *description.bold;
+  if (description.color) {
+    const auto& [r, g, b, a] = *description.color;
+    format.color = glm::u8vec4(r, g, b, a);
+  }
+  text.SetTextFormat(std::move(format));
+  if (description.autoSize) text.SetAutoSize(static_cast<AutoSizeType>(*description.autoSize));
+}
+
 // Sets what the description gives; what it leaves out keeps the object's value.
 void applyProperties(GObject& object, const ObjectDescription& description) {
   object.SetName(description.name);
   object.SetPosition(description.x, description.y);
   object.SetSize(description.width.value_or(object.width()), description.height.value_or(object.height()));
   object.SetVisible(description.visible);
-  if (auto* text = dynamic_cast<GTextField*>(&object); text != nullptr && description.text)
-    text->SetText(*description.text);
+  if (auto* text = dynamic_cast<GTextField*>(&object)) applyTextFormat(*text, description);
   if (auto* loader = dynamic_cast<GLoader*>(&object); loader != nullptr && description.url)
     loader->SetUrl(*description.url);
   if (auto* loader = dynamic_cast<GLoader3D*>(&object); loader != nullptr && description.url)
@@ -55,11 +70,12 @@ void applyProperties(GObject& object, const ObjectDescription& description) {
 }  // namespace
 
 UIPackage::UIPackage(PackageDescription description)
-    : name_(std::move(description.name)), id_(std::move(description.id)) {
+    : name_(std::move(description.name)), id_(std::move(description.id)), atlasNames_(std::move(description.atlases)) {
   items_.reserve(description.items.size());
   for (auto& item : description.items) {
     std::string url = std::string(kUrlScheme) + id_ + item.id;
-    items_.push_back({this, std::move(item.id), std::move(item.name), std::move(url), std::move(item.content)});
+    items_.push_back({this, std::move(item.id), std::move(item.name), std::move(url), std::move(item.content),
+                      std::move(item.image)});
   }
 }
 
@@ -76,6 +92,24 @@ UIPackage* UIPackage::AddPackageFromBytes(std::string_view description) {
   }
   packages().push_back(std::make_unique<UIPackage>(std::move(*parsed.description)));
   return packages().back().get();
+}
+
+UIPackage* UIPackage::AddPackage(const std::shared_ptr<bundle::Bundle>& descriptionBundle,
+                                 std::shared_ptr<bundle::Bundle> resourceBundle) {
+  if (descriptionBundle == nullptr || !descriptionBundle->isValid()) {
+    logError("no description bundle");
+    return nullptr;
+  }
+  const auto& entries = descriptionBundle->entries();
+  const auto text = std::ranges::find_if(entries, [](const auto& entry) { return entry.type == bundle::ObjectType::TextAsset; });
+  const auto asset = text != entries.end() ? descriptionBundle->LoadObject<bundle::TextAsset>(text->name) : nullptr;
+  if (asset == nullptr) {
+    logError("the bundle " + descriptionBundle->name() + " holds no package description");
+    return nullptr;
+  }
+  UIPackage* package = AddPackageFromBytes(asset->text());
+  if (package != nullptr && !package->hasResBundle()) package->ReloadAssets(std::move(resourceBundle));
+  return package;
 }
 
 UIPackage* UIPackage::AddPackage(const std::filesystem::path& descriptionFile) {
@@ -155,6 +189,42 @@ std::shared_ptr<GObject> UIPackage::CreateObject(std::string_view itemName) cons
     return nullptr;
   }
   return build(*item);
+}
+
+void UIPackage::ReleaseAssets() {
+  atlases_.clear();
+  resBundle_.reset();
+  atlasLoadFailed_ = false;
+  UIRoot::Instance().MarkChanged();
+}
+
+void UIPackage::ReloadAssets(std::shared_ptr<bundle::Bundle> resourceBundle) {
+  ReleaseAssets();
+  if (resourceBundle == nullptr || !resourceBundle->isValid()) {
+    logError("no resource bundle for package " + name_);
+    atlasLoadFailed_ = !atlasNames_.empty();
+    return;
+  }
+  resBundle_ = std::move(resourceBundle);
+  for (const auto& atlasName : atlasNames_) {
+    auto texture = resBundle_->LoadObject<render::Texture>(atlasName);
+    if (texture == nullptr) {
+      logError("atlas " + atlasName + " of package " + name_ + " is missing from bundle " + resBundle_->name());
+      atlasLoadFailed_ = true;
+    }
+    atlases_.push_back(std::move(texture));
+  }
+}
+
+std::shared_ptr<bundle::Bundle> UIPackage::resBundle() const {
+  return resBundle_ != nullptr && resBundle_->isValid() ? resBundle_ : nullptr;
+}
+
+std::shared_ptr<render::Texture> UIPackage::GetAtlas(std::string_view atlasName) const {
+  const auto found = std::ranges::find(atlasNames_, atlasName);
+  if (found == atlasNames_.end()) return nullptr;
+  const auto index = static_cast<std::size_t>(found - atlasNames_.begin());
+  return index < atlases_.size() ? atlases_[index] : nullptr;
 }
 
 std::shared_ptr<GObject> UIPackage::build(const PackageItem& item) const {

@@ -2,6 +2,12 @@
 // A package is added from its description (see package_description.h), found by name, id or
 // item address, and removed by name or id. Objects are built by UIObjectFactory's rules, so an
 // item bound to a class is built as that class.
+//
+// A package shipped in bundles has a description bundle, whose first text asset is the
+// description, and a resource bundle holding the textures the description lists in "atlases"
+// (a package without atlases of its own gives its description bundle as both). Its assets (the
+// textures and the resource bundle) can be released while the package stays added, and reloaded
+// from a resource bundle later.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bundle/bundle.h"
+#include "platform/render/texture.h"
 #include "platform/ui/g_object.h"
 #include "platform/ui/package_item.h"
 
@@ -23,6 +31,11 @@ class UIPackage {
   static UIPackage* AddPackageFromBytes(std::string_view description);
   // The same, with the description read from a file (an error when it cannot be read).
   static UIPackage* AddPackage(const std::filesystem::path& descriptionFile);
+  // The same, with the description from the description bundle and the textures from the
+  // resource bundle. A missing bundle or description is logged and gives null; a missing texture
+  // is logged and leaves the package added with its atlas failed.
+  static UIPackage* AddPackage(const std::shared_ptr<bundle::Bundle>& descriptionBundle,
+                               std::shared_ptr<bundle::Bundle> resourceBundle);
   // By name or id. Objects already built from the package stay usable.
   static void RemovePackage(std::string_view nameOrId);
   static void RemoveAllPackages();
@@ -48,6 +61,19 @@ class UIPackage {
 
   std::shared_ptr<GObject> CreateObject(std::string_view itemName) const;
 
+  // Drops the textures and the resource bundle; the package and its items stay.
+  void ReleaseAssets();
+  // Takes the textures from `resourceBundle`, as AddPackage does.
+  void ReloadAssets(std::shared_ptr<bundle::Bundle> resourceBundle);
+  // The resource bundle while the package holds it and it is open; null once released.
+  std::shared_ptr<bundle::Bundle> resBundle() const;
+  bool hasResBundle() const { return resBundle() != nullptr; }
+  // True when the resource bundle lacked one of the textures the description lists.
+  bool atlasLoadFailed() const { return atlasLoadFailed_; }
+  const std::vector<std::string>& atlasNames() const { return atlasNames_; }
+  // The named texture while the assets are loaded; null otherwise.
+  std::shared_ptr<render::Texture> GetAtlas(std::string_view atlasName) const;
+
  private:
   std::shared_ptr<GObject> build(const PackageItem& item) const;
   void construct(GObject& object, const ObjectDescription& description) const;
@@ -56,6 +82,10 @@ class UIPackage {
   std::string name_;
   std::string id_;
   std::vector<PackageItem> items_;
+  std::vector<std::string> atlasNames_;
+  std::vector<std::shared_ptr<render::Texture>> atlases_;  // by atlasNames_ index
+  std::shared_ptr<bundle::Bundle> resBundle_;
+  bool atlasLoadFailed_ = false;
 };
 
 }  // namespace ashen::ui

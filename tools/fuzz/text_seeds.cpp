@@ -32,6 +32,12 @@ Seeds PackageDescriptionSeeds(const SeedInputs& inputs) {
         {"id":"b","name":"Button","type":"button","title":"OK","width":80,"height":30},
         {"id":"c","name":"Bar","type":"progressBar","max":100,"children":[{"name":"_fx","type":"component"}]},
         {"id":"d","name":"Icon","type":"image"}]})")},
+      {"atlas_and_text_format", BytesOf(R"({"name":"Shop","id":"s1","atlases":["atlas0","atlas1"],"items":[
+        {"id":"f","name":"frame","type":"image","atlas":"atlas1","rect":[0,0,6,6],"scale9":[2,2,2,2]},
+        {"id":"w","name":"Window","type":"component","width":300,"height":140,"children":[
+          {"name":"_icon","type":"loader","url":"ui://s1f","width":100,"height":60},
+          {"name":"_title","type":"text","text":"Shop \u5546\u5e97","font":"Title","fontSize":32,
+           "color":"#ffffffcc","bold":true,"autoSize":"shrink"}]}]})")},
   };
 }
 

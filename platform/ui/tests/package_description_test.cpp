@@ -41,6 +41,20 @@ TEST(PackageDescriptionTest, ReadsItemsChildrenControllersAndReferences) {
   EXPECT_FALSE(main.children[1].width);
 }
 
+TEST(PackageDescriptionTest, ReadsWhereAnImageIsInItsAtlas) {
+  const auto result = ParsePackageDescription(R"({"name":"P","id":"p","atlases":["atlas0","atlas1"],"items":[
+    {"id":"i0","name":"frame","type":"image","atlas":"atlas1","rect":[4,8,32,16],"scale9":[6,5,20,6]},
+    {"id":"i1","name":"blank","type":"image"}]})");
+  ASSERT_TRUE(result.description) << result.error;
+  EXPECT_EQ(result.description->atlases, (std::vector<std::string>{"atlas0", "atlas1"}));
+  const auto& frame = result.description->items[0].image;
+  EXPECT_EQ(frame.atlas, "atlas1");
+  EXPECT_EQ(frame.rect, (PixelRect{4, 8, 32, 16}));
+  EXPECT_EQ(frame.scale9, (PixelRect{6, 5, 20, 6}));
+  EXPECT_TRUE(result.description->items[1].image.atlas.empty());
+  EXPECT_FALSE(result.description->items[1].image.rect);
+}
+
 TEST(PackageDescriptionTest, EveryTypeNameReadsBack) {
   for (const char* name :
        {"component", "loader", "loader3D", "text", "richText", "progressBar", "graph", "button", "group", "image"}) {
@@ -109,6 +123,15 @@ TEST(PackageDescriptionTest, MalformedDescriptionsGiveAnErrorThatSaysWhere) {
                  R"({"id":"b","name":"B","type":"component","children":[{"name":"c","src":"a"}]})"),
        "refers to itself"},
       {"too deep", withItems(nestedChildren(100)), "nested deeper than 64"},
+      {"image of an unlisted atlas", withItems(R"({"id":"a","name":"A","type":"image","atlas":"atlas9"})"),
+       "items[0].atlas: no atlas \"atlas9\""},
+      {"short rect",
+       R"({"name":"P","id":"p","atlases":["t"],"items":[{"id":"a","name":"A","type":"image","rect":[1,2,3]}]})",
+       "items[0].rect: must be [x, y, width, height]"},
+      {"negative grid",
+       R"({"name":"P","id":"p","atlases":["t"],"items":[{"id":"a","name":"A","type":"image","scale9":[1,-2,3,4]}]})",
+       "items[0].scale9[1]: must be a number from 0 to 16384"},
+      {"empty atlas name", R"({"name":"P","id":"p","atlases":[""],"items":[]})", "atlases[0]: must not be empty"},
   };
   for (const auto& c : cases) {
     const auto result = ParsePackageDescription(c.text);

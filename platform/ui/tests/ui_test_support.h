@@ -14,19 +14,22 @@
 
 namespace ashen::ui::testing {
 
+// The UI's process-wide registries as a launched client finds them.
+inline void ResetUIRegistries() {
+  UIRoot::Instance().DisposeStage();
+  UIRoot::Instance().CreateStage();
+  UIRoot::Instance().SetRestarting(false);
+  UIPackage::RemoveAllPackages();
+  UIObjectFactory::Clear();
+  FontManager::Clear();
+}
+
 class UITest : public ::testing::Test {
  protected:
   UITest() { reset(); }
   ~UITest() override { reset(); }
 
-  static void reset() {
-    UIRoot::Instance().DisposeStage();
-    UIRoot::Instance().CreateStage();
-    UIRoot::Instance().SetRestarting(false);
-    UIPackage::RemoveAllPackages();
-    UIObjectFactory::Clear();
-    FontManager::Clear();
-  }
+  static void reset() { ResetUIRegistries(); }
 };
 
 // The loading screen and its alert, laid out as the client's package lays them out.
