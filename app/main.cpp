@@ -121,7 +121,7 @@ std::span<const Main::Step> Main::CheckUpdateOrder() {
 }
 
 std::span<const Main::Step> Main::StopOrder() {
-  static constexpr std::array<Step, 18> kSteps{{
+  static constexpr std::array<Step, 20> kSteps{{
       {"FreezeTime", &Main::freezeTime},
       {"MarkStageRestarting", &Main::markStageRestarting},
       {"BlackenCamera", &Main::blackenCamera},
