@@ -1,15 +1,14 @@
 #include "tools/demo/demo_content.h"
 
-#include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <numbers>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <sstream>
 #include <system_error>
 
+#include "platform/audio/tones/tone_media.h"
 #include "platform/codec/json.h"
 #include "platform/codec/zip_writer.h"
 #include "tools/content/content_builder.h"
@@ -33,35 +32,8 @@ struct Tone {
   // How fast the tone dies away (per second); 0 holds it, for media that loops.
   double decay;
 };
+// 220 Hz over 2 s is a whole number of periods, so that the looping music joins up.
 constexpr Tone kTones[] = {{"music.wav", 220.0, 2000, 0.0}, {"click.wav", 880.0, 120, 30.0}};
-
-void PutLittleEndian(std::string& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
-}
-
-// 16-bit mono PCM at 48 kHz; a whole number of periods, so that a looping tone joins up.
-std::string ToneWav(const Tone& tone) {
-  constexpr int kRate = 48000;
-  const auto frames = static_cast<std::uint32_t>(kRate * tone.ms / 1000);
-  std::string wav = "RIFF";
-  PutLittleEndian(wav, 36 + frames * 2, 4);
-  wav += "WAVEfmt ";
-  PutLittleEndian(wav, 16, 4);
-  PutLittleEndian(wav, 1, 2);
-  PutLittleEndian(wav, 1, 2);
-  PutLittleEndian(wav, kRate, 4);
-  PutLittleEndian(wav, kRate * 2, 4);
-  PutLittleEndian(wav, 2, 2);
-  PutLittleEndian(wav, 16, 2);
-  wav += "data";
-  PutLittleEndian(wav, frames * 2, 4);
-  for (std::uint32_t i = 0; i < frames; ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    const double level = 0.5 * std::exp(-tone.decay * t) * std::sin(2.0 * std::numbers::pi * tone.hz * t);
-    PutLittleEndian(wav, static_cast<std::uint32_t>(static_cast<std::int16_t>(std::lround(level * 32767.0))), 2);
-  }
-  return wav;
-}
 
 std::optional<std::string> ReadText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -169,7 +141,8 @@ bool DemoContent::WriteSoundBank(const fs::path& folder) const {
   if (!CopyTree(sources_.sound, folder)) return false;
   for (const Tone& tone : kTones) {
     std::ofstream out(folder / tone.file, std::ios::binary);
-    out << ToneWav(tone);
+    const audio::tones::Bytes wav = audio::tones::ToneWav(tone.hz, tone.ms, 1, 48000, 0.5, tone.decay);
+    out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
     if (!out) return false;
   }
   return true;

@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "platform/audio/pcm_media.h"
+#include "platform/audio/tones/tone_media.h"
 
 namespace ashen::audio::testing {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// A sine tone as 16-bit PCM WAV.
-Bytes ToneWav(double hz, int ms, int channels = 1, int rate = 48000, double amplitude = 0.5);
-// The same tone as Ogg Vorbis, encoded with libvorbisenc.
-Bytes ToneOgg(double hz, int ms, int channels = 1, int rate = 48000, double amplitude = 0.5);
+using tones::ToneOgg;
+using tones::ToneWav;
 
 // A file of platform/audio/tests/fixtures/.
 std::string ReadFixture(std::string_view name);
