@@ -2,9 +2,12 @@
 
 #include "app/game_restart.h"
 #include "app/main.h"
+#include "map/map_component_types.h"
+#include "platform/engine/component_factory.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_component_types.h"
 
 namespace ashen {
 
@@ -18,7 +21,12 @@ void BuildGameScene(engine::Scene&) {
 }
 
 void RegisterGameScene() {
-  engine::Engine::Current().scenes().RegisterScene(std::string(GameRestart::lauchSceneName), BuildGameScene);
+  auto& engine = engine::Engine::Current();
+  // The game's scripts build their scenes with components they add by class name.
+  auto& components = engine::ComponentFactory::Of(engine);
+  components.Register(render::RenderComponentTypes());
+  components.Register(MapComponentTypes());
+  engine.scenes().RegisterScene(std::string(GameRestart::lauchSceneName), BuildGameScene);
 }
 
 }  // namespace ashen
