@@ -4,10 +4,13 @@
 #include "app/main.h"
 #include "camera/camera_controller.h"
 #include "camera/camera_rig.h"
+#include "map/map_component_types.h"
+#include "platform/engine/component_factory.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/gesture/gesture_input.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_component_types.h"
 
 namespace ashen {
 
@@ -25,7 +28,12 @@ void BuildGameScene(engine::Scene&) {
 }
 
 void RegisterGameScene() {
-  engine::Engine::Current().scenes().RegisterScene(std::string(GameRestart::lauchSceneName), BuildGameScene);
+  auto& engine = engine::Engine::Current();
+  // The game's scripts build their scenes with components they add by class name.
+  auto& components = engine::ComponentFactory::Of(engine);
+  components.Register(render::RenderComponentTypes());
+  components.Register(MapComponentTypes());
+  engine.scenes().RegisterScene(std::string(GameRestart::lauchSceneName), BuildGameScene);
 }
 
 }  // namespace ashen

@@ -6,7 +6,7 @@
 namespace ashen {
 
 void BuildGameScene(engine::Scene& scene);
-// Registers "Game" with the engine's scene registry.
+// Registers "Game" with the engine's scene registry, and the component classes its scripts add by name.
 void RegisterGameScene();
 
 }  // namespace ashen

@@ -20,7 +20,11 @@
 #include "lua/x_lua_mgr.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/screen.h"
+#include "platform/render/camera.h"
+#include "platform/render/frame_renderer.h"
+#include "platform/render/tests/render_test_support.h"
 #include "resource/resource_module.h"
 #include "tests/support/log_capture.h"
 
@@ -91,6 +95,41 @@ TEST_F(DemoContentTest, ThePackedPackageRunsItsGameWithTheCompiledSchema) {
   ASSERT_TRUE(request.ParseFromString(payload));
   EXPECT_EQ(request.account(), "demo");
   EXPECT_EQ(request.content_version(), "1.0.1766400000");
+}
+
+// The Lua game's world map as the main camera sees it, a tile's centre found through the map's
+// own transform: the ground's texture in the player's clear land, the fog over unexplored land.
+TEST_F(DemoContentTest, ThePackedGameDrawsItsWorldMapWithGroundFogAndBorders) {
+  ASHEN_SKIP_WITHOUT_GL();
+  const fs::path package = root / "demo.apk";
+  ASSERT_TRUE(content.PackInApp({.servers = {.gate = "http://127.0.0.1:1", .hotupdate = "http://127.0.0.1:2"}},
+                                package, root / "bundles"));
+  LaunchAndEnter(package, "Android");
+  ExpectNoErrors();
+  engine::GameObject* map = engine::GameObject::Find("WorldMap");
+  render::Camera* camera = render::Camera::main();
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(camera, nullptr);
+  camera->targetTexture = std::make_shared<render::RenderTexture>(270, 480, 24);
+  render::FrameRenderer frame;
+  frame.RenderFrame();
+  const render::testing::ReadBack pixels(*camera->targetTexture);
+  pixels.KeepAsPng(*camera->targetTexture, "demo_world_map");
+
+  const auto tileCentre = [&](float x, float y) {
+    const float tile = LuaValue<float>("Client.TerritoryGen.tileLen");
+    const glm::vec4 world = map->transform().localToWorldMatrix() * glm::vec4((x + 0.5f) * tile, 0, (y + 0.5f) * tile, 1);
+    const glm::vec3 screen = camera->WorldToScreenPoint(glm::vec3(world));
+    return pixels.At(static_cast<int>(screen.x), pixels.height() - 1 - static_cast<int>(screen.y));
+  };
+  const glm::vec4 clear = tileCentre(3, 3);
+  const glm::vec4 fogged = tileCentre(9, 8);
+  EXPECT_FALSE(render::testing::ColorNear(clear, {1, 1, 1, 1}, 0.1f)) << "the ground's texture, not a blank";
+  EXPECT_FALSE(render::testing::ColorNear(clear, {1, 0, 1, 1}, 0.1f)) << "the ground's shader is found";
+  EXPECT_GT(clear.r + clear.g + clear.b, 0.45f) << "a clear cell shows the ground";
+  EXPECT_LT(fogged.r + fogged.g + fogged.b, 0.7f) << "a fogged cell is dark";
+  EXPECT_GT(fogged.b, fogged.r) << "under the fog's blue-grey";
+  camera->targetTexture = nullptr;
 }
 
 TEST_F(DemoContentTest, TheNewerContentIsServedWithItsListAndChangedText) {

@@ -4,7 +4,11 @@
 
 #include "lua/tests/lua_host_fixture.h"
 #include "map/create_fog_texture.h"
+#include "map/map_component_types.h"
 #include "map/territory_gen.h"
+#include "platform/engine/component_factory.h"
+#include "platform/engine/game_object.h"
+#include "platform/render/render_component_types.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
@@ -70,6 +74,30 @@ TEST_F(MapLuaTest, FogClearsCellsAndCallsTheScriptBack) {
   EXPECT_FLOAT_EQ(eval<float>("fog.disappearCurve:Evaluate(1)"), 0.0f);
   EXPECT_EQ(object.GetComponent<render::MeshRenderer>()->propertyBlock().GetTexture("_MainTex"),
             object.GetComponent<CreateFogTexture>()->fogTexture);
+}
+
+TEST_F(MapLuaTest, ScriptAddsComponentsByClassNameAndAnUnknownNameIsALuaError) {
+  auto& factory = engine::ComponentFactory::Of(engine);
+  factory.Register(render::RenderComponentTypes());
+  factory.Register(MapComponentTypes());
+  lua().DoString(R"(
+    local object = Client.GameObject.Create("Fog")
+    object.transform.localPosition = {x = 1, y = 2, z = 3}
+    object:AddComponent("MeshRenderer")
+    fog = object:AddComponent("CreateFogTexture")
+    fog:InitData(4, 4, 2, 1)
+    fog:ShowFog({})
+    ok, message = pcall(object.AddComponent, object, "FogOfWar")
+  )");
+  engine::GameObject* object = engine::GameObject::Find("Fog");
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->transform().localPosition, glm::vec3(1, 2, 3));
+  const auto* fog = object->GetComponent<CreateFogTexture>();
+  ASSERT_NE(fog, nullptr);
+  EXPECT_EQ(object->GetComponent<render::MeshRenderer>()->propertyBlock().GetTexture("_MainTex"), fog->fogTexture);
+  EXPECT_FALSE(eval<bool>("ok"));
+  EXPECT_NE(eval<std::string>("message").find("no component class is registered as \"FogOfWar\""), std::string::npos);
+  EXPECT_EQ(object->components().size(), 2u);
 }
 
 TEST_F(MapLuaTest, LightingConveniences) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/engine/component_factory.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/guarded_call.h"
 #include "platform/engine/scene.h"
@@ -233,6 +234,13 @@ void GameObject::onActivationChanged(bool active) {
   for (std::size_t i = 0; i < children_.size(); ++i) {
     if (children_[i]->activeSelf_) children_[i]->onActivationChanged(active);
   }
+}
+
+Component* GameObject::AddComponent(const ComponentType& type) {
+  std::shared_ptr<Component> component = type.make();
+  Component* raw = component.get();
+  attach(std::move(component));
+  return raw;
 }
 
 void GameObject::attach(std::shared_ptr<Component> component) {

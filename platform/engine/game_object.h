@@ -18,6 +18,7 @@
 namespace ashen::engine {
 
 class Scene;
+struct ComponentType;
 
 class Transform {
  public:
@@ -98,6 +99,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     attach(std::move(component));
     return raw;
   }
+
+  // A component of a class registered by name (component_factory.h).
+  Component* AddComponent(const ComponentType& type);
 
   template <typename T>
   T* GetComponent() const {

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "resource/tests/bundle_manager_fixture.h"
+#include "platform/engine/component_factory.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/render/light.h"
+#include "platform/render/render_component_types.h"
 #include "resource/resource_module.h"
 
 namespace ashen {
@@ -105,6 +109,15 @@ TEST_F(ResMgrTypedLoadsTest, APrefabBecomesSceneObjects) {
   EXPECT_EQ(ResMgr::InstantiatePrefab("Prefabs/Units/Nobody.prefab"), nullptr);
   ResMgr::UnloadObject("Prefabs/Units/Knight.prefab");
   expectBalancedAndClosedWhenIdle({"Prefabs/Units/Knight.prefab"});
+}
+
+TEST_F(ResMgrTypedLoadsTest, APrefabsComponentsAreMadeByClassNameAndUnregisteredOnesLeftOut) {
+  engine::ComponentFactory::Of(engine::Engine::Current()).Register(render::RenderComponentTypes());
+  engine::GameObject* knight = ResMgr::InstantiatePrefab("Prefabs/Units/Knight.prefab");
+  ASSERT_NE(knight, nullptr);
+  EXPECT_TRUE(knight->components().empty()) << "no class is registered as Image";
+  EXPECT_NE(knight->transform().Find("Shadow")->gameObject().GetComponent<render::Light>(), nullptr);
+  ResMgr::UnloadObject("Prefabs/Units/Knight.prefab");
 }
 
 TEST_F(ResMgrTypedLoadsTest, ALoadPrefabRoutineLoadsTheTemplateOnceAndEnds) {

@@ -8,12 +8,14 @@ namespace ashen::demo {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: ashen-demo [--fast] [--keep] [--client PATH] [--content DIR] [--update DIR]\n"
+    "Usage: ashen-demo [--fast] [--keep] [--window] [--client PATH] [--content DIR] [--update DIR]\n"
     "                  [--schema FILE] [--gate URL] [--hotupdate URL] [--game-server HOST:PORT]\n"
-    "                  [--timeout SECS]\n"
+    "                  [--timeout SECS] [--capture DIR]\n"
     "Runs the whole launch of the player on the demo content against local servers and\n"
     "prints what happened. --gate, --hotupdate and --game-server point the player at one's\n"
     "own servers instead; --content and --update replace the two content versions.\n"
+    "--capture names the folder of the pictures the player takes of the game's view;\n"
+    "--window has the player draw it in a desktop window too.\n"
     "Exit status: 0 when every expected step happened; else the player's own status when it\n"
     "says what went wrong (3 quit before the game, 4 update failed, 5 content error), else 1.\n";
 
@@ -42,6 +44,10 @@ std::variant<DemoOptions, ParseFailure> ParseDemoOptions(int argc, const char* c
       options.keep = true;
       continue;
     }
+    if (argument == "--window") {
+      options.window = true;
+      continue;
+    }
     if (i + 1 >= arguments.size()) return Failure(std::string("missing value for ").append(argument));
     const std::string value = arguments[++i];
     if (argument == "--client")
@@ -58,6 +64,8 @@ std::variant<DemoOptions, ParseFailure> ParseDemoOptions(int argc, const char* c
       options.hotupdateUrl = value;
     else if (argument == "--game-server")
       options.gameServer = value;
+    else if (argument == "--capture")
+      options.captureFolder = value;
     else if (argument == "--timeout") {
       const auto seconds = ParseSeconds(value);
       if (!seconds) return Failure(std::string("not a positive number of seconds: ").append(value));

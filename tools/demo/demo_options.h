@@ -13,6 +13,8 @@ struct DemoOptions {
   bool fast = false;
   // Keep the work folder (package, document folder, logs) after the run.
   bool keep = false;
+  // The player draws in a desktop window as well.
+  bool window = false;
   std::filesystem::path client;
   // The older content, packed into the in-app package.
   std::filesystem::path contentSource;
@@ -24,6 +26,9 @@ struct DemoOptions {
   std::optional<std::string> gateUrl;
   std::optional<std::string> hotupdateUrl;
   std::optional<std::string> gameServer;  // host:port
+  // Where the player writes the main camera's view (the game's world map) every few frames; by
+  // default a folder beside the player.
+  std::filesystem::path captureFolder;
   // Wall-clock seconds after which the driver stops waiting for the player.
   double timeoutSeconds = 60;
 };

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/run_outcome.h"
@@ -32,6 +34,28 @@ void FillDefaults(DemoOptions& options) {
   if (options.contentSource.empty()) options.contentSource = demo.older;
   if (options.updateSource.empty()) options.updateSource = demo.newerChanges;
   if (options.protocolSchema.empty()) options.protocolSchema = demo.protocolSchema;
+  if (options.captureFolder.empty()) options.captureFolder = options.client.parent_path() / "demo-capture";
+}
+
+// The game's own quit path takes its scene down before the player stops, so the map is caught
+// every few frames instead of at quit, and the newest picture is the last look at it.
+constexpr int kCaptureEveryFrames = 10;
+
+// The newest picture the player wrote in this run.
+std::optional<std::filesystem::path> CapturedPicture(const std::filesystem::path& folder,
+                                                     std::filesystem::file_time_type runStart) {
+  std::optional<std::filesystem::path> newest;
+  std::filesystem::file_time_type newestTime = runStart;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().extension() != ".png") continue;
+    const auto written = entry.last_write_time(ec);
+    if (!ec && written >= newestTime) {
+      newest = entry.path();
+      newestTime = written;
+    }
+  }
+  return newest;
 }
 
 // The player reports the most memory it held in its last line.
@@ -53,7 +77,7 @@ std::string Figure(const std::optional<std::size_t>& value) {
 }
 
 void PrintSummary(const LaunchEvidence& evidence, const std::vector<StepResult>& results, const WorkFolder& work,
-                  bool keep) {
+                  bool keep, const std::optional<std::filesystem::path>& picture) {
   std::cout << "\n== The launch, end to end ==\n";
   for (const StepResult& result : results) {
     const char* mark = result.outcome == StepOutcome::Happened  ? "ok  "
@@ -76,7 +100,9 @@ void PrintSummary(const LaunchEvidence& evidence, const std::vector<StepResult>&
             << ", sent: " << Figure(evidence.messagesSent) << "\n"
             << "Restarts: " << evidence.CountLines("进入重启环节") << "\n"
             << "Player's peak memory: " << PeakMemory(evidence) << "\n"
-            << "Player's exit status: " << ExitStatusText(evidence.exitStatus) << "\n";
+            << "Player's exit status: " << ExitStatusText(evidence.exitStatus) << "\n"
+            << "The world map before quitting (PNG): " << (picture ? picture->string() : std::string("not written"))
+            << "\n";
   if (keep) {
     std::cout << "Document folder: " << work.documents().string() << "\n"
               << "Logs: " << (work.documents() / "logs").string() << "\n"
@@ -100,13 +126,18 @@ int Run(const DemoOptions& options) {
   if (!rig) return 1;
   std::cout << "ashen-demo: content " << rig->inAppVersion() << " packed into " << rig->work().package().string()
             << ", " << rig->newerVersion() << " served from " << rig->work().served().string() << "\n";
+  std::vector<std::string> playerFlags{"--capture", options.captureFolder.string(), "--capture-every",
+                                       std::to_string(kCaptureEveryFrames)};
+  if (options.window) playerFlags.emplace_back("--window");
+  const auto runStart = std::filesystem::file_time_type::clock::now();
   const LaunchEvidence evidence = rig->Launch({
       .fast = options.fast,
+      .extraFlags = std::move(playerFlags),
       .deadline = std::chrono::duration<double>(options.timeoutSeconds),
       .echo = &std::cout,
   });
   const auto results = LaunchSteps::Judge(evidence);
-  PrintSummary(evidence, results, rig->work(), options.keep);
+  PrintSummary(evidence, results, rig->work(), options.keep, CapturedPicture(options.captureFolder, runStart));
   return LaunchSteps::DriverExitStatus(results, evidence);
 }
 

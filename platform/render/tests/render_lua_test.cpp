@@ -108,6 +108,17 @@ TEST_F(RenderLua, MeshesTakeArraysOfVerticesAndTriangles) {
   EXPECT_TRUE(Eval<bool>("mesh.vertexCount == 0 and #mesh.triangles == 0"));
 }
 
+TEST_F(RenderLua, ScriptsMakeTheirOwnMeshesWithTextureCoordinates) {
+  testing::LogCapture log;
+  env_.DoString("made = Client.Mesh.New('strip'); made.vertices = {{x=0, y=0, z=0}, {x=1, y=0, z=0}}; "
+                "made.uv = {{x=0, y=0}, {x=1, y=0.5}}; filter.mesh = made");
+  EXPECT_EQ(object_->GetComponent<MeshFilter>()->mesh->name(), "strip");
+  EXPECT_EQ(object_->GetComponent<MeshFilter>()->mesh->uv().at(1), glm::vec2(1, 0.5f));
+  env_.DoString("made.uv = {{x=0, y=0}}");  // not one per vertex: refused, the old ones kept
+  EXPECT_EQ(log.errors().size(), 1u);
+  EXPECT_TRUE(Eval<bool>("#made.uv == 2 and made.uv[2].y == 0.5"));
+}
+
 TEST_F(RenderLua, RenderersAndLightsKeepTheirValuesInRange) {
   env_.DoString("sprite.color = {r=1, g=0.5, b=0.25, a=0.5}; sprite.sortingOrder = 7; sprite.sortingLayer = 2; "
                 "meshRenderer.enabled = false");
