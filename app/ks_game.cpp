@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "app/client_lua_classes.h"
 #include "audio/audio_mgr.h"
@@ -17,9 +18,12 @@
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/screen.h"
+#include "platform/ui/font_manager.h"
 #include "resource/res_mgr.h"
 #include "timeline/timeline_clip_kinds.h"
 #include "ui/fui_package_mgr.h"
+#include "ui/ui_fonts.h"
 
 namespace ashen {
 namespace {
@@ -27,6 +31,8 @@ std::weak_ptr<KSGame> gInstance;
 constexpr std::string_view kEntryModule = "Init";
 // Lua's require says this when no searcher has the module.
 constexpr std::string_view kEntryNotFound = "module 'Init' not found";
+// Narrower screens draw small glyphs better without crisp rendering.
+constexpr int kCrispFontMinScreenWidth = 750;
 }
 
 KSGame::KSGame()
@@ -49,6 +55,7 @@ void KSGame::Awake() {
   WwiseMgr::GetInst().InitWwise();
   // Scripts play music and sounds through the AudioMgr beside this component; a restart keeps it.
   if (gameObject().GetComponent<AudioMgr>() == nullptr) gameObject().AddComponent<AudioMgr>();
+  preLoadFont();
   // From here the Lua side runs the game.
   if (!runEntryScript(lua)) return;
   RunOutcome::MarkGameEntered();
@@ -58,6 +65,18 @@ void KSGame::Awake() {
 TouchableController* KSGame::touchableController() {
   if (!touchableController_) touchableController_ = TouchableController::Make();
   return touchableController_.get();
+}
+
+// The fonts the content has, under their aliases; texts naming a font the content left out draw
+// with the built-in face.
+void KSGame::preLoadFont() {
+  const bool smallScreen = engine::Screen::width() < kCrispFontMinScreenWidth;
+  for (const auto& [path, alias] : fontDict) {
+    auto font = LoadContentFont(alias, path);
+    if (font == nullptr) continue;
+    if (smallScreen) font->SetKeepCrisp(false);
+    ui::FontManager::RegisterFont(std::move(font), alias);
+  }
 }
 
 // A content without the entry module gets one line that says where it was looked for and how to

@@ -31,6 +31,7 @@ class KSGame : public engine::Component, public TouchableControllerOwner {
   void Update() override;
 
  private:
+  void preLoadFont();
   // Requires "Init"; false, with the fault logged and marked, when it is missing or raises.
   bool runEntryScript(XLuaMgr& lua);
   void closeLoading();

@@ -39,6 +39,7 @@
 #include "platform/ui/ui_object_factory.h"
 #include "platform/ui/ui_package.h"
 #include "platform/ui/ui_root.h"
+#include "ui/custom_g_loader.h"
 #include "ui/emoji_mgr.h"
 #include "ui/fui_package_mgr.h"
 #include "ui/fui_sprite_mgr.h"
@@ -110,10 +111,11 @@ std::span<const Main::Step> Main::InitOrder() {
 }
 
 std::span<const Main::Step> Main::CheckUpdateOrder() {
-  static constexpr std::array<Step, 5> kSteps{{
+  static constexpr std::array<Step, 6> kSteps{{
       {"TipInitFilesystem", &Main::tipInitFilesystem},
       {"RestoreCountry", &Main::restoreCountry},
       {"TipInitManifest", &Main::tipInitManifest},
+      {"UseCustomGLoader", &Main::useCustomGLoader},
       {"TipCheckDownloading", &Main::tipCheckDownloading},
       {"CheckUpdate", &Main::checkUpdate},
   }};
@@ -147,10 +149,11 @@ std::span<const Main::Step> Main::StopOrder() {
 }
 
 std::span<const Main::Step> Main::StartAgainOrder() {
-  static constexpr std::array<Step, 12> kSteps{{
+  static constexpr std::array<Step, 13> kSteps{{
       {"RemoveUIPackages", &Main::removeUIPackages},
       {"ReloadResources", &Main::reloadResourcesOnFreshState},
       {"LogRestartStage", &Main::logRestartStage},
+      {"UseCustomGLoader", &Main::useCustomGLoader},
       {"CloseLoading", &Main::closeLoading},
       {"RenewHotUpdateState", &Main::renewHotUpdateState},
       {"RestoreCountry", &Main::restoreCountry},
@@ -253,6 +256,9 @@ void Main::tipInitFilesystem() { HULoading::SetLoadingTipUp("init filesystem"); 
 void Main::restoreCountry() { GameVersion::state().Country = GateConfig::GetCountry(); }
 
 void Main::tipInitManifest() { HULoading::SetLoadingTipUp("Init manifest"); }
+
+// Every image loader of every UI package is the client's own; the stop order clears the binding.
+void Main::useCustomGLoader() { ui::UIObjectFactory::SetLoaderExtension<CustomGLoader>(); }
 
 void Main::tipCheckDownloading() { HULoading::SetLoadingTipUp("check downloading"); }
 

@@ -111,6 +111,7 @@ class Main : public UpdateHost {
   void tipInitFilesystem();
   void restoreCountry();
   void tipInitManifest();
+  void useCustomGLoader();
   void tipCheckDownloading();
   void checkUpdate();
   // Stop steps.

@@ -14,4 +14,8 @@ namespace ashen {
 // the built-in font.
 std::shared_ptr<ui::DynamicFont> LoadUIFont(const std::string& name, const std::string& assetPath);
 
+// As LoadUIFont for a font the content may leave out: null, with nothing logged, when the
+// content's bundle list does not hold the font's bundle.
+std::shared_ptr<ui::DynamicFont> LoadContentFont(const std::string& name, const std::string& assetPath);
+
 }  // namespace ashen

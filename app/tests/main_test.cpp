@@ -34,12 +34,14 @@
 #include "platform/engine/screen.h"
 #include "platform/render/camera.h"
 #include "platform/store/player_prefs.h"
+#include "platform/ui/ui_object_factory.h"
 #include "platform/ui/ui_root.h"
 #include "resource/asset_bundle_manager.h"
 #include "resource/res_mgr.h"
 #include "tests/support/content_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tools/gameserver/game_server.h"
+#include "ui/custom_g_loader.h"
 
 namespace ashen {
 namespace {
@@ -159,6 +161,11 @@ class LaunchRecorder {
         {"country", [] { return GameVersion::state().Country; }},
         {"update check", [&capture] { return capture.contains("GateUrl: ") ? "posted" : "none"; }},
         {"culture", [] { return std::string(std::locale() == std::locale::classic() ? "invariant" : "device"); }},
+        {"UI loader",
+         [] {
+           const auto loader = ui::UIObjectFactory::NewObject(ui::ObjectType::Loader);
+           return std::string(dynamic_cast<CustomGLoader*>(loader.get()) != nullptr ? "CustomGLoader" : "the UI's own");
+         }},
     };
   }
 
@@ -219,6 +226,7 @@ TEST_F(MainTest, LaunchRunsItsOrder) {
   GateConfig::SetCountry("ph");
   GameVersion::state().Country.clear();
   GameVersion::Routines() = {};
+  ui::UIObjectFactory::Clear();
   capture.clear();
   std::locale::global(DeviceLocale());
   const std::string screen = " | screen: safe area 0 48 1080 1824, design 750x1334 by height";
@@ -244,7 +252,7 @@ TEST_F(MainTest, LaunchRunsItsOrder) {
       "TipInitFilesystem | tip line: init filesystem",
       "RestoreCountry | country: ph",
       "TipInitManifest | tip line: Init manifest",
-      // The client's own image loader for UI packages: the UI controllers.
+      "UseCustomGLoader | UI loader: CustomGLoader",
       "TipCheckDownloading | tip line: check downloading",
       "CheckUpdate | status line: " + LoadingTip::GetTip("check_version") +
           " | tip line: " + LoadingTip::GetTip("check_version_txt") + " | update check: posted",
@@ -289,7 +297,7 @@ TEST_F(MainTest, StoppingAndStartingAgainClearTheLuaHostAndTheUIStageInTheirOrde
                            "DestroyLuaBehaviourComponent", "ClearLuaEvents", "DisposeUIPackages", "ClearAnimationEvents",
                           "UnRegisteEvent", "ClearReportExtrasData", "ResetLoadingTip"));
   EXPECT_THAT(names(Main::StartAgainOrder()),
-              ElementsAre("RemoveUIPackages", "ReloadResources", "LogRestartStage", "CloseLoading",
+              ElementsAre("RemoveUIPackages", "ReloadResources", "LogRestartStage", "UseCustomGLoader", "CloseLoading",
                           "RenewHotUpdateState", "RestoreCountry", "DisposeUIStage", "ReCreateLua", "InitWwise",
                           "RecreateUIStage",
                           "ResumeTime", "ScheduleDelayCheckUpdate"));

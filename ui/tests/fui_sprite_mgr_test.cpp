@@ -15,6 +15,7 @@
 #include "resource/loaded_s_assets.h"
 #include "resource/tests/bundle_content.h"
 #include "resource/tests/bundle_manager_fixture.h"
+#include "ui/custom_g_loader.h"
 #include "ui/ui_state.h"
 
 namespace ashen {
@@ -93,6 +94,38 @@ TEST_F(FUISpriteMgrTest, AMissingSpriteIsLoggedAndLeavesTheLoaderWithoutItsOldSp
   FUISpriteMgr::LoadSprite(*loader, "UI/Icons/Missing.png");
   EXPECT_TRUE(log_.contains("sprite is null, spritePath=UI/Icons/Missing.png"));
   EXPECT_EQ(handOuts(kGem), 0u);
+}
+
+// The client's loader shows a sprite path as its address, and gives it back when it takes a
+// package item's address, another sprite, or is disposed; the UI's own loader loads nothing.
+TEST_F(FUISpriteMgrTest, TheClientsLoaderShowsSpriteAddressesAndGivesThemBack) {
+  auto own = std::make_shared<ui::GLoader>();
+  own->SetUrl(kGem);
+  EXPECT_EQ(own->nTexture(), nullptr);
+  EXPECT_EQ(handOuts(kGem), 0u);
+
+  auto loader = std::make_shared<CustomGLoader>();
+  loader->SetUrl(kGem);
+  ASSERT_NE(loader->nTexture(), nullptr);
+  EXPECT_EQ(handOuts(kGem), 1u);
+  loader->SetUrl(kGem);
+  EXPECT_EQ(handOuts(kGem), 1u) << "the same address loads once";
+
+  loader->SetUrl(kCoin);
+  EXPECT_EQ(handOuts(kGem), 0u);
+  EXPECT_EQ(handOuts(kCoin), 1u);
+  EXPECT_TRUE(loader->scale9Grid());
+
+  loader->SetUrl("ui://pkg0001item0001");
+  EXPECT_EQ(handOuts(kCoin), 0u);
+  EXPECT_EQ(loader->nTexture(), nullptr) << "a package item is drawn from its package";
+  EXPECT_FALSE(loader->scale9Grid());
+
+  loader->SetUrl(kGem);
+  loader->Dispose();
+  loader->Dispose();
+  EXPECT_EQ(handOuts(kGem), 0u);
+  EXPECT_TRUE(FUISpriteMgr::_atlasRootNTextures().empty());
 }
 
 }  // namespace
