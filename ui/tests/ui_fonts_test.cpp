@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "resource/tests/bundle_content.h"
@@ -22,8 +23,11 @@ class ContentFontTest : public testing::BundleManagerTest {
                       {"Bundles/Windows/confs", testing::confsFile(R"([{"Dir":"font","Strategy":1}])")}});
     const std::string bundleName = ResMgr::GetBundleName(kFontPath);
     bundle::BundleWriter writer;
-    writer.Add(ResMgr::GetAssetName(kFontPath), bundle::ObjectType::Font, std::vector<std::uint8_t>{'t', 't', 'f'});
+    std::ifstream font(ASHEN_TEST_FONT_FILE, std::ios::binary);
+    writer.Add(ResMgr::GetAssetName(kFontPath), bundle::ObjectType::Font,
+               std::vector<std::uint8_t>(std::istreambuf_iterator<char>(font), std::istreambuf_iterator<char>()));
     const auto folder = root_ / "in-app" / "Bundles" / "Windows";
+    std::filesystem::create_directories((folder / bundleName).parent_path());
     std::ofstream(folder / bundleName, std::ios::binary) << testing::paddedFile(bundleName, writer);
     bundle::BundleManifest::DependencyMap listed;
     if (listsFont) listed[bundleName] = {};
@@ -34,7 +38,7 @@ class ContentFontTest : public testing::BundleManagerTest {
   }
 };
 
-TEST_F(ContentFontTest, AFontTheContentListsLoadsAndOneItLeavesOutIsSkippedWithoutALine) {
+TEST_F(ContentFontTest, AFontTheContentListsLoadsAndOneItLeavesOutIsSkippedWithoutAWarning) {
   for (const bool listsFont : {true, false}) {
     startContent(listsFont);
     const auto font = LoadContentFont("DM Serif Text", kFontPath);
@@ -42,9 +46,9 @@ TEST_F(ContentFontTest, AFontTheContentListsLoadsAndOneItLeavesOutIsSkippedWitho
     if (font != nullptr) {
       EXPECT_EQ(font->name(), "DM Serif Text");
     }
-    EXPECT_TRUE(log_.errors().empty()) << listsFont << ": " << log_.errors().front();
-    if (!listsFont) {
-      EXPECT_TRUE(log_.texts().empty()) << log_.texts().front();
+    // Neither an error nor a warning, whether the content lists the font or not.
+    for (const auto& entry : log_.entries()) {
+      EXPECT_EQ(entry.kind, log::LogKind::Message) << listsFont << ": " << entry.text;
     }
   }
 }
