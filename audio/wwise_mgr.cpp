@@ -9,6 +9,7 @@
 #include "audio/content_audio_files.h"
 #include "audio/wwise_api.h"
 #include "base/log.h"
+#include "camera/camera_controller.h"
 #include "platform/engine/application.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr std::string_view kStopAllSound = "Stop_All_Sound";
 constexpr std::string_view kStopVoiceDialogue = "Stop_Voice_Dialogue";
 constexpr std::string_view kCameraParent = "CameraGroup/innerCamera";
+constexpr std::string_view kCameraControllerObject = "CameraController";
 
 // Drives the engine once a frame from the global object: the mix owed on the stepped output,
 // then the callbacks of what ended. Real time, so a frozen game (a restart) still ends sounds.
@@ -87,6 +89,30 @@ void WwiseMgr::buildGlobalObject() {
   startEngine();
   engine_.SetPanningRule(audio::PanningRule::Speakers);
   createMissingEmitters();
+  followCameraController();
+}
+
+void WwiseMgr::followCameraController() {
+  engine::GameObject* rig = engine::GameObject::Find(kCameraControllerObject);
+  CameraController* controller = rig != nullptr ? rig->GetComponent<CameraController>() : nullptr;
+  if (controller == nullptr) return;
+  controller_ = controller->weak<CameraController>();
+  SetFollowedCamera(controller->Transform());
+  // Through the running instance rather than this one: the controller may outlive the manager.
+  const auto refresh = [](const gesture::Gesture&) {
+    if (WwiseMgr* mgr = WwiseMgr::Instance()) mgr->RefreshWwiseObjPos();
+  };
+  pinchToken_ = controller->PinchListeners().Subscribe(refresh);
+  dragToken_ = controller->DragListeners().Subscribe(refresh);
+}
+
+void WwiseMgr::unfollowCameraController() {
+  if (const auto controller = controller_.lock()) {
+    controller->PinchListeners().Unsubscribe(pinchToken_);
+    controller->DragListeners().Unsubscribe(dragToken_);
+  }
+  controller_.reset();
+  pinchToken_ = dragToken_ = 0;
 }
 
 void WwiseMgr::startEngine() {
@@ -147,6 +173,7 @@ void WwiseMgr::Reload() {
 }
 
 void WwiseMgr::DisposeWwise() {
+  unfollowCameraController();
   camera_.reset();
   engine_.UnloadAllBanks();
   audioState().Instance = nullptr;
@@ -328,6 +355,8 @@ void WwiseMgr::SetFollowedCamera(const engine::Transform* camera) {
 }
 
 void WwiseMgr::RefreshWwiseObjPos() {
+  // Lua cuts between the controller's two virtual cameras by their priorities: follow the active one.
+  if (const auto controller = controller_.lock()) SetFollowedCamera(controller->Transform());
   const auto camera = camera_.lock();
   engine::GameObject* global = mGlobalObject();
   if (!camera || global == nullptr) return;

@@ -16,8 +16,11 @@
 #include "audio/audio_init_settings.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/gesture/gesture_event.h"
 
 namespace ashen {
+
+class CameraController;
 
 class WwiseMgr {
  public:
@@ -94,6 +97,7 @@ class WwiseMgr {
   void AddDefaultAudioListener(engine::GameObject* obj);
   int LoadBank(std::string_view name);
   // Moves the global object along the followed camera's view, twice the camera's height out.
+  // With the map camera controller found at the start, that is its active virtual camera.
   void RefreshWwiseObjPos();
   bool CheckAndLoadBank(std::string_view) const { return true; }
   void LoadBankFromPack(std::string_view, const std::function<void()>&) {}
@@ -119,6 +123,9 @@ class WwiseMgr {
 
  private:
   void buildGlobalObject();
+  // Follows the map camera controller's virtual camera and moves with its pinches and drags.
+  void followCameraController();
+  void unfollowCameraController();
   void createMissingEmitters();
   std::weak_ptr<engine::GameObject> createEmitter(std::string name, audio::ListenerId listener);
   void startEngine();
@@ -140,6 +147,9 @@ class WwiseMgr {
   std::weak_ptr<engine::GameObject> globalObject_;
   std::weak_ptr<engine::GameObject> musicEmitter_, soundEmitter_, voiceEmitter_;
   std::weak_ptr<const engine::Transform> camera_;
+  std::weak_ptr<CameraController> controller_;
+  gesture::GestureEvent::Token pinchToken_ = 0;
+  gesture::GestureEvent::Token dragToken_ = 0;
   std::vector<std::string> mLoadBankList_;
 };
 

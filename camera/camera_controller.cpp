@@ -243,6 +243,7 @@ void CameraController::onDrag(const gesture::Gesture& gesture) {
   writePosition(gesture, true);
   writeDelta(gesture);
   if (OnDragingEvent) OnDragingEvent(myTouchVector3_.get());
+  dragListeners_.Invoke(gesture);
 }
 
 void CameraController::onDragEnd(const gesture::Gesture& gesture) {
@@ -263,6 +264,7 @@ void CameraController::onPinchZoom(const gesture::Gesture& gesture) {
   _isPinchTiltMode = IsPinching = true;
   if (isInner_) Pinch(gesture.deltaPinch);
   if (OnPinchEvent) OnPinchEvent(gesture.twoFingerDistance);
+  pinchListeners_.Invoke(gesture);
 }
 
 void CameraController::onPinchEnd() {

@@ -78,6 +78,12 @@ class CameraController : public engine::Component {
   TouchEvent OnDoubleClickEvent;
   TouchEvent OnLongTapEvent;
 
+  // The framework's own listeners of each pinch step and each drag step, raised after the Lua
+  // slot so that they see where Lua moved the camera. They sit beside the slots: Lua assigning
+  // a slot, or ClearEvents, leaves them subscribed, and they never replace what Lua assigned.
+  gesture::GestureEvent& PinchListeners() { return pinchListeners_; }
+  gesture::GestureEvent& DragListeners() { return dragListeners_; }
+
   bool IsPinching = false;
   bool IsDragging = false;
   // Kept here for Lua; the controller never reads them.
@@ -189,6 +195,8 @@ class CameraController : public engine::Component {
 
   std::weak_ptr<gesture::GestureInput> gestureInput_;
   std::vector<Subscription> subscriptions_;
+  gesture::GestureEvent pinchListeners_;
+  gesture::GestureEvent dragListeners_;
   std::weak_ptr<render::Camera> mainCamera_;
   std::weak_ptr<const engine::Transform> target_;
   float dragLimitSin_ = 0;
