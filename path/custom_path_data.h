@@ -15,6 +15,10 @@
 #include "platform/engine/game_object.h"
 #include "platform/lua/class_info.h"
 
+namespace ashen::bundle {
+class DataAsset;
+}
+
 namespace ashen {
 
 struct CustomPathPointData {
@@ -52,6 +56,12 @@ class CustomPathData : public engine::Component {
   // Inserts a new point before index; index may be the count, to append.
   bool AddPathPointByIndex(int index);
   bool RemovePathPointByIndex(int index);
+
+  // Takes the fields of an authored path packed as a data asset of kind "CustomPathData":
+  // members by field name (enumerations as their numbers, vectors and colours as arrays, the
+  // points as {Position, PathPointType} objects); a member left out keeps its value. False, with
+  // nothing changed, for an asset of another kind or a member of the wrong shape.
+  bool ReadAsset(const bundle::DataAsset& asset);
 };
 
 // The Lua surfaces (custom_path_data_lua.cpp).

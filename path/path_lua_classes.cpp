@@ -2,9 +2,11 @@
 
 #include "path/bezier.h"
 #include "path/bezier_utilities.h"
+#include "path/bird_fly_script.h"
 #include "path/custom_path.h"
 #include "path/custom_path_data.h"
 #include "path/custom_path_utilities.h"
+#include "path/move_forward.h"
 #include "path/path_enums.h"
 #include "path/path_tweener.h"
 #include "path/path_tweener_manager.h"
@@ -25,6 +27,8 @@ lua::ClassList PathLuaClasses() {
       &lua::ClassOf<CustomPathData>,
       &lua::ClassOf<PathTweener>,
       &lua::ClassOf<PathTweenerManager>,
+      &lua::ClassOf<BirdFlyScript>,
+      &lua::ClassOf<MoveForward>,
   };
   return kClasses;
 }

@@ -29,7 +29,7 @@ TEST(ClientLuaClasses, JoinEveryLayersClassesInTheClientsOrder) {
                          "AnalyzeReport", "ReportExtrasData", "NetStepName", "BuglyTool", "FirebaseTool",
                          "DeviceInfo", "LocalPush", "SDKHelper", "SdkMgr", "AIHelpTool", "SDKProxy", "PathwayType",
                          "CustomPathType", "CustomPathPointType", "CustomPathUtilities", "BezierUtilities", "Bezier", "CustomPath",
-                         "CustomPathPointData", "CustomPathData", "PathTweener", "PathTweenerManager", "AnimationCurve",
+                         "CustomPathPointData", "CustomPathData", "PathTweener", "PathTweenerManager", "BirdFlyScript", "moveForward", "AnimationCurve",
                          "MaterialPropertyBlock", "CreateFogTexture", "TerritoryGen", "LightParameter",
                          "LightShadowParameter", "BackgroundParameter",
                          "EAudioType", "VolumeParam", "AudioMgr", "WwiseAPI", "WwiseTool",

@@ -14,6 +14,8 @@
 #include "path/custom_path.h"
 #include "path/custom_path_data.h"
 #include "path/custom_path_utilities.h"
+#include "platform/bundle/codecs/data_asset_codec.h"
+#include "platform/bundle/data_asset.h"
 #include "resource/obj_pool.h"
 #include "tests/support/log_capture.h"
 
@@ -350,6 +352,47 @@ TEST_F(CustomPathTest, AuthoredPointsAreAddedAndRemovedByIndex) {
                                             ::testing::HasSubstr("指定索引:3不是有效索引范围:0-2，移除路点数据失败！")));
   EXPECT_TRUE(data.RemovePathPointByIndex(0));
   EXPECT_EQ(data.PathPointDataList.size(), 2u);
+}
+
+TEST(CustomPathDataAsset, AuthoredPathFromABundleAndBadOnesLeaveItAsItWas) {
+  const auto packed = [](const std::string& kind, const nlohmann::json& fields) {
+    return bundle::DataAssetCodec::Decode("Map/Path.asset", bundle::DataAssetCodec::Encode(kind, fields));
+  };
+  const nlohmann::json authored = {
+      {"WayType", 4},
+      {"IsLoop", true},
+      {"Duration", 8.5},
+      {"PathLineColor", {1, 0, 0, 1}},
+      {"PathPointDataList", {{{"Position", {1, 2, 3}}, {"PathPointType", 2}}, {{"Position", {4, 5, 6}}}}}};
+  CustomPathData data;
+  ASSERT_TRUE(data.ReadAsset(*packed("CustomPathData", authored)));
+  EXPECT_EQ(data.WayType, PathwayType::CRSpline);
+  EXPECT_TRUE(data.IsLoop);
+  EXPECT_FLOAT_EQ(data.Duration, 8.5f);
+  EXPECT_EQ(data.PathLineColor, glm::vec4(1, 0, 0, 1));
+  EXPECT_THAT(data.GetPathPointPosList(), ElementsAre(glm::vec3(1, 2, 3), glm::vec3(4, 5, 6)));
+  EXPECT_EQ(data.PathPointDataList[0].PathPointType, CustomPathPointType::CarRacingAuto);
+  EXPECT_EQ(data.PathPointDataList[1].PathPointType, CustomPathPointType::CarRacingNormal);
+  EXPECT_EQ(data.SegmentNum, 15);  // left out: the default stays
+
+  struct Case {
+    const char* what;
+    std::string kind;
+    nlohmann::json fields;
+  };
+  const Case rejected[] = {
+      {"another kind", "CameraSetting", {{"Duration", 1}}},
+      {"a vector of two", "CustomPathData", {{"Duration", 1}, {"PathPointStartPos", {1, 2}}}},
+      {"points not a list", "CustomPathData", {{"Duration", 1}, {"PathPointDataList", 3}}},
+      {"a point of the wrong shape", "CustomPathData", {{"Duration", 1}, {"PathPointDataList", {{{"Position", "x"}}}}}},
+  };
+  testing::LogCapture capture;
+  for (const Case& c : rejected) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(data.ReadAsset(*packed(c.kind, c.fields)));
+    EXPECT_FLOAT_EQ(data.Duration, 8.5f);
+    EXPECT_EQ(data.PathPointDataList.size(), 2u);
+  }
 }
 
 }  // namespace
