@@ -130,9 +130,6 @@ class RatioReporter : public ashen::bench::MedianReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return ashen::bench::RunBenchmarks(argc, argv, reporter);
 }

@@ -39,4 +39,13 @@ class MedianReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> cpuMedians_;
 };
 
+// A bench's main: runs the benchmarks the command line selects through `reporter`, whose closing
+// lines come after them.
+inline int RunBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+
 }  // namespace ashen::bench

@@ -20,6 +20,7 @@
 #include "platform/render/render_texture.h"
 #include "platform/render/shader.h"
 #include "platform/render/sprite.h"
+#include "platform/render/sprite_quad_buffers.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture.h"
 #include "platform/render/vertex_layout.h"
@@ -98,10 +99,7 @@ class FrameRenderer::SpriteBatch {
   // Draws the quads gathered; returns the draw calls issued.
   int Flush(const glm::mat4& viewProjection) {
     if (vertices_.empty()) return 0;
-    const auto quads = vertices_.size() / 4;
-    prepareBuffers(quads);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(SpriteVertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
+    buffers_.Upload(vertices_);
     int calls = 0;
     for (int pass = 0; pass < shader_->passCount(); ++pass) {
       const GpuProgram* program = shader_->Program(pass);
@@ -109,8 +107,7 @@ class FrameRenderer::SpriteBatch {
       program->Use();
       program->SetMatrices(viewProjection, glm::mat4(1.0f));
       program->SetProperties(&inputs_, material_);
-      glBindVertexArray(vertexArray_.get());
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+      buffers_.Draw();
       ++calls;
     }
     vertices_.clear();
@@ -118,30 +115,6 @@ class FrameRenderer::SpriteBatch {
   }
 
  private:
-  // The index buffer holds two triangles per quad for as many quads as the largest batch yet.
-  void prepareBuffers(std::size_t quads) {
-    if (!vertexArray_) {
-      vertexArray_ = GlVertexArray::Make();
-      vertexBuffer_ = GlBuffer::Make();
-      indexBuffer_ = GlBuffer::Make();
-      glBindVertexArray(vertexArray_.get());
-      glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.get());
-      DescribeSpriteVertices();
-    }
-    glBindVertexArray(vertexArray_.get());
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.get());
-    if (quads <= indexedQuads_) return;
-    std::vector<std::uint32_t> indices;
-    indices.reserve(quads * 6);
-    for (std::uint32_t quad = 0; quad < quads; ++quad) {
-      const std::uint32_t first = quad * 4;
-      for (std::uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(first + corner);
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
-    indexedQuads_ = quads;
-  }
 
   std::vector<SpriteVertex> vertices_;
   SampledTexture* texture_ = nullptr;
@@ -149,10 +122,7 @@ class FrameRenderer::SpriteBatch {
   Shader* shader_ = nullptr;
   bool blockOfOwn_ = false;
   MaterialPropertyBlock inputs_;
-  GlVertexArray vertexArray_;
-  GlBuffer vertexBuffer_;
-  GlBuffer indexBuffer_;
-  std::size_t indexedQuads_ = 0;
+  SpriteQuadBuffers buffers_;
 };
 
 FrameRenderer::FrameRenderer() : sprites_(std::make_unique<SpriteBatch>()) {}

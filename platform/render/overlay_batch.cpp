@@ -66,10 +66,7 @@ int OverlayBatch::End() {
 
 void OverlayBatch::flush() {
   if (!drawing_ || vertices_.empty()) return;
-  const auto quads = vertices_.size() / 4;
-  prepareBuffers(quads);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(SpriteVertex)), vertices_.data(),
-               GL_STREAM_DRAW);
+  buffers_.Upload(vertices_);
   // Pixel rows run downwards and a target's first row is the top of its picture.
   const glm::mat4 pixelsToClip = glm::ortho(0.0f, static_cast<float>(width_), 0.0f, static_cast<float>(height_));
   inputs_.Clear();
@@ -81,36 +78,10 @@ void OverlayBatch::flush() {
     program->Use();
     program->SetMatrices(pixelsToClip, glm::mat4(1.0f));
     program->SetProperties(&inputs_, material_.get());
-    glBindVertexArray(vertexArray_.get());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    buffers_.Draw();
     ++drawCalls_;
   }
   vertices_.clear();
-}
-
-// The index buffer holds two triangles per quad for as many quads as the largest batch yet.
-void OverlayBatch::prepareBuffers(std::size_t quads) {
-  if (!vertexArray_) {
-    vertexArray_ = GlVertexArray::Make();
-    vertexBuffer_ = GlBuffer::Make();
-    indexBuffer_ = GlBuffer::Make();
-    glBindVertexArray(vertexArray_.get());
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.get());
-    DescribeSpriteVertices();
-  }
-  glBindVertexArray(vertexArray_.get());
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.get());
-  if (quads <= indexedQuads_) return;
-  std::vector<std::uint32_t> indices;
-  indices.reserve(quads * 6);
-  for (std::uint32_t quad = 0; quad < quads; ++quad) {
-    const std::uint32_t first = quad * 4;
-    for (std::uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(first + corner);
-  }
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_.get());
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
-  indexedQuads_ = quads;
 }
 
 }  // namespace ashen::render

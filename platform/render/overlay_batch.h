@@ -9,8 +9,8 @@
 #include <glm/gtc/type_precision.hpp>
 #include <glm/vec2.hpp>
 
-#include "platform/render/gl_names.h"
 #include "platform/render/property_sheet.h"
+#include "platform/render/sprite_quad_buffers.h"
 #include "platform/render/vertex_layout.h"
 
 namespace ashen::render {
@@ -48,7 +48,6 @@ class OverlayBatch {
 
  private:
   void flush();
-  void prepareBuffers(std::size_t quads);
 
   bool drawing_ = false;
   int width_ = 0;
@@ -58,10 +57,7 @@ class OverlayBatch {
   std::vector<SpriteVertex> vertices_;
   std::shared_ptr<Material> material_;
   MaterialPropertyBlock inputs_;
-  GlVertexArray vertexArray_;
-  GlBuffer vertexBuffer_;
-  GlBuffer indexBuffer_;
-  std::size_t indexedQuads_ = 0;
+  SpriteQuadBuffers buffers_;
 };
 
 }  // namespace ashen::render
