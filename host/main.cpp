@@ -141,9 +141,12 @@ int run(const host::PlayerOptions& options) {
         options.fast ? nominalFrameSeconds() : std::chrono::duration<double>(frameStart - last).count();
     last = frameStart;
     engine.Step(frameSeconds);
-    frameRenderer.RenderFrame();
-    // The window shows the UI stage over the cameras.
-    if (render::RenderContext::Available()) stagePainter.Draw(*frameRenderer.screenTarget());
+    // Only a window shows every frame, with the UI stage over the cameras; a capture renders the
+    // frames it takes by itself, and headless nobody looks at the others.
+    if (desktopWindow) {
+      frameRenderer.RenderFrame();
+      stagePainter.Draw(*frameRenderer.screenTarget());
+    }
     capture.AfterFrame(frameRenderer, engine.time().frameCount());
 #ifdef ASHEN_TEST_HOOKS
     crashAtTestFrame(engine.time().frameCount());

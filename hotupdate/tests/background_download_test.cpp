@@ -281,7 +281,10 @@ TEST_F(BackgroundDownloadTest, AFrontTaskWaitsWhenEveryDownloadIsPastEightTenths
     std::error_code error;
     return std::filesystem::file_size(docPath("DownloadTemp/" + name), error) >= 8 * 1024 && !error;
   };
-  for (int i = 0; i < 300 && !(received("a") && received("b") && received("c") && received("d")); ++i) step();
+  const auto allReceived = [&] { return received("a") && received("b") && received("c") && received("d"); };
+  // Each step waits for the transfers at most 20 ms: the bound only keeps a broken run finite.
+  for (int i = 0; i < 1500 && !allReceived(); ++i) step();
+  ASSERT_TRUE(allReceived()) << "every download past eight tenths before the front task comes";
   runFrames(2);
   manager->TaskUpDateOrder("front", 9, true);
   EXPECT_EQ(manager->downingNames().size(), 4u);

@@ -10,14 +10,22 @@ namespace {
 constexpr const char* kUsage =
     "Usage: ashen-demo [--fast] [--keep] [--window] [--client PATH] [--content DIR] [--update DIR]\n"
     "                  [--schema FILE] [--gate URL] [--hotupdate URL] [--game-server HOST:PORT]\n"
-    "                  [--timeout SECS] [--capture DIR]\n"
+    "                  [--timeout SECS] [--capture DIR] [--capture-every FRAMES]\n"
     "Runs the whole launch of the player on the demo content against local servers and\n"
     "prints what happened. --gate, --hotupdate and --game-server point the player at one's\n"
     "own servers instead; --content and --update replace the two content versions.\n"
-    "--capture names the folder of the pictures the player takes of the game's view;\n"
+    "--capture names the folder of the pictures the player takes of the game's view, every\n"
+    "--capture-every frames (10; 0 takes none);\n"
     "--window has the player draw it in a desktop window too.\n"
     "Exit status: 0 when every expected step happened; else the player's own status when it\n"
     "says what went wrong (3 quit before the game, 4 update failed, 5 content error), else 1.\n";
+
+std::optional<int> ParseFrames(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
+}
 
 std::optional<double> ParseSeconds(std::string_view text) {
   double value = 0;
@@ -66,6 +74,11 @@ std::variant<DemoOptions, ParseFailure> ParseDemoOptions(int argc, const char* c
       options.gameServer = value;
     else if (argument == "--capture")
       options.captureFolder = value;
+    else if (argument == "--capture-every") {
+      const auto frames = ParseFrames(value);
+      if (!frames) return Failure(std::string("not a number of frames: ").append(value));
+      options.captureEveryFrames = *frames;
+    }
     else if (argument == "--timeout") {
       const auto seconds = ParseSeconds(value);
       if (!seconds) return Failure(std::string("not a positive number of seconds: ").append(value));

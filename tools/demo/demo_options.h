@@ -29,6 +29,11 @@ struct DemoOptions {
   // Where the player writes the main camera's view (the game's world map) every few frames; by
   // default a folder beside the player.
   std::filesystem::path captureFolder;
+  // Every how many frames the player takes that picture; 0 takes none (a picture costs seconds
+  // in a sanitizer build). The game's own quit path takes its scene down before the player
+  // stops, so the map is caught every few frames instead of at quit, and the newest picture is
+  // the last look at it.
+  int captureEveryFrames = 10;
   // Wall-clock seconds after which the driver stops waiting for the player.
   double timeoutSeconds = 60;
 };

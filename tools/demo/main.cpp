@@ -37,10 +37,6 @@ void FillDefaults(DemoOptions& options) {
   if (options.captureFolder.empty()) options.captureFolder = options.client.parent_path() / "demo-capture";
 }
 
-// The game's own quit path takes its scene down before the player stops, so the map is caught
-// every few frames instead of at quit, and the newest picture is the last look at it.
-constexpr int kCaptureEveryFrames = 10;
-
 // The newest picture the player wrote in this run.
 std::optional<std::filesystem::path> CapturedPicture(const std::filesystem::path& folder,
                                                      std::filesystem::file_time_type runStart) {
@@ -126,8 +122,11 @@ int Run(const DemoOptions& options) {
   if (!rig) return 1;
   std::cout << "ashen-demo: content " << rig->inAppVersion() << " packed into " << rig->work().package().string()
             << ", " << rig->newerVersion() << " served from " << rig->work().served().string() << "\n";
-  std::vector<std::string> playerFlags{"--capture", options.captureFolder.string(), "--capture-every",
-                                       std::to_string(kCaptureEveryFrames)};
+  std::vector<std::string> playerFlags;
+  if (options.captureEveryFrames > 0) {
+    playerFlags = {"--capture", options.captureFolder.string(), "--capture-every",
+                   std::to_string(options.captureEveryFrames)};
+  }
   if (options.window) playerFlags.emplace_back("--window");
   const auto runStart = std::filesystem::file_time_type::clock::now();
   const LaunchEvidence evidence = rig->Launch({
