@@ -35,6 +35,26 @@ constexpr float kTolerance = 1e-3f;
 
 class CameraControllerTest : public ::testing::Test {
  protected:
+  // A drag step from each anchor: where the camera's drag start lands and which axes stayed in
+  // the box.
+  struct DragStep {
+    glm::vec3 anchor;
+    glm::vec2 delta;
+    glm::vec3 expected;
+    std::array<bool, 2> inBox;
+  };
+  template <std::size_t N>
+  void ExpectDragSteps(const DragStep (&steps)[N]) {
+    for (const DragStep& step : steps) {
+      controller->ResetPosition(step.anchor);
+      controller->UpdateCameraPos(step.delta.x, step.delta.y);
+      const glm::vec3 got = controller->dragStartCamPos();
+      EXPECT_NEAR(got.x, step.expected.x, kTolerance);
+      EXPECT_NEAR(got.z, step.expected.z, kTolerance);
+      EXPECT_EQ(controller->isInDragBox(), step.inBox);
+    }
+  }
+
   CameraControllerTest() {
     engine::Screen::SetSize(1600, 900);
     auto map = engine::GameObject::Create("MapCamera");
@@ -159,26 +179,13 @@ TEST_F(CameraControllerTest, InnerDragStepsAreClampedPerAxisAndABlockedAxisLoses
   // An unrotated box: u = x in [-10, 10], v = z in [0, 10].
   controller->UpdateInnerBox({10, 0, 0}, {0, 0, 0}, {-10, 0, 10});
   ASSERT_THAT(setting.boxRange, ::testing::ElementsAre(-10, 10, 10, 0));
-  struct Case {
-    glm::vec3 anchor;
-    glm::vec2 delta;
-    glm::vec3 expected;
-    std::array<bool, 2> inBox;
-  };
-  const Case cases[] = {
+  const DragStep cases[] = {
       {{0, 0, 5}, {1, 1}, {-1, 0, 4}, {true, true}},
       {{0, 0, 5}, {5, -7}, {-2, 0, 7}, {true, true}},         // clamped to (2, -2)
       {{0, 0, 9}, {1, -2}, {0, 0, 11}, {false, true}},        // out along v only: dx dropped
       {{9.5f, 0, 5}, {-1, 1}, {10.5f, 0, 5}, {true, false}},  // out along u only: dy dropped
   };
-  for (const Case& c : cases) {
-    controller->ResetPosition(c.anchor);
-    controller->UpdateCameraPos(c.delta.x, c.delta.y);
-    const glm::vec3 got = controller->dragStartCamPos();
-    EXPECT_NEAR(got.x, c.expected.x, kTolerance);
-    EXPECT_NEAR(got.z, c.expected.z, kTolerance);
-    EXPECT_EQ(controller->isInDragBox(), c.inBox);
-  }
+  ExpectDragSteps(cases);
 }
 
 TEST_F(CameraControllerTest, ARotatedInnerBoxIsSetUpFromThreeCorners) {
@@ -206,26 +213,13 @@ TEST_F(CameraControllerTest, OuterDragStepsDropTheBlockedWorldAxisOfBothDirectio
   setting.xDirection = {1, 0, 0};
   setting.yDirection = {0, 0, 1};
   controller->SetDragLimit(0, 20, 10, 0);  // ground x in [0, 10], z in [0, 20]
-  struct Case {
-    glm::vec3 anchor;
-    glm::vec2 delta;
-    glm::vec3 expected;
-    std::array<bool, 2> inBox;
-  };
-  const Case cases[] = {
+  const DragStep cases[] = {
       {{5, 10, 5}, {1, 1}, {4, 10, 4}, {true, true}},
       {{0.5f, 10, 5}, {1, 1}, {-0.5f, 10, 4}, {true, true}},     // left of the box, moving on out: allowed
       {{0.5f, 10, 5}, {1, -1}, {0.5f, 10, 6}, {false, true}},    // x blocked: only z moves
       {{5, 10, 9.5f}, {-1, -1}, {6, 10, 9.5f}, {true, false}},   // beyond the far edge: only x moves
   };
-  for (const Case& c : cases) {
-    controller->ResetPosition(c.anchor);
-    controller->UpdateCameraPos(c.delta.x, c.delta.y);
-    const glm::vec3 got = controller->dragStartCamPos();
-    EXPECT_NEAR(got.x, c.expected.x, kTolerance);
-    EXPECT_NEAR(got.z, c.expected.z, kTolerance);
-    EXPECT_EQ(controller->isInDragBox(), c.inBox);
-  }
+  ExpectDragSteps(cases);
 }
 
 TEST_F(CameraControllerTest, TheInnerBoxOriginMovesWithTheCityUnlessOnlyItsHeightChanged) {
